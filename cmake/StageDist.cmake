@@ -1,0 +1,17 @@
+# Copies the programs and the shipped language files into the program folder.
+file(MAKE_DIRECTORY ${DST}/LANGUAGE)
+if(GUI)
+  file(COPY ${GUI} DESTINATION ${DST})
+endif()
+file(COPY ${CLI} DESTINATION ${DST})
+if(EXISTS ${SRC}/LANGUAGE)
+  file(GLOB _lang_files ${SRC}/LANGUAGE/*)
+  if(_lang_files)
+    file(COPY ${_lang_files} DESTINATION ${DST}/LANGUAGE)
+  endif()
+endif()
+# English.lng is generated from the built-in table so it can never drift from it.
+execute_process(COMMAND ${CLI} lang-template OUTPUT_FILE ${DST}/LANGUAGE/English.lng RESULT_VARIABLE _rc)
+if(NOT _rc EQUAL 0)
+  message(FATAL_ERROR "varnisto-cli lang-template failed: ${_rc}")
+endif()

@@ -1,0 +1,34 @@
+# Strict warnings for our own targets only (not for third-party headers).
+function(varnisto_warnings target)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wpedantic -Wshadow -Wold-style-cast -Wcast-qual
+    -Wnon-virtual-dtor -Woverloaded-virtual -Werror=return-type)
+  if(VARNISTO_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# varnisto_add_test(NAME name SOURCES a.cpp ... [LIBS ...] [QT] [GTEST])
+# QT: a Qt Test program, run offscreen. GTEST (default): GoogleTest with gtest_main,
+# each test case registered with CTest.
+function(varnisto_add_test)
+  cmake_parse_arguments(T "QT;GTEST" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  varnisto_warnings(${T_NAME})
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support ${PROJECT_SOURCE_DIR}/src)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set(_env "VARNISTO_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
+           "VARNISTO_CLI=$<TARGET_FILE:varnisto-cli>")
+  if(T_QT)
+    target_link_libraries(${T_NAME} PRIVATE varnisto_ui varnisto_test_support Qt6::Test ${T_LIBS})
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${_env}")
+  else()
+    target_link_libraries(${T_NAME} PRIVATE varnisto_core varnisto_test_support GTest::gtest_main GTest::gmock ${T_LIBS})
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${_env}")
+  endif()
+endfunction()

@@ -1,0 +1,32 @@
+#include "app/shared_state.h"
+
+#include "build_config.h"
+
+namespace varnisto {
+
+void SharedState::set_app_path(const std::filesystem::path& app_path) {
+    App_Path = app_path;
+    Master_Path = App_Path / "MASTER";
+    Projects_Path = App_Path / "PROJECTS";
+    Language_Path = App_Path / "LANGUAGE";
+    if (Maker_Web_Address.empty()) Maker_Web_Address = build_config::maker_web_address;
+}
+
+void SharedState::Set_Files() {
+    // With no active configuration the paths are rooted at the separator; the step buttons
+    // refuse before any of them is used.
+    std::filesystem::path base = Conf_Path.empty() ? std::filesystem::path("/") : Conf_Path;
+    ParGen_File = base / "ParGen.xml";
+    DALI_Access_File = base / "DALI_Access.xml";
+    DALI2_Access_File = base / "DALI2_Access.xml";
+    ModbusM_SetAccess_File = base / "ModbusM_SetAccess.xml";
+}
+
+bool is_plain_name(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return false;
+    if (name.find('\0') != std::string::npos) return false;
+    return !std::filesystem::path(name).is_absolute();
+}
+
+}  // namespace varnisto

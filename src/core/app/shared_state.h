@@ -1,0 +1,55 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "app/version.h"
+#include "tables/row_clipboard.h"
+
+namespace varnisto {
+
+// State of the running program, owned by the main window and read by every dialog.
+struct SharedState {
+    std::filesystem::path App_Path;
+    std::filesystem::path Master_Path;
+    std::filesystem::path Projects_Path;
+    std::filesystem::path Language_Path;
+
+    std::string Conf_Name;
+    std::filesystem::path Conf_Path;  // empty exactly when no configuration is active
+
+    std::filesystem::path ParGen_File;
+    std::filesystem::path DALI_Access_File;
+    std::filesystem::path DALI2_Access_File;
+    std::filesystem::path ModbusM_SetAccess_File;
+
+    std::string Last_IP_Address = "192.168.2.205";
+    std::string Language_Name = "English";
+    bool enable_internet = false;
+    bool enable_update = false;
+    bool enable_jump_field_tables = false;
+    bool Double_Click_Auto_Size = false;
+
+    int Update_Option_Index = 0;
+    bool Update_Read_Back = true;
+
+    std::string SW_Code = SW_Code_Default;
+    std::string SW_Desc = SW_Desc_Default;
+
+    // Base of the maker's home-page, download and version-query addresses.
+    std::string Maker_Web_Address;
+
+    RowClipboard Row_Clipboard;
+
+    // Sets App_Path and the three folders beside the program.
+    void set_app_path(const std::filesystem::path& app_path);
+    // Sets the four project-file paths from Conf_Path.
+    void Set_Files();
+    // True when a configuration is active.
+    bool has_configuration() const { return !Conf_Path.empty(); }
+};
+
+// A configuration or language name that can safely be joined to a folder: not empty,
+// not "." or "..", no path separator, not absolute.
+bool is_plain_name(const std::string& name);
+
+}  // namespace varnisto

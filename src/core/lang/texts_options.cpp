@@ -1,0 +1,9 @@
+#include "lang/default_texts.h"
+
+namespace varnisto::default_texts {
+
+void add_options(std::vector<std::string>& t) {
+    (void)t;
+}
+
+}  // namespace varnisto::default_texts

@@ -1,0 +1,78 @@
+#include "util/atomic_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "util/errors.h"
+
+namespace varnisto {
+
+namespace {
+
+[[noreturn]] void fail(const std::filesystem::path& path, const std::string& what, int err) {
+    throw VarnistoError("Cannot write \"" + path.string() + "\": " + what + " (" + std::strerror(err) + ")");
+}
+
+std::string temp_suffix() {
+    static std::mt19937_64 rng{std::random_device{}()};
+    std::ostringstream os;
+    os << ".tmp" << ::getpid() << "." << std::hex << rng();
+    return os.str();
+}
+
+}  // namespace
+
+void write_file_atomic(const std::filesystem::path& path, std::string_view data) {
+    std::filesystem::path tmp = path;
+    tmp += temp_suffix();
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) fail(path, "cannot create a temporary file", errno);
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            fail(path, "write failed", err);
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        fail(path, "flush failed", err);
+    }
+    if (::close(fd) != 0) {
+        int err = errno;
+        ::unlink(tmp.c_str());
+        fail(path, "close failed", err);
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tmp.c_str());
+        fail(path, "cannot replace the file", err);
+    }
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw VarnistoError("Cannot read \"" + path.string() + "\"");
+    std::ostringstream os;
+    os << in.rdbuf();
+    if (in.bad()) throw VarnistoError("Cannot read \"" + path.string() + "\"");
+    return os.str();
+}
+
+}  // namespace varnisto

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tables/conversions.h"
+
+using namespace varnisto;
+
+struct IpCase {
+    const char* text;
+    bool valid;
+    std::array<const char*, 4> parts;
+};
+
+class IpAddress : public ::testing::TestWithParam<IpCase> {};
+
+TEST_P(IpAddress, Splits) {
+    const IpCase& c = GetParam();
+    IpCheck r = Check_IP_Address(c.text);
+    EXPECT_EQ(r.valid, c.valid) << c.text;
+    if (c.valid) {
+        for (size_t i = 0; i < 4; ++i) EXPECT_EQ(r.parts[i], c.parts[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IpAddress,
+    ::testing::Values(IpCase{"192.168.2.205", true, {"192", "168", "2", "205"}},
+                      IpCase{"  192 . 168 .2 . 205  ", true, {"192", "168", "2", "205"}},
+                      IpCase{"0.0.0.0", true, {"0", "0", "0", "0"}},
+                      IpCase{"255.255.255.255", true, {"255", "255", "255", "255"}},
+                      IpCase{"1.2.3.4.5", false, {}}, IpCase{"1.2.3", false, {}},
+                      IpCase{"256.0.0.1", false, {}}, IpCase{"1.2.3.-1", false, {}},
+                      IpCase{"a.b.c.d", false, {}}, IpCase{"", false, {}}, IpCase{"1..2.3", false, {}}));
+
+struct FloatCase {
+    const char* text;
+    char sep;
+    bool valid;
+    float value;
+};
+
+class TextToFloat : public ::testing::TestWithParam<FloatCase> {};
+
+TEST_P(TextToFloat, Reads) {
+    const FloatCase& c = GetParam();
+    FloatRead r = Text_To_Float(c.text, c.sep);
+    EXPECT_EQ(r.valid, c.valid) << c.text << " sep " << c.sep;
+    EXPECT_FLOAT_EQ(r.value, c.value) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextToFloat,
+                         ::testing::Values(FloatCase{"1.5", ',', true, 1.5f}, FloatCase{"1,5", ',', true, 1.5f},
+                                           FloatCase{"1.5", '.', true, 1.5f}, FloatCase{"1,5", '.', true, 1.5f},
+                                           FloatCase{"12,5", '.', true, 12.5f},
+                                           FloatCase{" -3 ", '.', true, -3.0f},
+                                           FloatCase{"2e3", '.', true, 2000.0f},
+                                           FloatCase{".5", '.', true, 0.5f},
+                                           FloatCase{"abc", ',', false, 1.0f},
+                                           FloatCase{"1a", '.', false, 1.0f},
+                                           FloatCase{"", '.', false, 1.0f},
+                                           FloatCase{"1.2.3", '.', false, 1.0f},
+                                           FloatCase{"1e", '.', false, 1.0f},
+                                           FloatCase{"1e99", '.', false, 1.0f},
+                                           FloatCase{".", '.', false, 1.0f}));
+
+TEST(DecimalSeparator, FollowsLocaleEnvironment) {
+    const char* old = std::getenv("LC_ALL");
+    std::string saved = old ? old : "";
+    ::setenv("LC_ALL", "C", 1);
+    EXPECT_EQ(Get_Decimal_Separator(), '.');
+    // A locale that cannot be loaded falls back to the comma.
+    ::setenv("LC_ALL", "xx_NOWHERE.invalid", 1);
+    EXPECT_EQ(Get_Decimal_Separator(), ',');
+    if (old) ::setenv("LC_ALL", saved.c_str(), 1); else ::unsetenv("LC_ALL");
+}

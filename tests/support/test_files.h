@@ -1,0 +1,29 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace varnisto::test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Writes `data` to `path`, creating parent folders.
+void write_text(const std::filesystem::path& path, std::string_view data);
+// Reads a whole file (empty text when it cannot be read).
+std::string read_text(const std::filesystem::path& path);
+// Folder of the hand-written fixtures (tests/fixtures).
+std::filesystem::path fixtures_dir();
+
+}  // namespace varnisto::test
