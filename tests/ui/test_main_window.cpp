@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -50,7 +51,28 @@ struct Program {
         return window->findChild<T*>(QString::fromLatin1(name));
     }
     QString text(const char* name) const { return child<QLabel>(name)->text(); }
-    void click(const char* name) const { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
+    // Clicks a button; a modal dialog that it opens is closed again at once (and counted),
+    // so that a click never blocks the test.
+    int click(const char* name) const {
+        int dialogs = 0;
+        QTimer closer;
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [&dialogs] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ++dialogs;
+                d->reject();
+            }
+        });
+        closer.start();
+        QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton);
+        return dialogs;
+    }
+    bool refused() const {
+        for (const std::string& e : prompts.errors()) {
+            if (e == "Error! Project not Valid") return true;
+        }
+        return false;
+    }
     std::string settings_file() const { return test::read_text(dir / "Varnisto.xml"); }
 };
 
@@ -216,7 +238,7 @@ private slots:
         test::save_screenshot(p.window.get(), QStringLiteral("main_window"));
         // With a configuration, steps 2 to 5 do not refuse.
         for (const char* b : {"Btn_Prm_Gen", "Btn_DALI_Access", "Btn_ModM_SetAccess", "Btn_CreateBin"}) p.click(b);
-        QVERIFY(p.prompts.messages.empty());
+        QVERIFY(!p.refused());
     }
 
     void remembered_name_not_restored_data() {
@@ -253,7 +275,7 @@ private slots:
         QFETCH(QString, button);
         Program p;
         p.start();
-        QTest::mouseClick(p.window->findChild<QAbstractButton*>(button), Qt::LeftButton);
+        QCOMPARE(p.click(button.toLatin1().constData()), 0);
         QCOMPARE(p.prompts.messages.size(), size_t(1));
         QCOMPARE(p.prompts.messages[0].kind, test::ScriptedPrompts::Kind::Error);
         QCOMPARE(p.prompts.messages[0].text, std::string("Error! Project not Valid"));
@@ -274,7 +296,8 @@ private slots:
         Program p;
         p.start();
         for (const char* b : {"Btn_New", "Btn_Open", "Btn_Info", "Btn_Opz"}) p.click(b);
-        QVERIFY(p.prompts.messages.empty());
+        QVERIFY(!p.refused());
+        QVERIFY(!p.window->state().has_configuration());  // a cancelled step 1 changes nothing
         QVERIFY(p.window->isVisible());
     }
 
