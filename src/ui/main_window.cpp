@@ -6,7 +6,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "app/configurations.h"
 #include "app/settings.h"
+#include "app/version_check.h"
 #include "app/workflow.h"
 #include "ui/icons.h"
 #include "ui/message_box_prompts.h"
@@ -82,7 +84,7 @@ TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path
     L_SW_Code->adjustSize();
     L_SW_Desc->setText(to_q(state_.SW_Desc));
     L_SW_Desc->adjustSize();
-    L_Web->setText(link_html(QUrl(to_q(maker_home_page_url(state_))), to_q(state_.Maker_Web_Address)));
+    L_Web->setText(link_html(QUrl(to_q(home_page_url(state_.Maker_Web_Address, state_.SW_Code))), to_q(state_.Maker_Web_Address)));
     L_Web->adjustSize();
     // The address is a build setting: keep a long one inside the window.
     if (L_Web->x() + L_Web->width() > client_width - 10) L_Web->move(client_width - 10 - L_Web->width(), L_Web->y());
@@ -249,7 +251,7 @@ void TFVarnistoreFirmWare::show_update_link(bool shown) {
         LL_Update->hide();
         return;
     }
-    update_link_ = QUrl(to_q(download_page_url(state_)));
+    update_link_ = QUrl(to_q(download_page_url(state_.Maker_Web_Address)));
     LL_Update->setText(link_html(update_link_, to_q(texts_[19])));
     LL_Update->adjustSize();
     LL_Update->show();
@@ -297,7 +299,7 @@ void TFVarnistoreFirmWare::Create_New_Project() {
 
 void TFVarnistoreFirmWare::Open_Project() {
     if (!FOpenConf || FOpenConf->exec() != QDialog::Accepted) return;
-    Open_Configuration(state_, state_.Conf_Name);
+    Activate_Configuration(state_, state_.Conf_Name);
     Show_Conf_Lines();
 }
 
