@@ -368,6 +368,8 @@ private slots:
         QVERIFY(link->text().contains(QStringLiteral("href=\"") + target + QLatin1Char('"')));
         QCOMPARE(p.window->Timer_Update->interval(), 7200000);
         QVERIFY(p.window->Timer_Update->isActive());
+        QVERIFY(link->geometry().right() < p.child("Btn_Info")->x());
+        test::save_screenshot(p.window.get(), QStringLiteral("main_window_update_link"));
         emit link->linkActivated(target);
         QCOMPARE(p.opened.size(), size_t(1));
 
