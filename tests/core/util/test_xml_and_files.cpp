@@ -41,6 +41,13 @@ TEST(AtomicFile, FailureKeepsOldFileAndNamesIt) {
     EXPECT_EQ(test::read_text(p), "old");
 }
 
+TEST(AtomicFile, ReadingAFolderIsAnError) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "d.xml");
+    EXPECT_THROW(read_file(dir / "d.xml"), VarnistoError);
+    EXPECT_THROW(read_file(dir / "missing.xml"), VarnistoError);
+}
+
 TEST(AtomicFile, MissingFolderIsReported) {
     test::TempDir dir;
     EXPECT_THROW(write_file_atomic(dir / "no" / "such" / "f.bin", "x"), VarnistoError);
