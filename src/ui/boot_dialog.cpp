@@ -194,6 +194,7 @@ bool TFBoot::Send_Ping() { return check_device(address_text()); }
 bool TFBoot::check_device(const std::string& address) {
     PingOutcome out = varnisto::Send_Ping(echo_, address, *clock_, [] { QCoreApplication::processEvents(); });
     ping_res = out.ping_res;
+    ping_error_ = out.error;
     return out.reachable;
 }
 
@@ -219,7 +220,8 @@ void TFBoot::run_update() {
         if (ping_res == Ping_No_Reply)
             ctx_.prompts.warning(ctx_.texts[836]);
         else
-            ctx_.prompts.error(ctx_.texts[837]);
+            // The client's reason below it: a missing right to ping must not read as a typing error.
+            ctx_.prompts.error(ping_error_.empty() ? ctx_.texts[837] : ctx_.texts[837] + "\n\n" + ping_error_);
         return;
     }
 

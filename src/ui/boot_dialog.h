@@ -60,6 +60,7 @@ private:
     PingClock* clock_ = &steady_clock_;
     std::chrono::milliseconds updater_limit_{150000};
     bool busy_ = false;
+    std::string ping_error_;
 
     QFrame* P_Title;
     QFrame* P_IP_Address;

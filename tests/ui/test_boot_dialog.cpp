@@ -286,7 +286,10 @@ private slots:
         } else {
             QCOMPARE(QString::fromStdString(w.prompts.warnings().empty() ? "" : w.prompts.warnings().front()),
                      warning);
-            QCOMPARE(QString::fromStdString(w.prompts.errors().empty() ? "" : w.prompts.errors().front()), error);
+            // The error names the client's reason on a line below the entry.
+            const QString shown = QString::fromStdString(w.prompts.errors().empty() ? "" : w.prompts.errors().front());
+            QCOMPARE(shown.section(QLatin1Char('\n'), 0, 0), error);
+            if (!error.isEmpty()) QVERIFY2(shown.contains(QStringLiteral("Cannot resolve the address \"127.0.0.01\"")), qPrintable(shown));
             QCOMPARE(w.prompts.messages.size(), std::size_t(1));
             QCOMPARE(w.state.Last_IP_Address, std::string("192.168.2.205"));
             QCOMPARE(w.state.Update_Option_Index, 0);
