@@ -235,8 +235,9 @@ IcmpEchoClient::IcmpEchoClient(IcmpEchoOptions options)
 
 EchoResult IcmpEchoClient::echo(const std::string& host, const std::string& data) {
     last_method_ = IcmpMethod::None;
-    const auto deadline = Clock::now() + options_.timeout;
     const sockaddr_in target = resolve(host);
+    // The time-out is the wait for the answer; a slow name look-up does not eat into it.
+    const auto deadline = Clock::now() + options_.timeout;
     const std::uint16_t seq = ++sequence_;
     const auto packet = echo_request(options_.packet_size, identifier_, seq, data);
 
