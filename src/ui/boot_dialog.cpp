@@ -43,7 +43,7 @@ QLabel* make_label(QWidget* parent, const QString& name, int x, int y, int w, in
 
 }  // namespace
 
-TFBoot::TFBoot(AppContext& ctx, EchoClient& echo, QWidget* parent) : QDialog(parent), ctx_(ctx), echo_(echo) {
+TFBoot::TFBoot(AppContext& ctx, EchoClient& echo, QWidget* parent) : QDialog(parent), ctx_(ctx), echo_(&echo) {
     setObjectName(QStringLiteral("FBoot"));
     setFont(QFont(QStringLiteral("Verdana"), 8));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -192,7 +192,7 @@ std::string TFBoot::address_text() const {
 bool TFBoot::Send_Ping() { return check_device(address_text()); }
 
 bool TFBoot::check_device(const std::string& address) {
-    PingOutcome out = varnisto::Send_Ping(echo_, address, *clock_, [] { QCoreApplication::processEvents(); });
+    PingOutcome out = varnisto::Send_Ping(*echo_, address, *clock_, [] { QCoreApplication::processEvents(); });
     ping_res = out.ping_res;
     ping_error_ = out.error;
     return out.reachable;

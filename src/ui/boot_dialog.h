@@ -36,6 +36,8 @@ public:
     // The reachability check of the address in the four fields; true when the device answered.
     bool Send_Ping();
 
+    // Replaces the echo client (tests put a fake device in the program's dialog).
+    void set_echo_client(EchoClient& echo) { echo_ = &echo; }
     // Tests run the reachability check on a fake clock and the updater with a short limit.
     void set_ping_clock(PingClock* clock) { clock_ = clock ? clock : &steady_clock_; }
     void set_updater_limit(std::chrono::milliseconds limit) { updater_limit_ = limit; }
@@ -55,7 +57,7 @@ private:
     void run_update();
 
     AppContext& ctx_;
-    EchoClient& echo_;
+    EchoClient* echo_;
     SteadyPingClock steady_clock_;
     PingClock* clock_ = &steady_clock_;
     std::chrono::milliseconds updater_limit_{150000};
