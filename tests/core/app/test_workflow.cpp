@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "app/workflow.h"
+#include "test_files.h"
+
+using namespace varnisto;
+
+namespace {
+
+struct RestoreCase {
+    const char* name;
+    std::string remembered;
+    std::vector<std::string> folders;  // made under the program folder
+    bool active;
+};
+
+void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
+
+class RestoreConfiguration : public ::testing::TestWithParam<RestoreCase> {};
+
+TEST_P(RestoreConfiguration, ActiveOnlyForAPlainNameWithItsFolder) {
+    const RestoreCase& c = GetParam();
+    test::TempDir dir;
+    SharedState state;
+    state.set_app_path(dir.path());
+    create_program_folders(state);
+    for (const auto& f : c.folders) std::filesystem::create_directories(dir / f);
+    state.Conf_Name = c.remembered;
+    state.Conf_Path = "/stale";
+    Restore_Last_Configuration(state);
+    EXPECT_EQ(state.has_configuration(), c.active);
+    if (c.active) {
+        EXPECT_EQ(state.Conf_Path, state.Projects_Path / c.remembered);
+    }
+    EXPECT_EQ(state.Conf_Name, c.remembered);  // written back unchanged at close
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestoreConfiguration,
+    ::testing::Values(RestoreCase{"Exists", "Plant A", {"PROJECTS/Plant A"}, true},
+                      RestoreCase{"FolderDeleted", "Plant A", {}, false},
+                      RestoreCase{"Empty", "", {}, false},
+                      RestoreCase{"FileNotFolder", "f", {}, false},
+                      RestoreCase{"ParentPath", "../MASTER", {}, false},
+                      RestoreCase{"DotDot", "..", {}, false},
+                      RestoreCase{"Dot", ".", {}, false},
+                      RestoreCase{"Absolute", "/tmp", {}, false},
+                      RestoreCase{"Separator", "a/b", {"PROJECTS/a/b"}, false},
+                      RestoreCase{"Backslash", "a\\b", {"PROJECTS/a\\b"}, false}),
+    [](const ::testing::TestParamInfo<RestoreCase>& p) { return std::string(p.param.name); });
+
+TEST(Workflow, CreatesTheThreeFoldersAndIgnoresFailure) {
+    test::TempDir dir;
+    SharedState state;
+    state.set_app_path(dir.path());
+    test::write_text(dir / "MASTER", "a file in the way");
+    create_program_folders(state);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "PROJECTS"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "LANGUAGE"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "MASTER"));
+
+    SharedState deep;
+    deep.set_app_path(dir / "missing" / "parent");
+    create_program_folders(deep);  // one level only: nothing is made, nothing thrown
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+TEST(Workflow, OpenConfigurationSetsPathAndFiles) {
+    SharedState state;
+    state.set_app_path("/prog");
+    Open_Configuration(state, "Plant");
+    EXPECT_EQ(state.Conf_Path, std::filesystem::path("/prog/PROJECTS/Plant"));
+    EXPECT_EQ(state.ParGen_File, std::filesystem::path("/prog/PROJECTS/Plant/ParGen.xml"));
+    EXPECT_EQ(state.ModbusM_SetAccess_File, std::filesystem::path("/prog/PROJECTS/Plant/ModbusM_SetAccess.xml"));
+    Open_Configuration(state, "");
+    EXPECT_FALSE(state.has_configuration());
+    EXPECT_EQ(state.ParGen_File, std::filesystem::path("/ParGen.xml"));
+    Open_Configuration(state, "../x");
+    EXPECT_FALSE(state.has_configuration());
+    EXPECT_EQ(state.Conf_Name, "../x");
+}
+
+TEST(Workflow, ConfigurationLines) {
+    SharedState state;
+    StringTable texts;
+    EXPECT_EQ(configuration_lines(state, texts),
+              std::make_pair(std::string("None Configuration Opened "),
+                             std::string("Use Step1 to open or create new configuration")));
+    state.Conf_Name = "Plant";
+    state.Conf_Path = "/p/PROJECTS/Plant";
+    EXPECT_EQ(configuration_lines(state, texts),
+              std::make_pair(std::string("Opened Configuration of the Converter : "), std::string("Plant")));
+}
+
+TEST(Workflow, TitleAndAddresses) {
+    SharedState state;
+    state.Maker_Web_Address = "http://maker.example";
+    EXPECT_EQ(main_window_title(state), "Orvalo - Configurator QC31590 - DALI / Modbus Master ");
+    EXPECT_EQ(maker_home_page_url(state), "http://maker.example/HOME/default.asp?frompg=QC31590");
+    EXPECT_EQ(download_page_url(state), "http://maker.example/Home/download/download.asp#QD31590");
+    state.Maker_Web_Address = "http://maker.example/";
+    EXPECT_EQ(maker_home_page_url(state), "http://maker.example/HOME/default.asp?frompg=QC31590");
+}
+
+TEST(Workflow, UpdateCheckNeedsBothFlags) {
+    SharedState state;
+    EXPECT_FALSE(update_check_enabled(state));
+    state.enable_internet = true;
+    EXPECT_FALSE(update_check_enabled(state));
+    state.enable_update = true;
+    EXPECT_TRUE(update_check_enabled(state));
+    state.enable_internet = false;
+    EXPECT_FALSE(update_check_enabled(state));
+}
+
+}  // namespace
