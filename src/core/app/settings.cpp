@@ -32,6 +32,11 @@ Settings read_settings(const std::filesystem::path& file) {
     } catch (const VarnistoError&) {
         return s;
     }
+    return settings_from_document(doc);
+}
+
+Settings settings_from_document(const pugi::xml_document& doc) {
+    Settings s;
     pugi::xml_node root = document_root(doc);
     if (!root) return s;
     read_text(root, "lastproj", "projectname", s.projectname);

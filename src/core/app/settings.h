@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <pugixml.hpp>
 #include <string>
 
 #include "app/shared_state.h"
@@ -25,6 +26,9 @@ inline constexpr const char* Settings_File_Name = "Varnisto.xml";
 // Reads the settings file: every value that cannot be read keeps its default; a file that
 // is missing, cannot be read or is not well-formed XML gives all defaults. Never throws.
 Settings read_settings(const std::filesystem::path& file);
+
+// The settings a parsed document holds (same rules as read_settings).
+Settings settings_from_document(const pugi::xml_document& doc);
 
 // The settings document as written: no declaration, no indentation, elements in fixed order.
 std::string settings_xml(const Settings& settings);

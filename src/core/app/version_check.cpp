@@ -11,8 +11,11 @@ int Conv_Version(const std::string& Ver_str) {
     const std::string t = trim(blank == std::string::npos ? std::string_view(Ver_str)
                                                           : std::string_view(Ver_str).substr(blank + 1));
     if (t.size() < 5) return -1;
-    // d.ddd: the second character is the point.
+    // d.ddd: the second character is the point. Only the four digits make a version: a sign
+    // or a blank among them would read as a number (-700, 12) that no version has.
     const std::string digits{t[0], t[2], t[3], t[4]};
+    for (char c : digits)
+        if (c < '0' || c > '9') return -1;
     const auto v = parse_integer(digits);
     return v ? static_cast<int>(*v) : -1;
 }

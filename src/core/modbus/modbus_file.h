@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <pugixml.hpp>
 
 #include "tables/grid.h"
 
@@ -18,6 +19,9 @@ struct ModbusLoadReport {
 // missing section leaves its table cleared. Throws VarnistoError when the file cannot be read
 // or is not well-formed.
 ModbusLoadReport Load_Modbus_Access(const std::filesystem::path& path, Grid& read, Grid& write);
+
+// Load_Modbus_Access on a parsed document (file_found is left false).
+ModbusLoadReport modbus_access_from_document(const pugi::xml_document& doc, Grid& read, Grid& write);
 
 // The document text of both tables: root EtherNetIP_to_Modbus, the version comment, then
 // Modbus_Read and Modbus_Write with one row per rule in use, every attribute in file order

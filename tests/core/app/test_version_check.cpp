@@ -38,7 +38,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConvVersion,
                                            // only the first blank splits: the rest is one text
                                            ConvCase{"A B 1.102", -1},
                                            // the point is not looked at, only skipped
-                                           ConvCase{"V 1,234", 1234}, ConvCase{"V 1.2345", 1234}));
+                                           ConvCase{"V 1,234", 1234}, ConvCase{"V 1.2345", 1234},
+                                           // a sign or a blank in a digit's place is no version
+                                           ConvCase{"VER. -.700", -1}, ConvCase{"VER. +.102", -1},
+                                           ConvCase{"VER. 1.02 beta", -1}, ConvCase{"VER. 1.0\t2", -1}));
 
 struct ReplyCase {
     const char* name;
