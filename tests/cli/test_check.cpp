@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "lang/string_table.h"
+#include "modbus/modbus_file.h"
+#include "modbus/modbus_rules.h"
+#include "params/par_gen.h"
+#include "params/par_gen_check.h"
+#include "test_files.h"
+
+using namespace varnisto;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string cli() {
+    const char* p = std::getenv("VARNISTO_CLI");
+    return p ? p : "";
+}
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+CliRun run_check(const std::string& folder_arg) {
+    test::TempDir io;
+    std::string command;
+    for (const std::string& part : {std::string("'"), cli(), std::string("' check "), folder_arg, std::string(" > '"),
+                                    (io / "out").string(), std::string("' 2> '"), (io / "err").string(),
+                                    std::string("'")})
+        command += part;
+    const int rc = std::system(command.c_str());
+    CliRun r;
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = test::read_text(io / "out");
+    r.err = test::read_text(io / "err");
+    return r;
+}
+
+std::string quoted(const fs::path& p) {
+    std::string q = "'";
+    q += p.string();
+    q += "'";
+    return q;
+}
+
+std::string fixture(const char* name) { return test::read_text(test::fixtures_dir() / "image_full" / name); }
+
+// The message the parameters dialog gives for a ParGen.xml text.
+std::string params_message(const std::string& xml) {
+    test::TempDir d;
+    test::write_text(d / "ParGen.xml", xml);
+    auto f = Controllo_Dati(Load_ParGen(d / "ParGen.xml"), StringTable());
+    return f ? f->text : "(passes)";
+}
+
+// The message the Modbus dialog gives for a ModbusM_SetAccess.xml text.
+std::string modbus_message(const std::string& xml) {
+    test::TempDir d;
+    test::write_text(d / "ModbusM_SetAccess.xml", xml);
+    const StringTable texts;
+    Grid read = make_read_table(texts), write = make_write_table(texts);
+    Load_Modbus_Access(d / "ModbusM_SetAccess.xml", read, write);
+    auto f = Controllo_dati(read, write, texts);
+    return f ? f->text : "(passes)";
+}
+
+const std::string bad_par_gen = "<Par_Gen><MTCPs_IP1>300</MTCPs_IP1></Par_Gen>";
+const std::string bad_modbus =
+    "<EtherNetIP_to_Modbus><Modbus_Read/><Modbus_Write>"
+    "<row Enable=\"Y\" Slave_ID=\"1\" Type=\"Holding Register\" Address=\"0\" NPoint=\"1\" PollTime=\"0\" "
+    "MaxError=\"1\" Position=\"0\" Bit=\"\" Swap=\"N\" Mnemonic=\"\"/>"
+    "<row Enable=\"Y\" Slave_ID=\"1\" Type=\"Holding Register\" Address=\"0\" NPoint=\"1\" PollTime=\"0\" "
+    "MaxError=\"1\" Position=\"1540\" Bit=\"\" Swap=\"N\" Mnemonic=\"\"/>"
+    "</Modbus_Write></EtherNetIP_to_Modbus>";
+
+struct CheckCase {
+    const char* name;
+    std::map<std::string, std::string> files;  // file name -> content; others missing
+    int status;
+    // Expected line of each check; "ERROR file" asks only for an error naming that file.
+    std::string params, dali, modbus;
+};
+
+std::ostream& operator<<(std::ostream& os, const CheckCase& c) { return os << c.name; }
+
+// The text after "<check>: " on the line of that check.
+std::string line_of(const std::string& out, const std::string& check) {
+    std::istringstream lines(out);
+    const std::string head = check + ": ";
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with(head)) return line.erase(0, head.size());
+    return "(no line)";
+}
+
+void expect_line(const std::string& out, const std::string& check, const std::string& expected, const fs::path& dir) {
+    const std::string line = line_of(out, check);
+    if (expected.starts_with("ERROR ")) {
+        EXPECT_NE(line.find((dir / expected.substr(6)).string()), std::string::npos) << line;
+        EXPECT_NE(line.find("not a valid XML file"), std::string::npos) << line;
+    } else {
+        EXPECT_EQ(line, expected);
+    }
+}
+
+class CliCheck : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CliCheck, PrintsEachChecksFirstFailureOrOK) {
+    ASSERT_FALSE(cli().empty()) << "VARNISTO_CLI is not set";
+    const CheckCase& c = GetParam();
+    test::TempDir dir;
+    for (const auto& [name, content] : c.files) test::write_text(dir / name, content);
+
+    const CliRun r = run_check(quoted(dir.path()));
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    expect_line(r.out, "Parameters", c.params, dir.path());
+    expect_line(r.out, "DALI", c.dali, dir.path());
+    expect_line(r.out, "Modbus", c.modbus, dir.path());
+    const bool all_ok = c.status == 0;
+    EXPECT_EQ(r.out.ends_with("\nOK\n"), all_ok) << r.out;
+    // Checking never writes: the files are as they were and nothing was added.
+    for (const auto& [name, content] : c.files) EXPECT_EQ(test::read_text(dir / name), content) << name;
+    EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator())),
+              c.files.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, CliCheck,
+    ::testing::Values(
+        // Missing files are the defaults, which pass.
+        CheckCase{"empty_folder", {}, 0, "OK", "OK", "OK"},
+        CheckCase{"parameters_and_modbus_of_a_site",
+                  {{"ParGen.xml", fixture("ParGen.xml")}, {"ModbusM_SetAccess.xml", fixture("ModbusM_SetAccess.xml")},
+                   {"DALI_Access.xml", fixture("DALI_Access.xml")}},
+                  0, "OK", "OK", "OK"},
+        CheckCase{"bad_address", {{"ParGen.xml", bad_par_gen}}, 1, params_message(bad_par_gen), "OK", "OK"},
+        CheckCase{"function_value_not_a_number",
+                  {{"DALI2_Access.xml", fixture("DALI2_Access.xml")}},
+                  1, "OK", "Functions - Error Row 4!! Value must be a valid float value", "OK"},
+        CheckCase{"write_rule_past_the_area", {{"ModbusM_SetAccess.xml", bad_modbus}}, 1, "OK", "OK",
+                  modbus_message(bad_modbus)},
+        CheckCase{"devices_not_well_formed", {{"DALI_Access.xml", "<DALI_Access><Enable_0>1"}}, 1, "OK",
+                  "ERROR DALI_Access.xml", "OK"},
+        CheckCase{"every_check_fails",
+                  {{"ParGen.xml", "\x01\x02garbage"}, {"DALI2_Access.xml", "<a></b>"},
+                   {"ModbusM_SetAccess.xml", bad_modbus}},
+                  1, "ERROR ParGen.xml", "ERROR DALI2_Access.xml", modbus_message(bad_modbus)}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST(CliCheckUsage, RefusesAMissingFolderAndWrongArguments) {
+    ASSERT_FALSE(cli().empty()) << "VARNISTO_CLI is not set";
+    test::TempDir dir;
+    const CliRun missing = run_check(quoted(dir / "nowhere"));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("nowhere"), std::string::npos) << missing.err;
+    EXPECT_EQ(run_check("").status, 2);
+    EXPECT_EQ(run_check("a b").status, 2);
+}
+
+}  // namespace
