@@ -22,13 +22,13 @@ namespace {
 // One folder per process, reused by every input.
 const fs::path& folder() {
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("varnisto-fuzz-image-" + std::to_string(getpid()));
-        fs::create_directories(d);
+        std::string name = (fs::temp_directory_path() / "vfuzz-image-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr) std::abort();
         std::atexit([] {
             std::error_code ec;
             fs::remove_all(folder(), ec);
         });
-        return d;
+        return fs::path(name);
     }();
     return dir;
 }
@@ -36,6 +36,9 @@ const fs::path& folder() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
+    // Something outside may tidy the temporary folder away during a long run.
+    std::error_code made;
+    fs::create_directories(folder(), made);
     const image::ImageFiles files = image::ImageFiles::in_folder(folder());
     const std::array<fs::path, 4> paths{files.ParGen_File, files.DALI_Access_File, files.DALI2_Access_File,
                                         files.ModbusM_SetAccess_File};
