@@ -1,6 +1,7 @@
 // Build_Image + Save_Image on a configuration filled to every table's limit, beside pugixml
 // merely parsing the same four project files.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <pugixml.hpp>
 #include <string>
@@ -134,8 +135,8 @@ void BM_ParseProjectFilesOnly(benchmark::State& state) {
         for (const fs::path* p : {&c.files.ParGen_File, &c.files.DALI_Access_File, &c.files.DALI2_Access_File,
                                   &c.files.ModbusM_SetAccess_File}) {
             pugi::xml_document doc;
-            pugi::xml_parse_result ok = doc.load_file(p->c_str());
-            benchmark::DoNotOptimize(ok);
+            if (!doc.load_file(p->c_str())) state.SkipWithError("a project file does not parse");
+            benchmark::DoNotOptimize(doc.first_child());
         }
     }
 }
@@ -143,4 +144,15 @@ BENCHMARK(BM_ParseProjectFilesOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // glibc moves its mmap and trim thresholds as blocks come and go, so without fixed values
+    // each benchmark's time depends on which ran before it. Fixed, both run in the same steady
+    // state a long-running program reaches.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

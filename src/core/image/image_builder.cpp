@@ -210,18 +210,20 @@ ModbusRequest read_request(const Row<RequestNames>& row, bool write, const RowPl
     r.NPoint = low_bits<std::uint16_t>(required_integer(row, N::NPoint, at));
     pugi::xml_attribute type = required(row, N::Type, at);
     bool coil = false;
-    std::string kind = to_upper_ascii(trim_view(type.value()));
+    // Blanks around removed, case ignored.
+    std::string_view kind = trim_view(type.value());
+    auto is = [&](std::string_view upper) { return iequals_ascii(kind, upper); };
     if (!write) {
-        if (kind == "COIL STATUS") r.Modbus_Function = 1;
-        else if (kind == "INPUT STATUS") r.Modbus_Function = 2;
-        else if (kind == "HOLDING REGISTER") r.Modbus_Function = 3;
+        if (is("COIL STATUS")) r.Modbus_Function = 1;
+        else if (is("INPUT STATUS")) r.Modbus_Function = 2;
+        else if (is("HOLDING REGISTER")) r.Modbus_Function = 3;
         else r.Modbus_Function = 4;
         coil = r.Modbus_Function <= 2;
         r.PollTime = low_bits<std::uint32_t>(required_integer(row, N::PollTime, at));
         r.MaxError = low_bits<std::uint32_t>(required_integer(row, N::MaxError, at));
         r.Position = low_bits<std::uint16_t>(required_integer(row, N::Position, at));
     } else {
-        coil = kind == "COIL STATUS";
+        coil = is("COIL STATUS");
         if (coil) r.Modbus_Function = r.NPoint == 1 ? 5 : 15;
         else r.Modbus_Function = r.NPoint == 1 ? 6 : 16;
         r.PollTime = low_bits<std::uint32_t>(required_integer(row, N::PollTime, at));
