@@ -200,8 +200,11 @@ TFParGen::TFParGen(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
     connect(Btn_Cancel_, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
 
     for (QLineEdit* e : findChildren<QLineEdit*>()) connect(e, &QLineEdit::textChanged, this, [this] { On_Change(); });
-    for (QComboBox* c : findChildren<QComboBox*>())
+    // A pick counts as a change even when it is the item already shown.
+    for (QComboBox* c : findChildren<QComboBox*>()) {
         connect(c, &QComboBox::currentIndexChanged, this, [this] { On_Change(); });
+        connect(c, &QComboBox::activated, this, [this] { On_Change(); });
+    }
     for (QCheckBox* c : findChildren<QCheckBox*>()) connect(c, &QCheckBox::toggled, this, [this] { On_Change(); });
     for (auto* row : {&E_IP_, &E_SM_, &E_GAT_})
         for (QLineEdit* e : *row) e->installEventFilter(this);
