@@ -37,7 +37,11 @@ DeviceTable read_device_table(const std::filesystem::path& path) {
     DeviceTable table = default_device_table();
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return table;
-    pugi::xml_document doc = load_xml_file(path);
+    return device_table_from_document(load_xml_file(path));
+}
+
+DeviceTable device_table_from_document(const pugi::xml_document& doc) {
+    DeviceTable table = default_device_table();
     pugi::xml_node root = document_root(doc);
     if (!root) return table;
     for (int n = 0; n < DALI_Device_Count; ++n) {

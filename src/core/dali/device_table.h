@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <filesystem>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,9 @@ DeviceTable default_device_table();
 // name under the first top-level element). A missing file gives the defaults; a file that is
 // not well-formed XML throws VarnistoError.
 DeviceTable read_device_table(const std::filesystem::path& path);
+
+// The device table a parsed DALI_Access.xml document holds (same rules as the file reader).
+DeviceTable device_table_from_document(const pugi::xml_document& doc);
 
 // The DALI_Access.xml text of a table: 192 elements in address order, no Dimming Mode.
 std::string device_table_xml(const DeviceTable& table);

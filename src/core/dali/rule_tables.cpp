@@ -111,7 +111,12 @@ RuleReadReport read_rule_tables(const std::filesystem::path& path, RuleTables& t
     RuleReadReport report;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return report;
-    pugi::xml_document doc = load_xml_file(path);
+    return rule_tables_from_document(load_xml_file(path), tables);
+}
+
+RuleReadReport rule_tables_from_document(const pugi::xml_document& doc, RuleTables& tables) {
+    tables = RuleTables{};
+    RuleReadReport report;
     pugi::xml_node root = top_level_element(doc, "DALI2_Access");
     if (!root) return report;
     if (pugi::xml_node fun = root.child("DALI2_Functions_Rules")) {

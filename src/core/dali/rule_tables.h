@@ -2,6 +2,7 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,6 +122,9 @@ struct RuleReadReport {
 // Reads DALI2_Access.xml into cleared tables, by position. A missing file, root element or
 // section leaves that table cleared. Throws VarnistoError when the file is not well-formed.
 RuleReadReport read_rule_tables(const std::filesystem::path& path, RuleTables& tables);
+
+// read_rule_tables on an already parsed document.
+RuleReadReport rule_tables_from_document(const pugi::xml_document& doc, RuleTables& tables);
 
 // The DALI2_Access.xml text: the rows in use of each table (up to the first unused row).
 std::string rule_tables_xml(const RuleTables& tables);
