@@ -12,6 +12,9 @@
 #include "app/workflow.h"
 #include "ui/icons.h"
 #include "ui/message_box_prompts.h"
+#include "ui/new_project_dialog.h"
+#include "ui/open_conf_dialog.h"
+#include "ui/params_dialog.h"
 #include "ui/qt_text.h"
 #include "util/errors.h"
 
@@ -168,6 +171,9 @@ void TFVarnistoreFirmWare::create_dialogs() {
     // parameters, DALI access, update, Modbus access. Each is made with
     //     FParGen = own_dialog<TFParGen>(LanguageOrder::ParGen);
     // (the about box with std::nullopt: it has no texts of the table).
+    FNew_Project = own_dialog<TFNew_Project>(LanguageOrder::New_Project);
+    FOpenConf = own_dialog<TFOpenConf>(LanguageOrder::OpenConf);
+    FParGen = own_dialog<TFParGen>(LanguageOrder::ParGen);
 }
 
 void TFVarnistoreFirmWare::set_language_user(LanguageOrder order, std::function<void()> set_lang) {
@@ -299,7 +305,8 @@ void TFVarnistoreFirmWare::Create_New_Project() {
 
 void TFVarnistoreFirmWare::Open_Project() {
     if (!FOpenConf || FOpenConf->exec() != QDialog::Accepted) return;
-    Activate_Configuration(state_, state_.Conf_Name);
+    // An empty name (nothing to choose from) leaves no configuration active.
+    Activate_Configuration(state_, FOpenConf->Name_Conf());
     Show_Conf_Lines();
 }
 

@@ -15,6 +15,10 @@
 
 namespace varnisto {
 
+class TFNew_Project;
+class TFOpenConf;
+class TFParGen;
+
 // The main window: the numbered steps of the workflow; owns the shared state, the string
 // table and every dialog, for the whole run.
 class TFVarnistoreFirmWare : public QWidget {
@@ -86,12 +90,11 @@ private:
     std::array<std::function<void()>, static_cast<size_t>(LanguageOrder::Count)> language_users_;
 
     // The dialogs of the steps, created once by create_dialogs(); a null one opens nothing.
-    // The open configuration dialog ends with OK after putting its chosen name in Conf_Name.
-    QDialog* FNew_Project = nullptr;
-    QDialog* FOpenConf = nullptr;
+    TFNew_Project* FNew_Project = nullptr;
+    TFOpenConf* FOpenConf = nullptr;
     QDialog* FAbout = nullptr;
     QDialog* FSoftOptions = nullptr;
-    QDialog* FParGen = nullptr;
+    TFParGen* FParGen = nullptr;
     QDialog* FDALI_Access = nullptr;
     QDialog* FBoot = nullptr;
     QDialog* FSetAccess = nullptr;

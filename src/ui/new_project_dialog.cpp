@@ -7,7 +7,6 @@
 #include <QShowEvent>
 
 #include "app/configurations.h"
-#include "app/workflow.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
 #include "ui/title_panel.h"
@@ -78,7 +77,7 @@ void TFNew_Project::Btn_OKClick() {
             ctx_.prompts.error(ctx_.texts[refusal]);
             return;
         }
-        Open_Configuration(ctx_.state, name);
+        Activate_Configuration(ctx_.state, name);
         accept();
     } catch (const std::exception& e) {
         show_general_error(ctx_.prompts, e);
