@@ -87,6 +87,7 @@ private slots:
         state = SharedState{};
         state.Conf_Path = dir->path();
         state.Set_Files();
+        texts.Fill_Default_Texts();
         prompts.clear();
         prompts.default_answer = true;
         ctx = new AppContext{state, texts, prompts};
