@@ -6,15 +6,6 @@
 
 namespace varnisto {
 
-namespace {
-// Joins the configured base address and a path with exactly one "/" between them.
-std::string web_address(const SharedState& state, const std::string& path) {
-    std::string base = state.Maker_Web_Address;
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    return base + "/" + path;
-}
-}  // namespace
-
 void create_program_folders(const SharedState& state) {
     for (const auto* folder : {&state.Master_Path, &state.Projects_Path, &state.Language_Path}) {
         std::error_code ec;
@@ -31,16 +22,6 @@ void Restore_Last_Configuration(SharedState& state) {
     if (std::filesystem::is_directory(folder, ec)) state.Conf_Path = folder;
 }
 
-void Open_Configuration(SharedState& state, const std::string& name) {
-    state.Conf_Name = name;
-    if (is_plain_name(name)) {
-        state.Conf_Path = state.Projects_Path / name;
-    } else {
-        state.Conf_Path.clear();
-    }
-    state.Set_Files();
-}
-
 std::pair<std::string, std::string> configuration_lines(const SharedState& state, const StringTable& texts) {
     if (state.has_configuration()) return {texts[11], state.Conf_Name};
     return {texts[9], texts[10]};
@@ -48,14 +29,6 @@ std::pair<std::string, std::string> configuration_lines(const SharedState& state
 
 std::string main_window_title(const SharedState& state) {
     return std::string(Maker_Name) + " - Configurator " + state.SW_Code + " - DALI / Modbus Master ";
-}
-
-std::string maker_home_page_url(const SharedState& state) {
-    return web_address(state, "HOME/default.asp?frompg=" + state.SW_Code);
-}
-
-std::string download_page_url(const SharedState& state) {
-    return web_address(state, std::string("Home/download/download.asp#") + Device_Code);
 }
 
 }  // namespace varnisto

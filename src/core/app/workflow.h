@@ -20,21 +20,11 @@ void create_program_folders(const SharedState& state);
 // exists under PROJECTS; otherwise none is active. Conf_Name itself is kept either way.
 void Restore_Last_Configuration(SharedState& state);
 
-// Makes `name` the active configuration (PROJECTS/<name>), or none when it is empty or
-// not a plain name; then sets the project-file paths.
-void Open_Configuration(SharedState& state, const std::string& name);
-
 // The two configuration lines of the main window for the current state.
 std::pair<std::string, std::string> configuration_lines(const SharedState& state, const StringTable& texts);
 
 // The main window's title: maker, "Configurator", product code and "DALI / Modbus Master ".
 std::string main_window_title(const SharedState& state);
-
-// The maker's home page, with the product code as the page it is opened from.
-std::string maker_home_page_url(const SharedState& state);
-
-// The maker's download page, at this device's fragment.
-std::string download_page_url(const SharedState& state);
 
 // True when the periodic update check may run (both internet flags set).
 inline bool update_check_enabled(const SharedState& state) { return state.enable_internet && state.enable_update; }

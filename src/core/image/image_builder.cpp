@@ -248,7 +248,9 @@ std::uint32_t Load_Rules(const pugi::xml_document& doc, const std::string& file,
         r.Channel = low_bits<std::uint8_t>(integer_or(attr(row, "ChannelNumber"), 0));
         r.Instance = low_bits<std::uint8_t>(integer_or(attr(row, "Instance"), 0));
         std::string_view event = attr(row, "Event");
-        r.Event = code_of(events, event).value_or(low_bits<std::uint16_t>(integer_or(event, 0)));
+        // Not value_or: the code is a byte but a typed event number keeps 16 bits.
+        std::optional<std::uint8_t> named = code_of(events, event);
+        r.Event = named ? *named : low_bits<std::uint16_t>(integer_or(event, 0));
         r.TimeSend = low_bits<std::uint32_t>(integer_or(attr(row, "TimeSend"), 0));
         r.TimeOut = low_bits<std::uint32_t>(integer_or(attr(row, "TimeOut"), 0));
         std::optional<std::int64_t> position = parse_integer(attr(row, "Position"));

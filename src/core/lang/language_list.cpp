@@ -69,7 +69,7 @@ LangPage Update_Lang_Page(const std::vector<std::string>& list, int num_page, co
     page.next_visible = num_page != pages;
     const int n = std::min(static_cast<int>(list.size()) - Lang_Slots_Per_Page * (num_page - 1), Lang_Slots_Per_Page);
     for (int k = 1; k <= Lang_Slots_Per_Page; ++k) {
-        LangSlot& slot = page.slots[static_cast<std::size_t>(k - 1)];
+        LangSlot& slot = page.entries[static_cast<std::size_t>(k - 1)];
         slot.visible = k <= n;
         if (!slot.visible) continue;
         slot.name = lang_name_at(list, num_page, k);

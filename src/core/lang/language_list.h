@@ -38,7 +38,7 @@ struct LangPage {
     std::string page_text;       // entry 305 + page + entry 306 + pages
     bool prev_visible = false;
     bool next_visible = false;
-    std::array<LangSlot, Lang_Slots_Per_Page> slots;
+    std::array<LangSlot, Lang_Slots_Per_Page> entries;  // the six slots, in order
 };
 
 // Contents of page `num_page` of `list` (Update_Lang_Page).

@@ -172,11 +172,17 @@ std::optional<EchoResult> echo_by_program(const std::string& program, const std:
     ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // Its own process group, so stopping it also stops anything it started.
+    posix_spawnattr_t attr;
+    ::posix_spawnattr_init(&attr);
+    ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    ::posix_spawnattr_setpgroup(&attr, 0);
     pid_t pid = 0;
     int rc = program.find('/') == std::string::npos
-                 ? ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ)
-                 : ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+                 ? ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ)
+                 : ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attr);
     if (rc == ENOENT || rc == EACCES) return std::nullopt;
     if (rc != 0) throw VarnistoError("Cannot start \"" + program + "\": " + errno_text(rc));
 
@@ -186,7 +192,7 @@ std::optional<EchoResult> echo_by_program(const std::string& program, const std:
         if (r == pid) break;
         if (r < 0 && errno != EINTR) throw VarnistoError("Lost the ping program: " + errno_text(errno));
         if (Clock::now() >= deadline) {
-            ::kill(pid, SIGKILL);
+            ::kill(-pid, SIGKILL);
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
             return EchoResult::NoReply;
@@ -229,8 +235,9 @@ IcmpEchoClient::IcmpEchoClient(IcmpEchoOptions options)
 
 EchoResult IcmpEchoClient::echo(const std::string& host, const std::string& data) {
     last_method_ = IcmpMethod::None;
-    const auto deadline = Clock::now() + options_.timeout;
     const sockaddr_in target = resolve(host);
+    // The time-out is the wait for the answer; a slow name look-up does not eat into it.
+    const auto deadline = Clock::now() + options_.timeout;
     const std::uint16_t seq = ++sequence_;
     const auto packet = echo_request(options_.packet_size, identifier_, seq, data);
 

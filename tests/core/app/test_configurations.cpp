@@ -114,18 +114,12 @@ TEST(OpenConfiguration, SearchIgnoresCaseOfLettersOnly) {
     EXPECT_EQ(Search_Open_Conf({}, "x"), -1);
 }
 
-TEST(OpenConfiguration, ActivateAndActiveName) {
+TEST(OpenConfiguration, ActiveNameFollowsConfPath) {
     SharedState s;
     s.set_app_path("/opt/v");
-    Activate_Configuration(s, "Site A");
-    EXPECT_EQ(s.Conf_Name, "Site A");
-    EXPECT_EQ(s.Conf_Path, fs::path("/opt/v/PROJECTS/Site A"));
-    EXPECT_EQ(s.ParGen_File, fs::path("/opt/v/PROJECTS/Site A/ParGen.xml"));
-    EXPECT_EQ(active_configuration_name(s), "Site A");
-
-    Activate_Configuration(s, "");
-    EXPECT_EQ(s.Conf_Name, "");
-    EXPECT_TRUE(s.Conf_Path.empty());
-    EXPECT_FALSE(s.has_configuration());
     EXPECT_EQ(active_configuration_name(s), "");
+    s.Conf_Name = "remembered";  // a remembered name alone is no active configuration
+    EXPECT_EQ(active_configuration_name(s), "");
+    s.Conf_Path = s.Projects_Path / "Site A";
+    EXPECT_EQ(active_configuration_name(s), "Site A");
 }

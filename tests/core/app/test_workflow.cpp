@@ -65,21 +65,6 @@ TEST(Workflow, CreatesTheThreeFoldersAndIgnoresFailure) {
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
-TEST(Workflow, OpenConfigurationSetsPathAndFiles) {
-    SharedState state;
-    state.set_app_path("/prog");
-    Open_Configuration(state, "Plant");
-    EXPECT_EQ(state.Conf_Path, std::filesystem::path("/prog/PROJECTS/Plant"));
-    EXPECT_EQ(state.ParGen_File, std::filesystem::path("/prog/PROJECTS/Plant/ParGen.xml"));
-    EXPECT_EQ(state.ModbusM_SetAccess_File, std::filesystem::path("/prog/PROJECTS/Plant/ModbusM_SetAccess.xml"));
-    Open_Configuration(state, "");
-    EXPECT_FALSE(state.has_configuration());
-    EXPECT_EQ(state.ParGen_File, std::filesystem::path("/ParGen.xml"));
-    Open_Configuration(state, "../x");
-    EXPECT_FALSE(state.has_configuration());
-    EXPECT_EQ(state.Conf_Name, "../x");
-}
-
 TEST(Workflow, ConfigurationLines) {
     SharedState state;
     StringTable texts;
@@ -92,14 +77,9 @@ TEST(Workflow, ConfigurationLines) {
               std::make_pair(std::string("Opened Configuration of the Converter : "), std::string("Plant")));
 }
 
-TEST(Workflow, TitleAndAddresses) {
+TEST(Workflow, Title) {
     SharedState state;
-    state.Maker_Web_Address = "http://maker.example";
     EXPECT_EQ(main_window_title(state), "Orvalo - Configurator QC31590 - DALI / Modbus Master ");
-    EXPECT_EQ(maker_home_page_url(state), "http://maker.example/HOME/default.asp?frompg=QC31590");
-    EXPECT_EQ(download_page_url(state), "http://maker.example/Home/download/download.asp#QD31590");
-    state.Maker_Web_Address = "http://maker.example/";
-    EXPECT_EQ(maker_home_page_url(state), "http://maker.example/HOME/default.asp?frompg=QC31590");
 }
 
 TEST(Workflow, UpdateCheckNeedsBothFlags) {

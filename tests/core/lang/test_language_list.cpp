@@ -56,18 +56,18 @@ TEST(LangPage, ThirteenLanguagesGivePagesOfSixSixAndOne) {
                             Expect{3, 1, true, false, "Page 3 / 3", "Svenska"}}) {
         const LangPage p = Update_Lang_Page(list, e.page, texts, dir.path(), "English");
         int shown = 0;
-        for (const auto& s : p.slots) shown += s.visible ? 1 : 0;
+        for (const auto& s : p.entries) shown += s.visible ? 1 : 0;
         EXPECT_EQ(shown, e.shown) << e.page;
-        for (int k = 0; k < e.shown; ++k) EXPECT_TRUE(p.slots[static_cast<size_t>(k)].visible) << e.page;
+        for (int k = 0; k < e.shown; ++k) EXPECT_TRUE(p.entries[static_cast<size_t>(k)].visible) << e.page;
         EXPECT_EQ(p.prev_visible, e.prev) << e.page;
         EXPECT_EQ(p.next_visible, e.next) << e.page;
         EXPECT_EQ(p.page_text, e.label);
-        EXPECT_EQ(p.slots[0].name, e.first);
+        EXPECT_EQ(p.entries[0].name, e.first);
         EXPECT_EQ(p.sel_lang_text, "Selected Language : English");
     }
     // Page 2 lists entries 7 to 12 in order.
     const LangPage p2 = Update_Lang_Page(list, 2, texts, dir.path(), "English");
-    EXPECT_EQ(p2.slots[5].name, "suomi");
+    EXPECT_EQ(p2.entries[5].name, "suomi");
     EXPECT_EQ(lang_name_at(list, 3, 1), "Svenska");
     EXPECT_EQ(lang_name_at(list, 3, 2), "");
 }
@@ -79,7 +79,7 @@ TEST(LangPage, NoLanguagesShowNoSlotAndPageOneOfZero) {
     EXPECT_EQ(p.page_text, "Page 1 / 0");
     EXPECT_FALSE(p.prev_visible);
     EXPECT_TRUE(p.next_visible);  // 1 differs from 0 pages, as the paging rule says
-    for (const auto& s : p.slots) EXPECT_FALSE(s.visible);
+    for (const auto& s : p.entries) EXPECT_FALSE(s.visible);
     EXPECT_EQ(Turn_Lang_Page(1, 0, true), 1);  // but there is nowhere to go
 }
 
@@ -91,14 +91,14 @@ TEST(LangPage, PicturesFallBackToTheDefaultFlagThenToNone) {
     const auto list = Create_Lang_List(dir.path());
 
     LangPage p = Update_Lang_Page(list, 1, texts, dir.path(), "English");
-    EXPECT_EQ(p.slots[0].picture, fs::path());  // English: neither picture, name alone
-    EXPECT_EQ(p.slots[0].name, "English");
-    EXPECT_EQ(p.slots[1].picture, dir / "Italiano.bmp");
+    EXPECT_EQ(p.entries[0].picture, fs::path());  // English: neither picture, name alone
+    EXPECT_EQ(p.entries[0].name, "English");
+    EXPECT_EQ(p.entries[1].picture, dir / "Italiano.bmp");
 
     test::write_text(dir / "DefaultFlag.bmp", "BM");
     p = Update_Lang_Page(list, 1, texts, dir.path(), "English");
-    EXPECT_EQ(p.slots[0].picture, dir / "DefaultFlag.bmp");
-    EXPECT_EQ(p.slots[1].picture, dir / "Italiano.bmp");
+    EXPECT_EQ(p.entries[0].picture, dir / "DefaultFlag.bmp");
+    EXPECT_EQ(p.entries[1].picture, dir / "Italiano.bmp");
 
     fs::create_directories(dir / "English.bmp");  // a folder is no picture
     EXPECT_EQ(lang_picture(dir.path(), "English"), dir / "DefaultFlag.bmp");

@@ -1,6 +1,10 @@
 // The real client only ever talks to 127.0.0.1.
 #include <gtest/gtest.h>
+#include <net/if.h>
 #include <netinet/in.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -8,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/echo_client.h"
@@ -114,6 +119,45 @@ TEST(IcmpEchoClient, RawSocketSendsAddressAsDataInA1024BytePacket) {
     }
     ::close(watch);
     EXPECT_TRUE(seen) << "our echo request was not seen on lo";
+}
+
+// In a network namespace of its own the child brings lo up, checks that 127.0.0.1 answers,
+// then tells the kernel to ignore echo requests: the raw socket still sees its own request
+// on lo, which must not count as a reply.
+TEST(IcmpEchoClient, SilentLoopbackInOwnNamespaceIsNoReply) {
+    if (!raw_sockets_allowed()) GTEST_SKIP() << "raw sockets need root or CAP_NET_RAW";
+    constexpr int No_Namespace = 77;
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNET) != 0) ::_exit(No_Namespace);
+        int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+        ifreq ifr{};
+        std::strncpy(ifr.ifr_name, "lo", IFNAMSIZ - 1);
+        if (s < 0 || ::ioctl(s, SIOCGIFFLAGS, &ifr) != 0) ::_exit(No_Namespace);
+        ifr.ifr_flags = static_cast<short>(ifr.ifr_flags | IFF_UP);
+        if (::ioctl(s, SIOCSIFFLAGS, &ifr) != 0) ::_exit(No_Namespace);
+        try {
+            IcmpEchoOptions o;
+            o.use_datagram_socket = false;
+            o.use_ping_program = false;
+            IcmpEchoClient client(o);
+            if (client.echo(Loopback, Loopback) != EchoResult::Reply) ::_exit(2);
+            {
+                std::ofstream ignore("/proc/sys/net/ipv4/icmp_echo_ignore_all");
+                ignore << "1\n";
+                if (!ignore) ::_exit(No_Namespace);
+            }
+            ::_exit(client.echo(Loopback, Loopback) == EchoResult::NoReply ? 0 : 3);
+        } catch (...) {
+            ::_exit(4);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == No_Namespace) GTEST_SKIP() << "no network namespace of our own here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no reply before, 3: a reply while ignored, 4: error";
 }
 
 TEST(IcmpEchoClient, DatagramSocketAnswersOrExplainsHowToAllowIt) {
