@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "app/version_check.h"
 #include "app/workflow.h"
+#include "ui/dali_dialog.h"
 #include "ui/icons.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
@@ -168,6 +169,7 @@ void TFVarnistoreFirmWare::create_dialogs() {
     // parameters, DALI access, update, Modbus access. Each is made with
     //     FParGen = own_dialog<TFParGen>(LanguageOrder::ParGen);
     // (the about box with std::nullopt: it has no texts of the table).
+    FDALI_Access = own_dialog<TFDALI_Access>(LanguageOrder::DALI_Access);
 }
 
 void TFVarnistoreFirmWare::set_language_user(LanguageOrder order, std::function<void()> set_lang) {
