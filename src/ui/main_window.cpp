@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "app/version_check.h"
 #include "app/workflow.h"
+#include "ui/dali_dialog.h"
 #include "ui/icons.h"
 #include "ui/message_box_prompts.h"
 #include "ui/new_project_dialog.h"
@@ -174,6 +175,7 @@ void TFVarnistoreFirmWare::create_dialogs() {
     FNew_Project = own_dialog<TFNew_Project>(LanguageOrder::New_Project);
     FOpenConf = own_dialog<TFOpenConf>(LanguageOrder::OpenConf);
     FParGen = own_dialog<TFParGen>(LanguageOrder::ParGen);
+    FDALI_Access = own_dialog<TFDALI_Access>(LanguageOrder::DALI_Access);
 }
 
 void TFVarnistoreFirmWare::set_language_user(LanguageOrder order, std::function<void()> set_lang) {
