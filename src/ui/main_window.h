@@ -9,11 +9,15 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/app_context.h"
 
 namespace varnisto {
+
+class EchoClient;
+class TFBoot;
 
 // The main window: the numbered steps of the workflow; owns the shared state, the string
 // table and every dialog, for the whole run.
@@ -93,7 +97,7 @@ private:
     QDialog* FSoftOptions = nullptr;
     QDialog* FParGen = nullptr;
     QDialog* FDALI_Access = nullptr;
-    QDialog* FBoot = nullptr;
+    TFBoot* FBoot = nullptr;
     QDialog* FSetAccess = nullptr;
 
     QLabel* L_SW_Code = nullptr;
@@ -114,6 +118,8 @@ private:
     QPushButton* Btn_ModM_SetAccess = nullptr;
     QPushButton* Btn_CreateBin = nullptr;
     QUrl update_link_;
+    // The update dialog's reachability check pings through this client.
+    std::unique_ptr<EchoClient> echo_client_;
 };
 
 }  // namespace varnisto
