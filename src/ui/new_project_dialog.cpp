@@ -78,7 +78,7 @@ void TFNew_Project::Btn_OKClick() {
             ctx_.prompts.error(ctx_.texts[refusal]);
             return;
         }
-        Open_Configuration(ctx_.state, name);
+        Activate_Configuration(ctx_.state, name);
         accept();
     } catch (const std::exception& e) {
         show_general_error(ctx_.prompts, e);

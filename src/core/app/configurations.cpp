@@ -23,6 +23,12 @@ int Create_Configuration(const std::filesystem::path& projects_path, const std::
     return 0;
 }
 
+void Activate_Configuration(SharedState& state, const std::string& name) {
+    state.Conf_Name = name;
+    state.Conf_Path = name.empty() ? std::filesystem::path() : state.Projects_Path / name;
+    state.Set_Files();
+}
+
 std::vector<std::string> Load_Existing_Configuration(const std::filesystem::path& projects_path) {
     namespace fs = std::filesystem;
     std::vector<std::string> names;

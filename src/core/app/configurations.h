@@ -18,6 +18,10 @@ inline constexpr int Entry_Name_Not_Created = 105;
 // folder: a separator, "." or "..", an absolute path).
 int Create_Configuration(const std::filesystem::path& projects_path, const std::string& name);
 
+// Makes `name` (a folder under Projects_Path) the active configuration and sets the file
+// paths; an empty name leaves no configuration active.
+void Activate_Configuration(SharedState& state, const std::string& name);
+
 // Names of the configuration folders under `projects_path`, sorted by name without regard
 // to letter case; files and hidden folders are left out. A missing folder gives an empty list.
 std::vector<std::string> Load_Existing_Configuration(const std::filesystem::path& projects_path);
