@@ -49,6 +49,7 @@ struct Program {
     test::TempDir dir;
     test::ScriptedPrompts prompts;
     std::unique_ptr<TFVarnistoreFirmWare> window;
+    int form_type_seen = -1;
 
     // A program folder with a new configuration "Plant" remembered as the last one, the
     // device address 127.0.0.1 and a stand-in updater beside the program.
@@ -80,11 +81,12 @@ struct Program {
     // which is then cancelled. Returns how many times the dialog was open.
     int press_step_5(const std::function<void(TFBoot&)>& in_dialog) {
         int opened = 0;
+        boot()->Form_Type = 0;  // step 5 must set the mode itself
         QTimer::singleShot(0, window.get(), [&] {
             auto* d = qobject_cast<TFBoot*>(QApplication::activeModalWidget());
             if (!d) return;
             ++opened;
-            if (d->Form_Type != 1) qWarning("Form_Type %d", d->Form_Type);
+            form_type_seen = d->Form_Type;
             in_dialog(*d);
             d->findChild<QPushButton*>(QStringLiteral("Btn_Cancel"))->click();
         });
@@ -120,6 +122,7 @@ private slots:
         }),
                  1);
         QCOMPARE(first_field, QStringLiteral("127"));
+        QCOMPARE(p.form_type_seen, 1);
         QVERIFY2(p.prompts.messages.empty(), p.prompts.messages.empty() ? "" : p.prompts.messages.front().text.c_str());
         QCOMPARE(std::filesystem::file_size(p.image()), std::uintmax_t(43264));
         QCOMPARE(p.updater_runs(), 1);
