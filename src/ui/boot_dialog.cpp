@@ -66,7 +66,9 @@ TFBoot::TFBoot(AppContext& ctx, EchoClient& echo, QWidget* parent) : QDialog(par
     line->setGeometry(0, Title_Height - 2, Client_Width, 2);
 
     P_IP_Address = make_panel(this, QStringLiteral("P_IP_Address"), Address_Height);
-    L_IP_Address = make_label(P_IP_Address, QStringLiteral("L_IP_Address"), 16, 15, 200, 18);
+    // Prompts wrap onto a second line in languages with longer texts.
+    L_IP_Address = make_label(P_IP_Address, QStringLiteral("L_IP_Address"), 16, 4, 204, 40);
+    L_IP_Address->setWordWrap(true);
     for (int i = 0; i < 4; ++i) {
         auto* e = new QLineEdit(P_IP_Address);
         e->setObjectName(QStringLiteral("E_IP%1").arg(i + 1));
@@ -83,7 +85,8 @@ TFBoot::TFBoot(AppContext& ctx, EchoClient& echo, QWidget* parent) : QDialog(par
     }
 
     P_Options = make_panel(this, QStringLiteral("P_Options"), Options_Height);
-    L_Update_Option = make_label(P_Options, QStringLiteral("L_Update_Option"), 16, 11, 200, 18);
+    L_Update_Option = make_label(P_Options, QStringLiteral("L_Update_Option"), 16, 2, 204, 36);
+    L_Update_Option->setWordWrap(true);
     CB_Update_Options = new QComboBox(P_Options);
     CB_Update_Options->setObjectName(QStringLiteral("CB_Update_Options"));
     CB_Update_Options->setEditable(false);
@@ -102,7 +105,7 @@ TFBoot::TFBoot(AppContext& ctx, EchoClient& echo, QWidget* parent) : QDialog(par
     Btn_Cancel->setGeometry(16, 7, 130, 28);
     Btn_Update = new QPushButton(P_Button);
     Btn_Update->setObjectName(QStringLiteral("Btn_Update"));
-    Btn_Update->setGeometry(Client_Width - 16 - 190, 7, 190, 28);
+    Btn_Update->setGeometry(Client_Width - 16 - 240, 7, 240, 28);
     // Enter in an address field must not start an update or close the dialog.
     Btn_Cancel->setAutoDefault(false);
     Btn_Update->setAutoDefault(false);
