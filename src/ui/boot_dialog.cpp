@@ -14,6 +14,7 @@
 #include "tables/conversions.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
+#include "ui/title_panel.h"
 #include "update/job_file.h"
 
 namespace varnisto {
@@ -48,18 +49,12 @@ TFBoot::TFBoot(AppContext& ctx, EchoClient& echo, QWidget* parent) : QDialog(par
     setFont(QFont(QStringLiteral("Verdana"), 8));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    P_Title = make_panel(this, QStringLiteral("P_Title"), Title_Height);
-    P_Title->setAutoFillBackground(true);
-    QPalette pal = P_Title->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    P_Title->setPalette(pal);
-    L_SW_Code = make_label(P_Title, QStringLiteral("L_SW_Code"), 16, 4, 420, 36);
-    QFont code_font(QStringLiteral("Verdana"), 20, QFont::Bold);
-    L_SW_Code->setFont(code_font);
-    QPalette grey = L_SW_Code->palette();
-    grey.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
-    L_SW_Code->setPalette(grey);
-    L_SW_Desc = make_label(P_Title, QStringLiteral("L_SW_Desc"), 16, 42, 420, 18);
+    TitlePanel title = make_title_panel(this, to_q(ctx_.state.SW_Code));
+    P_Title = title.panel;
+    P_Title->resize(Client_Width, Title_Height);
+    L_SW_Code = title.code;
+    L_SW_Desc = title.desc;
+    L_SW_Desc->resize(Client_Width - 2 * L_SW_Desc->x(), L_SW_Desc->height());
     auto* line = new QFrame(P_Title);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
