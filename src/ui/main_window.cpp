@@ -11,6 +11,9 @@
 #include "app/version_check.h"
 #include "app/workflow.h"
 #include "ui/dali_dialog.h"
+#include "image/image_builder.h"
+#include "platform/echo_client.h"
+#include "ui/boot_dialog.h"
 #include "ui/icons.h"
 #include "ui/message_box_prompts.h"
 #include "ui/new_project_dialog.h"
@@ -176,6 +179,9 @@ void TFVarnistoreFirmWare::create_dialogs() {
     FOpenConf = own_dialog<TFOpenConf>(LanguageOrder::OpenConf);
     FParGen = own_dialog<TFParGen>(LanguageOrder::ParGen);
     FDALI_Access = own_dialog<TFDALI_Access>(LanguageOrder::DALI_Access);
+    echo_client_ = std::make_unique<IcmpEchoClient>();
+    FBoot = new TFBoot(context_, *echo_client_, this);
+    set_language_user(LanguageOrder::Boot, [d = FBoot] { d->Set_Lang(); });
 }
 
 void TFVarnistoreFirmWare::set_language_user(LanguageOrder order, std::function<void()> set_lang) {
@@ -313,8 +319,11 @@ void TFVarnistoreFirmWare::Open_Project() {
 }
 
 void TFVarnistoreFirmWare::Update_Device() {
-    // The image is rebuilt at every press, before the update dialog opens.
+    // The image is rebuilt at every press, before the update dialog opens; a failure is
+    // shown by Btn_Click and the dialog does not open.
+    build_and_save_image(state_);
     if (!FBoot) return;
+    FBoot->Form_Type = 1;
     FBoot->exec();
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/app_context.h"
@@ -18,6 +19,8 @@ namespace varnisto {
 class TFNew_Project;
 class TFOpenConf;
 class TFParGen;
+class EchoClient;
+class TFBoot;
 
 // The main window: the numbered steps of the workflow; owns the shared state, the string
 // table and every dialog, for the whole run.
@@ -96,7 +99,7 @@ private:
     QDialog* FSoftOptions = nullptr;
     TFParGen* FParGen = nullptr;
     QDialog* FDALI_Access = nullptr;
-    QDialog* FBoot = nullptr;
+    TFBoot* FBoot = nullptr;
     QDialog* FSetAccess = nullptr;
 
     QLabel* L_SW_Code = nullptr;
@@ -117,6 +120,8 @@ private:
     QPushButton* Btn_ModM_SetAccess = nullptr;
     QPushButton* Btn_CreateBin = nullptr;
     QUrl update_link_;
+    // The update dialog's reachability check pings through this client.
+    std::unique_ptr<EchoClient> echo_client_;
 };
 
 }  // namespace varnisto
