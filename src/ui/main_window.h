@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app/app_context.h"
+#include "platform/http_client.h"
 
 namespace varnisto {
 
@@ -57,9 +58,12 @@ public:
     // Makes `set_lang` the Set_Lang that Change_Language runs at `order`.
     void set_language_user(LanguageOrder order, std::function<void()> set_lang);
 
-    // The periodic update check: true when a newer version is offered. Supplied by the
-    // version-check code; while it is empty no newer version is ever reported.
+    // The periodic update check: true when a newer version is offered. By default the
+    // version query over the window's HTTP client; while it is empty no newer version is
+    // ever reported.
     std::function<bool()> version_check;
+    // Replaces the HTTP client of the version check, for the timer and the options dialog.
+    void set_http(std::shared_ptr<HttpGetter> http);
     // Opens a web address in the default browser; tests replace it so nothing is opened.
     std::function<void(const QUrl&)> open_url;
 
@@ -88,6 +92,7 @@ private:
 
     SharedState state_;
     StringTable texts_;
+    std::shared_ptr<HttpGetter> http_;
     Prompts& prompts_;
     AppContext context_;
     std::array<std::function<void()>, static_cast<size_t>(LanguageOrder::Count)> language_users_;
