@@ -1,0 +1,91 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+#include "image/image_layout.h"
+
+namespace varnisto {
+
+struct SharedState;
+
+namespace image {
+
+// The four project files an image is built from.
+struct ImageFiles {
+    std::filesystem::path ParGen_File;
+    std::filesystem::path DALI_Access_File;
+    std::filesystem::path DALI2_Access_File;
+    std::filesystem::path ModbusM_SetAccess_File;
+
+    // The project files of the configuration folder `folder`.
+    static ImageFiles in_folder(const std::filesystem::path& folder);
+    // The project files of the active configuration.
+    static ImageFiles of(const SharedState& state);
+};
+
+// A finished build: the image bytes, what went into them and what was left out.
+struct BuildResult {
+    std::vector<std::uint8_t> image;  // always Image_Size bytes
+    std::uint32_t requests = 0;       // records in use of the Modbus request table
+    std::uint32_t rules = 0;          // records in use of the DALI-2 rule table
+    std::uint32_t functions = 0;      // function records filled (1 to this number)
+    std::uint32_t enabled_devices = 0;
+    std::vector<std::string> warnings;  // rows left out because a table was full
+};
+
+// Reads DALI_Access.xml into device flags 0 to 63; a missing file leaves them 0.
+void Load_Device_Flags(const std::filesystem::path& file, DaliSection& dali);
+
+// Reads the enabled access rules of a parsed DALI2_Access.xml into the rule table and sets
+// Rule_Position_End; returns the number of rules taken. Throws VarnistoError naming the file,
+// the row and what is missing when the content stops the build.
+std::uint32_t Load_Rules(const pugi::xml_document& doc, const std::string& file_name,
+                         std::array<DaliRule, Rule_Records>& rules, ParameterBlock& params,
+                         std::vector<std::string>& warnings);
+// Load_Rules from a file; a missing file takes no rule.
+std::uint32_t Load_Rules(const std::filesystem::path& file, std::array<DaliRule, Rule_Records>& rules,
+                         ParameterBlock& params, std::vector<std::string>& warnings);
+
+// Reads the function rules of a parsed DALI2_Access.xml into records 1, 2, ... of the
+// function table, reading typed numbers with `decimal_separator`; returns how many were filled.
+std::uint32_t Load_Functions(const pugi::xml_document& doc, const std::string& file_name,
+                             std::array<DaliFunction, Function_Records>& functions, char decimal_separator,
+                             std::vector<std::string>& warnings);
+// Load_Functions from a file; a missing file fills nothing.
+std::uint32_t Load_Functions(const std::filesystem::path& file,
+                             std::array<DaliFunction, Function_Records>& functions, char decimal_separator,
+                             std::vector<std::string>& warnings);
+
+// Reads the enabled rows of ModbusM_SetAccess.xml into the request table (reads, then writes)
+// and sets Request_Count. Throws VarnistoError naming the file, the row and the attribute
+// when a taken row lacks a value the request needs.
+void Load_Requests(const std::filesystem::path& file, std::array<ModbusRequest, Request_Records>& requests,
+                   ParameterBlock& params, std::vector<std::string>& warnings);
+
+// Reads ParGen.xml into the parameter block with the builder's fallbacks; a missing file
+// leaves the block as it is.
+void Load_Parameters(const std::filesystem::path& file, ParameterBlock& params);
+
+// Builds the whole image from the project files. Throws VarnistoError when a file is not
+// well-formed or its content stops the build.
+BuildResult Build_Image(const ImageFiles& files);
+
+// Where the image of a configuration folder is saved: <folder>/bin/bank.bin.
+std::filesystem::path image_path(const std::filesystem::path& conf_path);
+
+// Replaces <conf_path>/bin/bank.bin with `image` atomically, making `bin` when missing.
+// Throws VarnistoError naming the file when it cannot be written.
+void Save_Image(const std::filesystem::path& conf_path, const std::vector<std::uint8_t>& image);
+
+// Builds the image of the active configuration and saves it; throws VarnistoError on any
+// failure, leaving an earlier bank.bin untouched.
+BuildResult build_and_save_image(const SharedState& state);
+
+}  // namespace image
+
+using image::build_and_save_image;
+
+}  // namespace varnisto
