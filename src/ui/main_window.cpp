@@ -12,6 +12,7 @@
 #include "app/workflow.h"
 #include "ui/icons.h"
 #include "ui/message_box_prompts.h"
+#include "ui/modbus_dialog.h"
 #include "ui/qt_text.h"
 #include "util/errors.h"
 
@@ -168,6 +169,7 @@ void TFVarnistoreFirmWare::create_dialogs() {
     // parameters, DALI access, update, Modbus access. Each is made with
     //     FParGen = own_dialog<TFParGen>(LanguageOrder::ParGen);
     // (the about box with std::nullopt: it has no texts of the table).
+    FSetAccess = own_dialog<TFSetAccess>(LanguageOrder::SetAccess);
 }
 
 void TFVarnistoreFirmWare::set_language_user(LanguageOrder order, std::function<void()> set_lang) {
