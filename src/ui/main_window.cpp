@@ -17,6 +17,7 @@
 #include "ui/dali_dialog.h"
 #include "ui/icons.h"
 #include "ui/message_box_prompts.h"
+#include "ui/modbus_dialog.h"
 #include "ui/new_project_dialog.h"
 #include "ui/open_conf_dialog.h"
 #include "ui/options_dialog.h"
@@ -199,6 +200,7 @@ void TFVarnistoreFirmWare::create_dialogs() {
     echo_client_ = std::make_unique<IcmpEchoClient>();
     FBoot = new TFBoot(context_, *echo_client_, this);
     set_language_user(LanguageOrder::Boot, [d = FBoot] { d->Set_Lang(); });
+    FSetAccess = own_dialog<TFSetAccess>(LanguageOrder::SetAccess);
 }
 
 void TFVarnistoreFirmWare::set_http(std::shared_ptr<HttpGetter> http) {

@@ -4,9 +4,12 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include "app/app_context.h"
+#include "app/configurations.h"
 #include "modbus/modbus_file.h"
 #include "modbus/modbus_rules.h"
 #include "scripted_prompts.h"
@@ -14,6 +17,7 @@
 #include "ui/grid/grid_delegate.h"
 #include "ui/grid/grid_model.h"
 #include "ui/grid/grid_view.h"
+#include "ui/main_window.h"
 #include "ui/modbus_dialog.h"
 #include "ui_test_support.h"
 
@@ -355,6 +359,34 @@ private slots:
         prompts.clear();
         click("Btn_Paste_Row");
         QCOMPARE(prompts.errors(), std::vector<std::string>{texts[902]});
+    }
+
+    void stepFourOfTheMainWindowOpensIt() {
+        test::TempDir app;
+        test::ScriptedPrompts window_prompts;
+        TFVarnistoreFirmWare window(app.path(), window_prompts);
+        window.show();
+        std::filesystem::create_directories(window.state().Projects_Path / "Plant" / "bin");
+        Activate_Configuration(window.state(), "Plant");
+        test::write_text(window.state().ModbusM_SetAccess_File,
+                         "<EtherNetIP_to_Modbus><Modbus_Read><row Slave_ID=\"17\"/></Modbus_Read></EtherNetIP_to_Modbus>");
+        TFSetAccess* seen = nullptr;
+        std::string slave;
+        QTimer::singleShot(0, [&] {
+            seen = qobject_cast<TFSetAccess*>(QApplication::activeModalWidget());
+            if (seen != nullptr) {
+                slave = seen->read_table().text(1, RdSlaveID);
+                seen->reject();
+            }
+        });
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Btn_ModM_SetAccess")), Qt::LeftButton);
+        QVERIFY(seen != nullptr);
+        QCOMPARE(slave, std::string("17"));
+        QVERIFY(window_prompts.messages.empty());
+
+        window.texts().set(1700, "Accesso Modbus");
+        window.Change_Language();
+        QCOMPARE(seen->windowTitle(), QStringLiteral("Accesso Modbus"));
     }
 
     void screenshotsOfBothTabs() {
