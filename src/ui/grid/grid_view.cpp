@@ -106,6 +106,13 @@ void GridView::fit_column(int col) {
     setColumnWidth(col, columnWidth(col) + Fit_Margin);
 }
 
+void GridView::commit_edit() {
+    QWidget* editor = indexWidget(currentIndex());
+    if (editor == nullptr) return;
+    commitData(editor);
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void GridView::set_header_menu(int col, QMenu* menu) {
     if (menu == nullptr)
         header_menus_.remove(col);

@@ -18,6 +18,7 @@
 //      set_header_menu(col, menu) to pop a menu there; set_enter_key_rule / 
 //      set_header_double_click_rule apply the table options (Enter moves on, double click on
 //      a title fits the column); fit_column(col) fits one column by hand.
+//   5. Before reading the grid on OK: view->commit_edit() keeps a cell still being edited.
 //   Rows and columns in this interface are grid coordinates (data rows from 1).
 #include <QHash>
 #include <QPointer>
@@ -61,6 +62,8 @@ public:
     void select_grid_row(int row);
     // Fits a column's width to its title and contents (plus a small margin).
     void fit_column(int col);
+    // Ends an edit in progress, keeping what was typed (call before reading the grid on OK).
+    void commit_edit();
 
     // Pops `menu` at a right click on the title of `col` (nullptr removes it).
     void set_header_menu(int col, QMenu* menu);
