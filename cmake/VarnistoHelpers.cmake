@@ -28,7 +28,12 @@ function(varnisto_add_test)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${_env}")
   else()
     target_link_libraries(${T_NAME} PRIVATE varnisto_core varnisto_test_support GTest::gtest_main GTest::gmock ${T_LIBS})
-    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${_env}")
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${T_TIMEOUT})
+    # gtest_discover_tests splits its properties at every ";", so an ENVIRONMENT of two
+    # entries would keep only the first: set it on the discovered tests afterwards.
+    set(_env_file ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_environment.cmake)
+    file(GENERATE OUTPUT ${_env_file} CONTENT
+      "if(${T_NAME}_TESTS)\n  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES ENVIRONMENT \"${_env}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_env_file})
   endif()
 endfunction()

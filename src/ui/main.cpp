@@ -1,6 +1,14 @@
 #include <QApplication>
 
+#include "ui/main_window.h"
+#include "ui/message_box_prompts.h"
+#include "ui/qt_text.h"
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    varnisto::MessageBoxPrompts prompts;
+    varnisto::TFVarnistoreFirmWare FVarnistoreFirmWare(varnisto::path_from_q(QCoreApplication::applicationDirPath()),
+                                                       prompts);
+    FVarnistoreFirmWare.show();
+    return app.exec();
 }

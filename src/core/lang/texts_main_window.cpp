@@ -3,7 +3,32 @@
 namespace varnisto::default_texts {
 
 void add_main_window(std::vector<std::string>& t) {
-    (void)t;
+    t[0] = "Begin";
+    t[1] = "Step 1";
+    t[2] = "Step 2";
+    t[3] = "Step 3";
+    t[4] = "Step 4";
+    t[5] = "Step 5";
+    t[9] = "None Configuration Opened ";
+    t[10] = "Use Step1 to open or create new configuration";
+    t[11] = "Opened Configuration of the Converter : ";
+    t[12] = "Information";
+    t[13] = "Options";
+    t[14] = "Close Configurator";
+    t[15] = "New Configuration";
+    t[16] = "Open Configuration";
+    t[17] = "Update Device UDP";
+    t[18] = "Error! Project not Valid";
+    t[19] = "New Version Available. Click Here for more Details";
+    t[20] = "Set Communication";
+    t[21] = "DALI Access";
+    t[22] = "Create a new configuration for the device";
+    t[23] = "Open an exists configuration";
+    t[24] = "Set the main parameters of Protocols";
+    t[25] = "Select the DALI Device Present in the Network";
+    t[26] = "Update the actual Firmware and/or Configuration in the device";
+    t[29] = "Set Access";
+    t[30] = "Set the Rules for the Modbus TCP Master";
 }
 
 }  // namespace varnisto::default_texts

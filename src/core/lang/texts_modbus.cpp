@@ -3,7 +3,65 @@
 namespace varnisto::default_texts {
 
 void add_modbus(std::vector<std::string>& t) {
-    (void)t;
+    t[1700] = "Set Modbus Access";
+    t[1701] = "Set Modbus Access";
+    t[1702] = "OK";
+    t[1703] = "Cancel";
+    t[1704] = "Delete Row";
+    t[1705] = "Insert Row";
+    t[1706] = "Copy Row";
+    t[1707] = "Paste Row";
+    t[1708] = "Modbus Read";
+    t[1709] = "Modbus Write";
+    t[1710] = "N";
+    t[1711] = "Enable";
+    t[1712] = "Slave ID";
+    t[1713] = "Type";
+    t[1714] = "Address";
+    t[1715] = "NPoint";
+    t[1716] = "Poll Time";
+    t[1717] = "Max Error";
+    t[1718] = "Position";
+    t[1719] = "Start Bit";
+    t[1720] = "Swap";
+    t[1721] = "Mnemonic";
+    t[1722] = "N";
+    t[1723] = "Enable";
+    t[1724] = "Slave ID";
+    t[1725] = "Type";
+    t[1726] = "Address";
+    t[1727] = "NPoint";
+    t[1728] = "Poll Time";
+    t[1729] = "On Change";
+    t[1730] = "On CMD";
+    t[1731] = "Max Error";
+    t[1732] = "Position";
+    t[1733] = "Start Bit";
+    t[1734] = "Swap";
+    t[1735] = "Mnemonic";
+    t[1736] = "Error row ";
+    t[1737] = "!! [Modbus Read] Slave ID must be between 1 and 247";
+    t[1738] = "!! [Modbus Read] Type must be Coil Status or Input Status or Holding Register or Input Register";
+    t[1739] = "!! [Modbus Read] Address must be between 0 and 65535";
+    t[1740] = "!! [Modbus Read] NPoint must be between 1 and ";
+    t[1741] = "!! [Modbus Read] Poll Time must be between 1 and 100000000";
+    t[1742] = "!! [Modbus Read] Max Error must be between 0 and 100000000";
+    t[1743] = "!! [Modbus Read] Position must be between 0 and ";
+    t[1744] = "!! [Modbus Read] Bit must be between 0 and 7";
+    t[1745] = "!! [Modbus Read] Too many bytes to save starting from the Position indicate";
+    t[1746] = "!! [Modbus Write] Slave ID must be between 1 and 247";
+    t[1747] = "!! [Modbus Write] Type must be Coil Status or Holding Register";
+    t[1748] = "!! [Modbus Write] Address must be between 0 and 65535";
+    t[1749] = "!! [Modbus Write] NPoint must be between 1 and ";
+    t[1750] = "!! [Modbus Write] Poll Time must be between 0 and 100000000";
+    t[1751] = "!! [Modbus Write] Max Error must be between 0 and 100000000";
+    t[1752] = "!! [Modbus Write] Position must be between 0 and ";
+    t[1753] = "!! [Modbus Write] Bit must be between 0 and 7";
+    t[1754] = "!! [Modbus Write] Too many bytes to read starting from the Position indicate";
+    t[1755] = "Are you sure to delete the Row number ";
+    // Shown once on opening when a table of the file is longer than the grid; the table
+    // names (1708, 1709) follow.
+    t[1756] = "The file holds more than 512 rules in a table: only the first 512 are loaded, and OK saves only those. Table: ";
 }
 
 }  // namespace varnisto::default_texts

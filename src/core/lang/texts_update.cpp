@@ -3,7 +3,26 @@
 namespace varnisto::default_texts {
 
 void add_update(std::vector<std::string>& t) {
-    (void)t;
+    t[802] = "Update Device by Ethernet (UDP)";
+    t[803] = "Update Device Using the Ethernet Port";
+    t[806] = "Insert the IP Address of Device";
+    t[814] = "Select Update Options";
+    t[815] = "Firmware + Configuration";
+    t[816] = "Firmware";
+    t[817] = "Configuration";
+    t[818] = "Read Back";
+    t[819] = "Cancel";
+    t[820] = "Execute Update Firmware";
+    t[821] = "Insert first byte of IP Address";
+    t[822] = "Insert second byte of IP Address";
+    t[823] = "Insert third byte of IP Address";
+    t[824] = "Insert fourth byte of IP Address";
+    t[832] = "Select the operation to do in update";
+    t[833] = "Enable or disable the possibility to read back the Firmware/Configuration";
+    t[834] = "Exit without to do the Update";
+    t[835] = "Start the update of Device";
+    t[836] = "Device Not Found!";
+    t[837] = "Error!!! Check the Ip Address";
 }
 
 }  // namespace varnisto::default_texts

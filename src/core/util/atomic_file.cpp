@@ -67,6 +67,9 @@ void write_file_atomic(const std::filesystem::path& path, std::string_view data)
 }
 
 std::string read_file(const std::filesystem::path& path) {
+    // A folder opens as an empty stream here: it is not a file that can be read.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw VarnistoError("Cannot read \"" + path.string() + "\"");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw VarnistoError("Cannot read \"" + path.string() + "\"");
     std::ostringstream os;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "test_files.h"
 #include "util/atomic_file.h"
@@ -34,6 +39,13 @@ TEST(AtomicFile, FailureKeepsOldFileAndNamesIt) {
         EXPECT_NE(std::string(e.what()).find("a.xml"), std::string::npos);
     }
     EXPECT_EQ(test::read_text(p), "old");
+}
+
+TEST(AtomicFile, ReadingAFolderIsAnError) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "d.xml");
+    EXPECT_THROW(read_file(dir / "d.xml"), VarnistoError);
+    EXPECT_THROW(read_file(dir / "missing.xml"), VarnistoError);
 }
 
 TEST(AtomicFile, MissingFolderIsReported) {
@@ -96,4 +108,33 @@ TEST(Xml, ReadsUtf16WithByteOrderMark) {
     }
     auto doc = load_xml_text(utf16, "t");
     EXPECT_EQ(child_text(document_root(doc), "A").value(), "x");
+}
+
+// A write that fails midway (the file-size limit stands in for a full disk, and works for root).
+TEST(AtomicFile, WriteFailingMidwayKeepsOldFileWhole) {
+    test::TempDir dir;
+    auto p = dir / "bank.bin";
+    const std::string old(100, 'o');
+    test::write_text(p, old);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim{200, 200};
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        try {
+            write_file_atomic(p, std::string(43264, 'n'));
+        } catch (const VarnistoError& e) {
+            ::_exit(std::string(e.what()).find("bank.bin") != std::string::npos ? 0 : 2);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error raised, 2: error does not name the file";
+    EXPECT_EQ(test::read_text(p), old);
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) { (void)e; ++files; }
+    EXPECT_EQ(files, 1) << "temporary file left behind";
 }

@@ -1,0 +1,90 @@
+// Showing the DALI access dialog with both rule tables full, and OK (check + both saves).
+#include <QApplication>
+#include <QTabWidget>
+#include <benchmark/benchmark.h>
+
+#include "dali/device_table.h"
+#include "dali/rule_tables.h"
+#include "scripted_prompts.h"
+#include "test_files.h"
+#include "ui/dali_dialog.h"
+
+using namespace varnisto;
+
+namespace {
+
+RuleTables full_rules() {
+    RuleTables t;
+    for (int i = 0; i < Function_Rule_Count; ++i) {
+        FunctionRule& f = t.functions[static_cast<size_t>(i)];
+        f.texts = {"Set Out", "When Equal to Value", "Button Pressed", "DALI Group 4", "128",
+                   std::to_string(i + 1 < Function_Rule_Count ? i + 2 : 0), "Function " + std::to_string(i + 1)};
+    }
+    for (int i = 0; i < Access_Rule_Count; ++i) {
+        AccessRule& a = t.access[static_cast<size_t>(i)];
+        a.texts = {"Sensor", "Push Button", std::to_string(i % 64), "3", "140", "1000", "5000",
+                   "12 - Function 12", std::to_string(i * 5), "2", "Rule " + std::to_string(i + 1)};
+    }
+    return t;
+}
+
+struct Fixture {
+    test::TempDir dir;
+    SharedState state;
+    StringTable texts;
+    test::ScriptedPrompts prompts;
+    AppContext ctx{state, texts, prompts};
+    TFDALI_Access dialog{ctx};
+
+    Fixture() {
+        state.Conf_Path = dir.path();
+        state.Set_Files();
+        DeviceTable devices;
+        for (DaliDevice& d : devices) d.Enabled = true;
+        write_device_table(devices, state.DALI_Access_File);
+        write_rule_tables(full_rules(), state.DALI2_Access_File);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_ShowFilled(benchmark::State& st) {
+    Fixture& f = fixture();
+    f.dialog.findChild<QTabWidget*>(QStringLiteral("PC_DALI"))->setCurrentIndex(TFDALI_Access::Page_Set_Access);
+    for (auto _ : st) {
+        f.dialog.show();
+        QCoreApplication::processEvents();
+        st.PauseTiming();
+        f.dialog.hide();
+        QCoreApplication::processEvents();
+        st.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ShowFilled)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_OK(benchmark::State& st) {
+    Fixture& f = fixture();
+    for (auto _ : st) {
+        st.PauseTiming();
+        f.dialog.show();
+        QCoreApplication::processEvents();
+        st.ResumeTiming();
+        f.dialog.On_OK();
+        if (f.dialog.isVisible() || !f.prompts.messages.empty()) st.SkipWithError("OK did not pass");
+    }
+}
+BENCHMARK(BM_OK)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

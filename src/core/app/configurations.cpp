@@ -1,0 +1,69 @@
+#include "app/configurations.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "util/text.h"
+
+namespace varnisto {
+
+int Create_Configuration(const std::filesystem::path& projects_path, const std::string& name) {
+    namespace fs = std::filesystem;
+    if (name.empty()) return Entry_Name_Empty;
+    // A name must stay one folder below PROJECTS: never probe or create anything elsewhere.
+    if (!is_plain_name(name)) return Entry_Name_Not_Created;
+    const fs::path folder = projects_path / name;
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return Entry_Name_Exists;
+    // create_directory also answers false without error when a file of that name exists.
+    if (!fs::create_directory(folder, ec) || ec) return Entry_Name_Not_Created;
+    // The folder counts as created from here on; bin cannot fail in a folder we just made
+    // short of the disk going away, and the image build recreates it when it saves.
+    fs::create_directories(folder / "bin", ec);
+    return 0;
+}
+
+void Activate_Configuration(SharedState& state, const std::string& name) {
+    state.Conf_Name = name;
+    state.Conf_Path = is_plain_name(name) ? state.Projects_Path / name : std::filesystem::path();
+    state.Set_Files();
+}
+
+std::vector<std::string> Load_Existing_Configuration(const std::filesystem::path& projects_path) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(projects_path, ec);
+    if (ec) return names;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        std::error_code type_ec;
+        if (!it->is_directory(type_ec)) continue;
+        std::string name = it->path().filename().string();
+        // Hidden folders are the ones whose name starts with a dot ("." and ".." included).
+        if (name.empty() || name.front() == '.') continue;
+        names.push_back(std::move(name));
+    }
+    // The folder listing has no fixed order here; sort as a user reads names.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        std::string ua = to_upper_ascii(a), ub = to_upper_ascii(b);
+        return ua != ub ? ua < ub : a < b;
+    });
+    return names;
+}
+
+int Search_Open_Conf(const std::vector<std::string>& SL, const std::string& name) {
+    for (size_t i = 0; i < SL.size(); ++i) {
+        if (iequals_ascii(SL[i], name)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::string active_configuration_name(const SharedState& state) {
+    if (state.Conf_Path.empty()) return {};
+    std::filesystem::path rel = state.Conf_Path.lexically_relative(state.Projects_Path);
+    if (rel.empty() || rel.native().front() == '.') return state.Conf_Path.filename().string();
+    return rel.string();
+}
+
+}  // namespace varnisto

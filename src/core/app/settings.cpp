@@ -1,0 +1,92 @@
+#include "app/settings.h"
+
+#include <system_error>
+
+#include "util/errors.h"
+#include "util/xml.h"
+
+namespace varnisto {
+
+namespace {
+
+void read_text(pugi::xml_node parent, const char* group, const char* name, std::string& value) {
+    if (auto t = child_text(parent.child(group), name)) value = *t;
+}
+
+bool read_flag(pugi::xml_node group, const char* name) {
+    auto t = child_text(group, name);
+    return t && *t == "1";
+}
+
+const char* flag_text(bool b) { return b ? "1" : "0"; }
+
+}  // namespace
+
+Settings read_settings(const std::filesystem::path& file) {
+    Settings s;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return s;
+    pugi::xml_document doc;
+    try {
+        doc = load_xml_file(file);
+    } catch (const VarnistoError&) {
+        return s;
+    }
+    pugi::xml_node root = document_root(doc);
+    if (!root) return s;
+    read_text(root, "lastproj", "projectname", s.projectname);
+    read_text(root, "lastipadd", "ipaddress", s.ipaddress);
+    read_text(root, "lastlang", "language", s.language);
+    pugi::xml_node flags = root.child("lastinternet");
+    s.enable_internet = read_flag(flags, "enable_internet");
+    s.enable_update = read_flag(flags, "enable_update");
+    s.enable_jump_field_tables = read_flag(flags, "enable_jump_field_tables");
+    s.Double_Click_Auto_Size = read_flag(flags, "Double_Click_Auto_Size");
+    return s;
+}
+
+namespace {
+pugi::xml_document settings_document(const Settings& s) {
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("Conf_Settings");
+    append_text_element(root.append_child("lastproj"), "projectname", s.projectname);
+    append_text_element(root.append_child("lastipadd"), "ipaddress", s.ipaddress);
+    append_text_element(root.append_child("lastlang"), "language", s.language);
+    pugi::xml_node flags = root.append_child("lastinternet");
+    append_text_element(flags, "enable_internet", flag_text(s.enable_internet));
+    append_text_element(flags, "enable_update", flag_text(s.enable_update));
+    append_text_element(flags, "enable_jump_field_tables", flag_text(s.enable_jump_field_tables));
+    append_text_element(flags, "Double_Click_Auto_Size", flag_text(s.Double_Click_Auto_Size));
+    return doc;
+}
+}  // namespace
+
+std::string settings_xml(const Settings& settings) { return xml_to_string(settings_document(settings)); }
+
+void write_settings(const std::filesystem::path& file, const Settings& settings) {
+    save_xml_atomic(settings_document(settings), file);
+}
+
+Settings settings_of(const SharedState& state) {
+    Settings s;
+    s.projectname = state.Conf_Name;
+    s.ipaddress = state.Last_IP_Address;
+    s.language = state.Language_Name;
+    s.enable_internet = state.enable_internet;
+    s.enable_update = state.enable_update;
+    s.enable_jump_field_tables = state.enable_jump_field_tables;
+    s.Double_Click_Auto_Size = state.Double_Click_Auto_Size;
+    return s;
+}
+
+void apply_settings(SharedState& state, const Settings& s) {
+    state.Conf_Name = s.projectname;
+    state.Last_IP_Address = s.ipaddress;
+    state.Language_Name = s.language;
+    state.enable_internet = s.enable_internet;
+    state.enable_update = s.enable_update;
+    state.enable_jump_field_tables = s.enable_jump_field_tables;
+    state.Double_Click_Auto_Size = s.Double_Click_Auto_Size;
+}
+
+}  // namespace varnisto

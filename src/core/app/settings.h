@@ -1,0 +1,41 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "app/shared_state.h"
+
+namespace varnisto {
+
+// The values the program keeps from one run to the next in Varnisto.xml.
+struct Settings {
+    std::string projectname;
+    std::string ipaddress = "192.168.2.205";
+    std::string language = "English";
+    bool enable_internet = false;
+    bool enable_update = false;
+    bool enable_jump_field_tables = false;
+    bool Double_Click_Auto_Size = false;
+
+    bool operator==(const Settings&) const = default;
+};
+
+// Name of the settings file beside the program.
+inline constexpr const char* Settings_File_Name = "Varnisto.xml";
+
+// Reads the settings file: every value that cannot be read keeps its default; a file that
+// is missing, cannot be read or is not well-formed XML gives all defaults. Never throws.
+Settings read_settings(const std::filesystem::path& file);
+
+// The settings document as written: no declaration, no indentation, elements in fixed order.
+std::string settings_xml(const Settings& settings);
+
+// Replaces the settings file atomically; throws VarnistoError naming the file on failure.
+void write_settings(const std::filesystem::path& file, const Settings& settings);
+
+// The settings values of the shared state.
+Settings settings_of(const SharedState& state);
+
+// Puts settings values into the shared state (Conf_Name and the settings fields only).
+void apply_settings(SharedState& state, const Settings& settings);
+
+}  // namespace varnisto

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <utility>
+
+#include "app/shared_state.h"
+#include "lang/string_table.h"
+
+namespace varnisto {
+
+// First wait of the update check after start, in milliseconds.
+inline constexpr int Update_Check_First_Interval_ms = 60000;
+// Wait between two later update checks (two hours), in milliseconds.
+inline constexpr int Update_Check_Interval_ms = 7200000;
+
+// Creates MASTER, PROJECTS and LANGUAGE beside the program when missing (one level each);
+// a folder that cannot be created is left to the operations that use it.
+void create_program_folders(const SharedState& state);
+
+// Makes the remembered configuration active when Conf_Name is a plain name whose folder
+// exists under PROJECTS; otherwise none is active. Conf_Name itself is kept either way.
+void Restore_Last_Configuration(SharedState& state);
+
+// The two configuration lines of the main window for the current state.
+std::pair<std::string, std::string> configuration_lines(const SharedState& state, const StringTable& texts);
+
+// The main window's title: maker, "Configurator", product code and "DALI / Modbus Master ".
+std::string main_window_title(const SharedState& state);
+
+// True when the periodic update check may run (both internet flags set).
+inline bool update_check_enabled(const SharedState& state) { return state.enable_internet && state.enable_update; }
+
+}  // namespace varnisto

@@ -1,0 +1,58 @@
+#pragma once
+#include <array>
+#include <filesystem>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+
+namespace varnisto {
+
+// Number of DALI short addresses the converter handles (0..63).
+inline constexpr int DALI_Device_Count = 64;
+
+// The three Recall Level texts, in the order the dialog lists them.
+inline constexpr std::array<std::string_view, 3> Recall_Level_Names = {
+    "None", "Recall Min-Max Level for Switch", "Recall Old Value Level for Switch"};
+
+// Min-Max Value of a device with no stored value: off, so a fresh configuration asks the
+// converter for nothing it was not told to do.
+inline constexpr bool Default_Min_Max_Value = false;
+// Recall Level of a device with no stored value: "None", for the same reason.
+inline constexpr std::string_view Default_Recall_Level = "None";
+// The only Dimming Mode of this model; never shown, never stored by the dialog.
+inline constexpr std::string_view Default_Dimming_Mode = "Normal";
+
+// Options of one DALI short address.
+struct DaliDevice {
+    bool Enabled = false;
+    bool Min_Max_Value = Default_Min_Max_Value;
+    std::string Recall_Level{Default_Recall_Level};
+    std::string Dimming_Mode{Default_Dimming_Mode};
+
+    bool operator==(const DaliDevice&) const = default;
+};
+
+// The device table: index = short address.
+using DeviceTable = std::array<DaliDevice, DALI_Device_Count>;
+
+// The input when it is one of the two recall texts (exact match), else "None".
+std::string Check_ReCall_Level(std::string_view text);
+
+// All 64 devices at their defaults.
+DeviceTable default_device_table();
+
+// Reads DALI_Access.xml: defaults first, then whatever the file holds (elements looked up by
+// name under the first top-level element). A missing file gives the defaults; a file that is
+// not well-formed XML throws VarnistoError.
+DeviceTable read_device_table(const std::filesystem::path& path);
+
+// The device table a parsed DALI_Access.xml document holds (same rules as the file reader).
+DeviceTable device_table_from_document(const pugi::xml_document& doc);
+
+// The DALI_Access.xml text of a table: 192 elements in address order, no Dimming Mode.
+std::string device_table_xml(const DeviceTable& table);
+
+// Replaces DALI_Access.xml atomically; throws VarnistoError naming the file on failure.
+void write_device_table(const DeviceTable& table, const std::filesystem::path& path);
+
+}  // namespace varnisto

@@ -1,0 +1,248 @@
+#include "lang/language_file.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <system_error>
+
+#include "app/shared_state.h"
+#include "util/atomic_file.h"
+#include "util/errors.h"
+#include "util/int_text.h"
+#include "util/text.h"
+
+namespace varnisto {
+
+namespace {
+
+constexpr std::string_view pilcrow = "\xC2\xB6";
+constexpr std::string_view remark_mark = "/#/";
+constexpr char32_t replacement = 0xFFFD;
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Length of the well-formed UTF-8 sequence starting at `i`, or 0 (no overlong forms,
+// no surrogates, nothing above U+10FFFF).
+size_t utf8_sequence_length(std::string_view s, size_t i) {
+    auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = b(i);
+    if (c < 0x80) return 1;
+    size_t n;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size()) return 0;
+    if (b(i + 1) < lo || b(i + 1) > hi) return 0;
+    for (size_t k = 2; k < n; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+    }
+    return n;
+}
+
+bool valid_utf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        size_t n = utf8_sequence_length(s, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+// Keeps valid sequences, replaces every broken byte with U+FFFD.
+std::string sanitize_utf8(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        size_t n = utf8_sequence_length(s, i);
+        if (n == 0) {
+            append_utf8(out, replacement);
+            ++i;
+        } else {
+            out.append(s.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
+std::string decode_utf16(std::string_view s, bool big_endian) {
+    std::string out;
+    out.reserve(s.size());
+    auto unit = [&](size_t k) -> char32_t {
+        auto a = static_cast<unsigned char>(s[k]);
+        auto b = static_cast<unsigned char>(s[k + 1]);
+        return big_endian ? static_cast<char32_t>((a << 8) | b) : static_cast<char32_t>((b << 8) | a);
+    };
+    size_t units = s.size() / 2;  // a lone last byte is not a character
+    for (size_t u = 0; u < units; ++u) {
+        char32_t c = unit(2 * u);
+        if (c >= 0xD800 && c <= 0xDBFF && u + 1 < units) {
+            char32_t d = unit(2 * (u + 1));
+            if (d >= 0xDC00 && d <= 0xDFFF) {
+                append_utf8(out, 0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00));
+                ++u;
+                continue;
+            }
+        }
+        if (c >= 0xD800 && c <= 0xDFFF) c = replacement;
+        append_utf8(out, c);
+    }
+    return out;
+}
+
+// Windows-1252 at 0x80..0x9F; the five bytes it leaves unassigned map to the C1 controls,
+// as Windows itself converts them.
+constexpr char16_t cp1252_high[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+std::string decode_cp1252(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() * 2);
+    for (char ch : s) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x80 && c <= 0x9F) {
+            append_utf8(out, cp1252_high[c - 0x80]);
+        } else {
+            append_utf8(out, c);
+        }
+    }
+    return out;
+}
+
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+}  // namespace
+
+std::string decode_language_bytes(std::string_view bytes) {
+    if (starts_with(bytes, "\xEF\xBB\xBF")) return sanitize_utf8(bytes.substr(3));
+    if (starts_with(bytes, "\xFF\xFE")) return decode_utf16(bytes.substr(2), false);
+    if (starts_with(bytes, "\xFE\xFF")) return decode_utf16(bytes.substr(2), true);
+    if (valid_utf8(bytes)) return std::string(bytes);
+    return decode_cp1252(bytes);
+}
+
+std::vector<std::string_view> split_language_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+std::optional<std::pair<int, std::string>> parse_language_line(std::string_view raw) {
+    std::string_view line = trim_view(raw);
+    if (!starts_with(line, "STR")) return std::nullopt;
+    size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+
+    // The character just before "=" never belongs to the index (files put a blank there);
+    // step back over a whole UTF-8 character, not one byte of it.
+    size_t before = eq - 1;
+    while (before > 0 && (static_cast<unsigned char>(line[before]) & 0xC0) == 0x80) --before;
+    std::string_view index_text = before > 3 ? line.substr(3, before - 3) : std::string_view{};
+    std::optional<std::int64_t> index = parse_integer(index_text);
+    if (!index || *index < 0 || *index >= String_Table_Size) return std::nullopt;
+
+    std::string_view text = trim_view(line.substr(eq + 1));
+    if (text.empty()) return std::nullopt;
+    size_t remark = text.find(remark_mark);
+    if (remark != std::string_view::npos) {
+        text = trim_view(text.substr(0, remark));
+        if (text.empty()) return std::nullopt;
+    }
+    if (starts_with(text, pilcrow)) text.remove_prefix(pilcrow.size());
+    size_t end = text.find(pilcrow);
+    if (end != std::string_view::npos) text = text.substr(0, end);
+    return std::make_pair(static_cast<int>(*index), std::string(text));
+}
+
+void apply_language_text(StringTable& table, std::string_view text) {
+    for (std::string_view line : split_language_lines(text)) {
+        if (auto entry = parse_language_line(line)) table.set(entry->first, std::move(entry->second));
+    }
+}
+
+bool StringTable::Load_Language_File(const std::filesystem::path& path) {
+    std::string bytes;
+    try {
+        bytes = read_file(path);
+    } catch (const VarnistoError&) {
+        return false;
+    }
+    apply_language_text(*this, decode_language_bytes(bytes));
+    return true;
+}
+
+void Load_Language(StringTable& table, const std::filesystem::path& language_path, std::string& language_name) {
+    table.Fill_Default_Texts();
+    std::error_code ec;
+    if (is_plain_name(language_name)) {
+        std::filesystem::path file = language_path / (language_name + ".lng");
+        if (std::filesystem::is_regular_file(file, ec)) {
+            table.Load_Language_File(file);
+            return;
+        }
+    }
+    language_name = "English";
+    std::filesystem::path english = language_path / "English.lng";
+    if (std::filesystem::is_regular_file(english, ec)) table.Load_Language_File(english);
+}
+
+std::string encode_language_text(const std::string& text) {
+    if (text.empty()) return std::string(pilcrow);
+    if (trim_view(text).size() != text.size()) return std::string(pilcrow) + text + std::string(pilcrow);
+    return text;
+}
+
+std::string language_file_text(const StringTable& table, const std::string& heading) {
+    std::string out = "\xEF\xBB\xBF";
+    out += heading;
+    out += "\r\n\r\n";
+    char index[16];
+    for (int i = 0; i < String_Table_Size; ++i) {
+        const std::string& t = table[i];
+        if (t == " ") continue;
+        std::snprintf(index, sizeof index, "%04d", i);
+        out += "STR ";
+        out += index;
+        out += " = ";
+        out += encode_language_text(t);
+        out += "\r\n";
+    }
+    return out;
+}
+
+}  // namespace varnisto

@@ -1,0 +1,115 @@
+#include "ui/about_dialog.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPushButton>
+#include <QUrl>
+
+#include "app/version.h"
+#include "app/version_check.h"
+#include "ui/qt_text.h"
+
+namespace varnisto {
+
+namespace {
+
+constexpr int Client_Width = 425;
+constexpr int Client_Height = 148;
+
+QLabel* make_label(QWidget* parent, const char* name, const QString& text, QRect geometry) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(geometry);
+    return l;
+}
+
+}  // namespace
+
+QPixmap TFAbout::draw_logo() {
+    QPixmap pixmap(81, 81);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Dark rounded tile.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x1f, 0x3a, 0x5f));
+    p.drawRoundedRect(QRectF(1, 1, 79, 79), 14, 14);
+    // A ring, like a lamp seen from below.
+    p.setPen(QPen(QColor(0xf2, 0xa9, 0x00), 7));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(18, 12, 45, 45));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xff, 0xe0, 0x82));
+    p.drawEllipse(QRectF(31, 25, 19, 19));
+    // A square wave under it: the bus.
+    QPainterPath wave;
+    wave.moveTo(10, 70);
+    const qreal xs[] = {10, 20, 20, 30, 30, 40, 40, 50, 50, 60, 60, 71};
+    const qreal ys[] = {70, 70, 62, 62, 70, 70, 62, 62, 70, 70, 62, 62};
+    for (size_t i = 1; i < std::size(xs); ++i) wave.lineTo(xs[i], ys[i]);
+    p.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawPath(wave);
+    return pixmap;
+}
+
+TFAbout::TFAbout(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("FAbout"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFont(QFont(QStringLiteral("Verdana"), 8));
+    setFixedSize(Client_Width, Client_Height);
+    setWindowTitle(QStringLiteral("About..."));
+    open_url = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+
+    I_Logo_ = make_label(this, "I_Logo", QString(), QRect(12, 10, 81, 81));
+    I_Logo_->setPixmap(draw_logo());
+    I_Logo_->setCursor(Qt::PointingHandCursor);
+    I_Logo_->installEventFilter(this);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("Btn_OK"));
+    ok->setGeometry(12, 106, 81, 28);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    const int x = 110;
+    const int value_x = 230;
+    QLabel* name = make_label(this, "L_Software", QStringLiteral("Software Varnisto "), QRect(x, 10, 300, 18));
+    QFont bold = name->font();
+    bold.setBold(true);
+    name->setFont(bold);
+    make_label(this, "L_SW_Desc", to_q(ctx_.state.SW_Desc), QRect(x, 30, 305, 18));
+    make_label(this, "L_SW_Code_Caption", QStringLiteral("Software Code : "), QRect(x, 52, 118, 18));
+    make_label(this, "L_SW_Code", to_q(ctx_.state.SW_Code), QRect(value_x, 52, 180, 18));
+    make_label(this, "L_Version_Caption", QStringLiteral("Version :"), QRect(x, 70, 118, 18));
+    make_label(this, "L_Version", QString::fromLatin1(software_version), QRect(value_x, 70, 180, 18));
+    make_label(this, "L_Doc_Code_Caption", QStringLiteral("Document Code :"), QRect(x, 88, 118, 18));
+    make_label(this, "L_Doc_Code", QStringLiteral("QM31590"), QRect(value_x, 88, 180, 18));
+
+    L_Web_ = make_label(this, "L_Web", to_q(ctx_.state.Maker_Web_Address), QRect(x, 120, 305, 18));
+    L_Web_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    L_Web_->setStyleSheet(QStringLiteral("color: #0645ad;"));
+    QFont link = L_Web_->font();
+    link.setUnderline(true);
+    L_Web_->setFont(link);
+    L_Web_->setCursor(Qt::PointingHandCursor);
+    L_Web_->installEventFilter(this);
+}
+
+void TFAbout::Open_Home_Page() {
+    if (open_url) open_url(to_q(home_page_url(ctx_.state.Maker_Web_Address, ctx_.state.SW_Code)));
+}
+
+bool TFAbout::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == I_Logo_ || watched == L_Web_) && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        Open_Home_Page();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace varnisto

@@ -1,0 +1,34 @@
+#pragma once
+#include <QDialog>
+#include <functional>
+
+#include "app/app_context.h"
+
+class QLabel;
+
+namespace varnisto {
+
+// The about box: product, version and document codes, our logo and the maker's web address.
+class TFAbout : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFAbout(AppContext& ctx, QWidget* parent = nullptr);
+
+    // Opens an address in the browser; tests replace it so nothing is ever opened.
+    std::function<void(const QString&)> open_url;
+    // Opens the maker's home page (the logo and the web-address label).
+    void Open_Home_Page();
+
+    // The 81 x 81 logo drawn by the program.
+    static QPixmap draw_logo();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    AppContext& ctx_;
+    QLabel* I_Logo_;
+    QLabel* L_Web_;
+};
+
+}  // namespace varnisto

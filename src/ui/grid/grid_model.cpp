@@ -1,0 +1,111 @@
+#include "ui/grid/grid_model.h"
+
+#include <QColor>
+
+#include "ui/qt_text.h"
+#include "util/text.h"
+
+namespace varnisto {
+
+namespace {
+// Text-family check boxes keep their state as text; "Y" in any case or spacing is checked.
+bool text_checked(const std::string& t) { return iequals_ascii(trim_view(t), "Y"); }
+
+QColor to_color(std::uint32_t rgb) {
+    return QColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                  static_cast<int>(rgb & 0xFF));
+}
+}  // namespace
+
+GridModel::GridModel(Grid* grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : grid_->data_rows();
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : grid_->column_total();
+}
+
+bool GridModel::is_check_cell(const QModelIndex& index) const {
+    if (!index.isValid() || index.column() == 0) return false;
+    return grid_->column(index.column()).editor == CellEditor::CheckBox ||
+           grid_->cell(grid_row(index), index.column()).has_check;
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const int row = grid_row(index);
+    const int col = index.column();
+    const GridCell& cell = grid_->cell(row, col);
+    const bool check = is_check_cell(index);
+    switch (role) {
+    case Qt::DisplayRole:
+        if (check) return {};
+        return to_q(cell.text);
+    case Qt::EditRole:
+        return to_q(cell.text);
+    case Qt::CheckStateRole:
+        if (!check) return {};
+        return (cell.has_check ? cell.checked : text_checked(cell.text)) ? Qt::Checked : Qt::Unchecked;
+    case Qt::BackgroundRole: {
+        auto bg = grid_->background(row, col);
+        if (!bg) return {};
+        return to_color(*bg);
+    }
+    default:
+        return {};
+    }
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || !grid_->editable(grid_row(index), index.column())) return false;
+    GridCell& cell = grid_->cell(grid_row(index), index.column());
+    if (role == Qt::CheckStateRole) {
+        if (!is_check_cell(index)) return false;
+        const bool on = value.toInt() == Qt::Checked;
+        if (cell.has_check)
+            cell.checked = on;
+        else
+            cell.text.assign(1, on ? 'Y' : 'N');
+    } else if (role == Qt::EditRole) {
+        cell.text = from_q(value.toString());
+    } else {
+        return false;
+    }
+    emit dataChanged(index, index, {role, Qt::DisplayRole, Qt::EditRole, Qt::CheckStateRole});
+    return true;
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal) {
+        if (section < 0 || section >= grid_->column_total()) return {};
+        const GridColumn& c = grid_->column(section);
+        if (role == Qt::DisplayRole) return to_q(c.title);
+        if (role == Qt::ToolTipRole && !c.hint.empty()) return to_q(c.hint);
+        return {};
+    }
+    if (section < 0 || section >= grid_->data_rows()) return {};
+    if (role == Qt::DisplayRole) return to_q(grid_->text(section + 1, 0));
+    return {};
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!grid_->editable(grid_row(index), index.column())) return f;
+    if (is_check_cell(index))
+        f |= Qt::ItemIsUserCheckable;
+    else
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+void GridModel::refresh() {
+    if (grid_->data_rows() == 0) return;
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+}
+
+}  // namespace varnisto

@@ -1,0 +1,37 @@
+#pragma once
+#include <QAbstractTableModel>
+
+#include "tables/grid.h"
+
+namespace varnisto {
+
+// Adapts a core Grid to Qt's model/view: model row r is grid row r + 1, model column c is
+// grid column c (column 0, the row numbers, is normally shown as the vertical header).
+// The grid stays owned by the dialog; after changing it directly call refresh().
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(Grid* grid, QObject* parent = nullptr);
+
+    Grid& grid() { return *grid_; }
+    const Grid& grid() const { return *grid_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // True when the cell shows a check box (check-box column or a cell carrying one).
+    bool is_check_cell(const QModelIndex& index) const;
+    // Tells the views that any cell or title may have changed.
+    void refresh();
+
+    static int grid_row(const QModelIndex& index) { return index.row() + 1; }
+
+private:
+    Grid* grid_;
+};
+
+}  // namespace varnisto

@@ -1,0 +1,177 @@
+#include "ui/grid/grid_view.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QStyleOptionHeader>
+
+#include "tables/row_operations.h"
+#include "ui/grid/grid_delegate.h"
+#include "ui/grid/grid_model.h"
+#include "ui/qt_text.h"
+
+namespace varnisto {
+
+namespace {
+constexpr int Fit_Margin = 8;
+}
+
+GridView::GridView(QWidget* parent) : QTableView(parent) {
+    setFont(QFont(QStringLiteral("Verdana"), 8));
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setWordWrap(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    horizontalHeader()->setMinimumSectionSize(8);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    connect(horizontalHeader(), &QHeaderView::customContextMenuRequested, this, &GridView::on_header_menu);
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int col) {
+        if (dbl_click_rule_ && Grid_Header_Dbl_Click(dbl_click_rule_(), 0, col)) fit_column(col);
+    });
+    // The corner above the row numbers carries column 0's title.
+    corner_ = findChild<QAbstractButton*>();
+    if (corner_ != nullptr) corner_->installEventFilter(this);
+}
+
+void GridView::set_grid(Grid* grid) {
+    QAbstractItemModel* old_model = model();
+    grid_ = grid;
+    model_ = new GridModel(grid, this);
+    auto* old_delegate = delegate_;
+    delegate_ = new GridDelegate(model_, this);
+    connect(delegate_, &GridDelegate::itemChosen, this, [this](const QModelIndex& index, const QString& text) {
+        emit itemChosen(GridModel::grid_row(index), index.column(), text);
+    });
+    setModel(model_);
+    setItemDelegate(delegate_);
+    delete old_delegate;
+    if (old_model != nullptr && old_model->parent() == this) delete old_model;
+    apply_columns();
+}
+
+void GridView::set_fixed_column(bool fixed) {
+    fixed_column_ = fixed;
+    apply_columns();
+}
+
+void GridView::apply_columns() {
+    if (grid_ == nullptr) return;
+    verticalHeader()->setVisible(fixed_column_);
+    if (fixed_column_) verticalHeader()->setFixedWidth(grid_->column(0).width);
+    for (int c = 0; c < grid_->column_total(); ++c) {
+        const GridColumn& col = grid_->column(c);
+        const bool hide = (c == 0 && fixed_column_) || col.hidden;
+        setColumnHidden(c, hide);
+        if (!hide) setColumnWidth(c, col.width);
+    }
+    model_->refresh();
+    if (corner_ != nullptr) corner_->update();
+}
+
+void GridView::refresh() {
+    if (model_ != nullptr) model_->refresh();
+    viewport()->update();
+}
+
+CellPos GridView::current_cell() const {
+    const QModelIndex i = currentIndex();
+    if (!i.isValid()) return {};
+    return {GridModel::grid_row(i), i.column()};
+}
+
+void GridView::set_current_cell(CellPos pos) {
+    if (model_ == nullptr || grid_ == nullptr || !grid_->valid_cell(pos.row, pos.col)) return;
+    const QModelIndex i = model_->index(pos.row - 1, pos.col);
+    setCurrentIndex(i);
+    scrollTo(i);
+}
+
+void GridView::select_grid_row(int row) {
+    if (grid_ == nullptr || row < 1 || row > grid_->data_rows()) return;
+    selectRow(row - 1);
+}
+
+void GridView::fit_column(int col) {
+    if (grid_ == nullptr || col < 0 || col >= grid_->column_total()) return;
+    resizeColumnToContents(col);
+    setColumnWidth(col, columnWidth(col) + Fit_Margin);
+}
+
+void GridView::commit_edit() {
+    QWidget* editor = indexWidget(currentIndex());
+    if (editor == nullptr) return;
+    commitData(editor);
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void GridView::set_header_menu(int col, QMenu* menu) {
+    if (menu == nullptr)
+        header_menus_.remove(col);
+    else
+        header_menus_.insert(col, menu);
+}
+
+void GridView::set_enter_key_rule(std::function<bool()> enabled) { enter_rule_ = std::move(enabled); }
+
+void GridView::set_header_double_click_rule(std::function<bool()> enabled) {
+    dbl_click_rule_ = std::move(enabled);
+}
+
+void GridView::on_header_menu(const QPoint& pos) {
+    const int col = horizontalHeader()->logicalIndexAt(pos);
+    if (col < 0) return;
+    const QPoint global = horizontalHeader()->viewport()->mapToGlobal(pos);
+    emit headerMenuRequested(col, global);
+    auto it = header_menus_.constFind(col);
+    if (it != header_menus_.constEnd() && !it->isNull()) (*it)->popup(global);
+}
+
+bool GridView::apply_enter_rule() {
+    if (!enter_rule_ || grid_ == nullptr) return false;
+    EnterKeyResult r = Grid_Enter_Key(*grid_, current_cell(), Key_Enter, enter_rule_());
+    if (!r.consumed) return false;
+    if (!(r.next == current_cell())) set_current_cell(r.next);
+    return true;
+}
+
+void GridView::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState &&
+        apply_enter_rule()) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, hint);
+    // Enter in an editor ends the edit; under the Enter-key rule it also moves on.
+    if (hint == QAbstractItemDelegate::SubmitModelCache) apply_enter_rule();
+}
+
+bool GridView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == corner_ && event->type() == QEvent::Paint && grid_ != nullptr) {
+        QPainter p(corner_);
+        QStyleOptionHeader opt;
+        opt.initFrom(corner_);
+        opt.rect = corner_->rect();
+        opt.position = QStyleOptionHeader::OnlyOneSection;
+        opt.orientation = Qt::Horizontal;
+        opt.text = to_q(grid_->column(0).title);
+        opt.textAlignment = Qt::AlignCenter;
+        style()->drawControl(QStyle::CE_Header, &opt, &p, corner_);
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+}  // namespace varnisto

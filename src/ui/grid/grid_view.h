@@ -1,0 +1,100 @@
+#pragma once
+// GridView: the table widget of every rule table, a QTableView over a core Grid.
+//
+// How a dialog sets up a table:
+//   1. Describe the columns in the core: Grid grid(rows, {GridColumn{...}, ...}). Column 0 is
+//      the row-number column (shown as the fixed vertical header, a click on it selects the
+//      row). For each data column set `title` (header), `hint` (header tool tip), `width`,
+//      `editor` (Text, CheckBox, List, EditableList), `hidden`, `read_only`, `background`
+//      (0xRRGGBB), and for lists either `items` or a `list_provider` (called with the row when
+//      the editor opens, so a list can follow other cells of the row). Per-cell colours and
+//      read-only flags live in GridCell; a check box whose state is kept apart from the text is
+//      a cell with `has_check` (the check-box family of row operations).
+//   2. view->set_grid(&grid): the view builds its model and applies widths and hidden columns.
+//      Titles, hints or widths changed later (Set_Lang): view->apply_columns().
+//   3. After changing cells in the core (loading, row operations): view->refresh().
+//   4. Reactions: itemChosen(row, col, text) fires when an item is picked from a list (not when
+//      text is typed); headerMenuRequested(col, pos) on a right click on a title, or
+//      set_header_menu(col, menu) to pop a menu there; set_enter_key_rule / 
+//      set_header_double_click_rule apply the table options (Enter moves on, double click on
+//      a title fits the column); fit_column(col) fits one column by hand.
+//   5. Before reading the grid on OK: view->commit_edit() keeps a cell still being edited.
+//   Rows and columns in this interface are grid coordinates (data rows from 1).
+#include <QHash>
+#include <QPointer>
+#include <QTableView>
+#include <functional>
+
+#include "tables/grid.h"
+
+class QMenu;
+
+namespace varnisto {
+
+class GridModel;
+class GridDelegate;
+
+class GridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit GridView(QWidget* parent = nullptr);
+
+    // Shows `grid` (owned by the caller, must outlive the view or be replaced first).
+    void set_grid(Grid* grid);
+    Grid* grid() const { return grid_; }
+    GridModel* grid_model() const { return model_; }
+
+    // Re-applies titles, widths and hidden flags of the columns.
+    void apply_columns();
+    // Repaints every cell and title after the grid was changed directly.
+    void refresh();
+    // Without the row-number column (tables that have no fixed column): column 0 is shown as
+    // an ordinary column and there is no vertical header.
+    void set_fixed_column(bool fixed);
+
+    // Current cell in grid coordinates (row 0 when there is none).
+    CellPos current_cell() const;
+    // The current grid row, 0 when there is none.
+    int current_row() const { return current_cell().row; }
+    // Makes (row, col) current, selecting that cell.
+    void set_current_cell(CellPos pos);
+    // Selects a whole row and makes it current.
+    void select_grid_row(int row);
+    // Fits a column's width to its title and contents (plus a small margin).
+    void fit_column(int col);
+    // Ends an edit in progress, keeping what was typed (call before reading the grid on OK).
+    void commit_edit();
+
+    // Pops `menu` at a right click on the title of `col` (nullptr removes it).
+    void set_header_menu(int col, QMenu* menu);
+    // Applies the Enter-key rule while `enabled()` is true.
+    void set_enter_key_rule(std::function<bool()> enabled);
+    // Fits a column on a double click on its title while `enabled()` is true.
+    void set_header_double_click_rule(std::function<bool()> enabled);
+
+signals:
+    // An item was picked from the list of cell (row, col); the grid already holds `text`.
+    void itemChosen(int row, int col, const QString& text);
+    // A right click on the title of column `col`, at `global_pos`.
+    void headerMenuRequested(int col, const QPoint& global_pos);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void on_header_menu(const QPoint& pos);
+    bool apply_enter_rule();
+
+    Grid* grid_ = nullptr;
+    GridModel* model_ = nullptr;
+    GridDelegate* delegate_ = nullptr;
+    bool fixed_column_ = true;
+    QHash<int, QPointer<QMenu>> header_menus_;
+    std::function<bool()> enter_rule_;
+    std::function<bool()> dbl_click_rule_;
+    QWidget* corner_ = nullptr;
+};
+
+}  // namespace varnisto

@@ -1,0 +1,360 @@
+#include "ui/main_window.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/configurations.h"
+#include "app/settings.h"
+#include "app/version_check.h"
+#include "app/workflow.h"
+#include "image/image_builder.h"
+#include "platform/echo_client.h"
+#include "ui/about_dialog.h"
+#include "ui/boot_dialog.h"
+#include "ui/dali_dialog.h"
+#include "ui/icons.h"
+#include "ui/message_box_prompts.h"
+#include "ui/modbus_dialog.h"
+#include "ui/new_project_dialog.h"
+#include "ui/open_conf_dialog.h"
+#include "ui/options_dialog.h"
+#include "ui/params_dialog.h"
+#include "ui/qt_text.h"
+#include "util/errors.h"
+
+namespace varnisto {
+
+namespace {
+
+constexpr int client_width = 694;
+constexpr int client_height = 440;
+
+QString link_html(const QUrl& target, const QString& text) {
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(target.toString(QUrl::FullyEncoded).toHtmlEscaped(), text.toHtmlEscaped());
+}
+
+QLabel* make_label(QWidget* parent, const char* name, int x, int y) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->move(x, y);
+    return l;
+}
+
+QPushButton* make_step_button(QWidget* parent, const char* name, int x, int y) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(x, y, 170, 36);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QToolButton* make_icon_button(QWidget* parent, const char* name, int x, const QIcon& icon) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(x, 8, 50, 50);
+    b->setIcon(icon);
+    b->setIconSize(QSize(40, 40));
+    b->setAutoRaise(true);
+    return b;
+}
+
+}  // namespace
+
+TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path, Prompts& prompts, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      prompts_(prompts),
+      context_{state_, texts_, prompts_} {
+    open_url = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    http_ = std::make_shared<CurlHttpGetter>();
+    version_check = [this] { return Check_Version(*http_, state_.Maker_Web_Address, state_.SW_Code); };
+
+    // Step 1: the string table is a member, built before anything else.
+    // Step 2: the controls.
+    build_controls();
+
+    // Step 3: the folders beside the program.
+    state_.set_app_path(app_path);
+    create_program_folders(state_);
+
+    // Step 4: the settings, each value or its default.
+    state_.Conf_Name.clear();
+    apply_settings(state_, read_settings(state_.App_Path / Settings_File_Name));
+
+    // Step 5: the update check.
+    Timer_Update = new QTimer(this);
+    Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
+    Timer_Update->setInterval(Update_Check_First_Interval_ms);
+    connect(Timer_Update, &QTimer::timeout, this, [this] { Timer_UpdateTimer(); });
+    Set_Update_Timer();
+
+    // Step 6: title and title panel.
+    setWindowTitle(to_q(main_window_title(state_)));
+    L_SW_Code->setText(to_q(state_.SW_Code));
+    L_SW_Code->adjustSize();
+    L_SW_Desc->setText(to_q(state_.SW_Desc));
+    L_SW_Desc->adjustSize();
+    L_Web->setText(link_html(QUrl(to_q(home_page_url(state_.Maker_Web_Address, state_.SW_Code))), to_q(state_.Maker_Web_Address)));
+    L_Web->adjustSize();
+    // The address is a build setting: keep a long one inside the window.
+    if (L_Web->x() + L_Web->width() > client_width - 10) L_Web->move(client_width - 10 - L_Web->width(), L_Web->y());
+
+    // Steps 7 to 10: language, last configuration, texts and paths, row clipboard.
+    Load_Language(texts_, state_.Language_Path, state_.Language_Name);
+    Restore_Last_Configuration(state_);
+    Set_Lang();
+    Set_Files();
+    state_.Update_Read_Back = true;
+    state_.Row_Clipboard = RowClipboard{};
+
+    create_dialogs();
+
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+TFVarnistoreFirmWare::~TFVarnistoreFirmWare() = default;
+
+void TFVarnistoreFirmWare::build_controls() {
+    setObjectName(QStringLiteral("FVarnistoreFirmWare"));
+    setFont(QFont(QStringLiteral("Verdana"), 8));
+    setFixedSize(client_width, client_height);
+
+    // The frame goes first so that the configuration lines are drawn over it.
+    auto* shape2 = new QFrame(this);
+    shape2->setObjectName(QStringLiteral("Shape2"));
+    shape2->setGeometry(80, 70, 348, 36);
+    shape2->setStyleSheet(QStringLiteral("QFrame#Shape2 { border: 1px solid silver; }"));
+
+    auto* shape1 = new QFrame(this);
+    shape1->setObjectName(QStringLiteral("Shape1"));
+    shape1->setGeometry(10, 339, 674, 1);
+    shape1->setStyleSheet(QStringLiteral("QFrame#Shape1 { background: gray; }"));
+
+    L_SW_Code = make_label(this, "L_SW_Code", 16, 8);
+    QFont big(QStringLiteral("Verdana"), 20, QFont::Bold);
+    L_SW_Code->setFont(big);
+    L_SW_Code->setStyleSheet(QStringLiteral("color: gray;"));
+    L_SW_Desc = make_label(this, "L_SW_Desc", 16, 42);
+    L_Begin = make_label(this, "L_Begin", 16, 84);
+    L_Name_Conf = make_label(this, "L_Name_Conf", 87, 75);
+    L_Name_Conf_L2 = make_label(this, "L_Name_Conf_L2", 87, 88);
+    for (QLabel* l : {L_Name_Conf, L_Name_Conf_L2}) l->resize(338, 14);
+
+    LL_Update = make_label(this, "LL_Update", 208, 19);
+    LL_Update->setTextFormat(Qt::RichText);
+    LL_Update->hide();
+    connect(LL_Update, &QLabel::linkActivated, this, [this](const QString& link) { open_url(QUrl(link)); });
+
+    L_Web = make_label(this, "L_Web", 565, 304);
+    L_Web->setTextFormat(Qt::RichText);
+    connect(L_Web, &QLabel::linkActivated, this, [this](const QString& link) { open_url(QUrl(link)); });
+
+    Btn_Info = make_icon_button(this, "Btn_Info", 516, information_icon());
+    Btn_Opz = make_icon_button(this, "Btn_Opz", 574, options_icon());
+    Btn_Close = make_icon_button(this, "Btn_Close", 632, close_icon());
+
+    const char* step_names[] = {"L_Step_1", "L_Step_2", "L_Step_3", "L_Step_4", "L_Step_5"};
+    for (int i = 0; i < 5; ++i) L_Step[static_cast<size_t>(i)] = make_label(this, step_names[i], 16, 128 + 44 * i);
+
+    Btn_New = make_step_button(this, "Btn_New", 80, 112);
+    Btn_Open = make_step_button(this, "Btn_Open", 258, 112);
+    Btn_Prm_Gen = make_step_button(this, "Btn_Prm_Gen", 80, 156);
+    Btn_DALI_Access = make_step_button(this, "Btn_DALI_Access", 80, 200);
+    Btn_ModM_SetAccess = make_step_button(this, "Btn_ModM_SetAccess", 80, 244);
+    Btn_CreateBin = make_step_button(this, "Btn_CreateBin", 80, 288);
+
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+             Btn_Info, Btn_Opz, Btn_Close, Btn_New, Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_ModM_SetAccess,
+             Btn_CreateBin}) {
+        connect(b, &QAbstractButton::clicked, this, [this, b] { Btn_Click(b); });
+    }
+}
+
+void TFVarnistoreFirmWare::create_dialogs() {
+    // The one place where the dialogs of the steps are created, once, in this order:
+    // new configuration, open configuration, about box, software options, communication
+    // parameters, DALI access, update, Modbus access. Each is made with
+    //     FParGen = own_dialog<TFParGen>(LanguageOrder::ParGen);
+    // (the about box with std::nullopt: it has no texts of the table).
+    FNew_Project = own_dialog<TFNew_Project>(LanguageOrder::New_Project);
+    FOpenConf = own_dialog<TFOpenConf>(LanguageOrder::OpenConf);
+
+    auto open_in_browser = [this](const QString& url) { open_url(QUrl(url)); };
+
+    auto* about = new TFAbout(context_, this);  // fixed texts: not part of Change_Language
+    about->open_url = open_in_browser;
+    FAbout = about;
+
+    auto* options = own_dialog<TFSoftOptions>(LanguageOrder::SoftOptions);
+    options->change_language = [this] { Change_Language(); };
+    options->open_url = open_in_browser;
+    options->set_http(http_);
+    FSoftOptions = options;
+
+    FParGen = own_dialog<TFParGen>(LanguageOrder::ParGen);
+    FDALI_Access = own_dialog<TFDALI_Access>(LanguageOrder::DALI_Access);
+    echo_client_ = std::make_unique<IcmpEchoClient>();
+    FBoot = new TFBoot(context_, *echo_client_, this);
+    set_language_user(LanguageOrder::Boot, [d = FBoot] { d->Set_Lang(); });
+    FSetAccess = own_dialog<TFSetAccess>(LanguageOrder::SetAccess);
+}
+
+void TFVarnistoreFirmWare::set_http(std::shared_ptr<HttpGetter> http) {
+    http_ = std::move(http);
+    if (auto* options = qobject_cast<TFSoftOptions*>(FSoftOptions)) options->set_http(http_);
+}
+
+void TFVarnistoreFirmWare::set_language_user(LanguageOrder order, std::function<void()> set_lang) {
+    language_users_[static_cast<size_t>(order)] = std::move(set_lang);
+}
+
+void TFVarnistoreFirmWare::Set_Lang() {
+    const StringTable& t = texts_;
+    auto q = [&t](int i) { return to_q(t[i]); };
+    L_Begin->setText(q(0));
+    L_Begin->adjustSize();
+    for (int i = 0; i < 5; ++i) {
+        L_Step[static_cast<size_t>(i)]->setText(q(1 + i));
+        L_Step[static_cast<size_t>(i)]->adjustSize();
+    }
+    Btn_Info->setToolTip(q(12));
+    Btn_Opz->setToolTip(q(13));
+    Btn_Close->setToolTip(q(14));
+    struct Caption {
+        QPushButton* button;
+        int text;
+        int hint;
+    };
+    for (const Caption& c : {Caption{Btn_New, 15, 22}, Caption{Btn_Open, 16, 23}, Caption{Btn_Prm_Gen, 20, 24},
+                             Caption{Btn_DALI_Access, 21, 25}, Caption{Btn_ModM_SetAccess, 29, 30},
+                             Caption{Btn_CreateBin, 17, 26}}) {
+        c.button->setText(q(c.text));
+        c.button->setToolTip(q(c.hint));
+    }
+    if (!update_link_.isEmpty()) {
+        LL_Update->setText(link_html(update_link_, q(19)));
+        LL_Update->adjustSize();
+    }
+    Show_Conf_Lines();
+}
+
+void TFVarnistoreFirmWare::Show_Conf_Lines() {
+    auto [first, second] = configuration_lines(state_, texts_);
+    L_Name_Conf->setText(to_q(first));
+    L_Name_Conf_L2->setText(to_q(second));
+}
+
+void TFVarnistoreFirmWare::Set_Files() { state_.Set_Files(); }
+
+void TFVarnistoreFirmWare::Change_Language() {
+    Set_Lang();
+    for (const auto& set_lang : language_users_) {
+        if (set_lang) set_lang();
+    }
+}
+
+bool TFVarnistoreFirmWare::Save_Setting() {
+    try {
+        write_settings(state_.App_Path / Settings_File_Name, settings_of(state_));
+        return true;
+    } catch (const std::exception& e) {
+        show_general_error(prompts_, e);
+        return false;
+    }
+}
+
+void TFVarnistoreFirmWare::Set_Update_Timer() {
+    if (!update_check_enabled(state_)) {
+        Timer_Update->stop();
+    } else if (!Timer_Update->isActive()) {
+        Timer_Update->start();  // keeps the interval it had
+    }
+}
+
+void TFVarnistoreFirmWare::Timer_UpdateTimer() {
+    Timer_Update->stop();
+    bool newer = version_check && version_check();
+    show_update_link(newer);
+    Timer_Update->setInterval(Update_Check_Interval_ms);
+    // The check cannot change the flags, but the timer never runs without them.
+    if (update_check_enabled(state_)) Timer_Update->start();
+}
+
+void TFVarnistoreFirmWare::show_update_link(bool shown) {
+    if (!shown) {
+        LL_Update->hide();
+        return;
+    }
+    update_link_ = QUrl(to_q(download_page_url(state_.Maker_Web_Address)));
+    LL_Update->setText(link_html(update_link_, to_q(texts_[19])));
+    LL_Update->adjustSize();
+    LL_Update->show();
+}
+
+void TFVarnistoreFirmWare::Btn_Click(QObject* sender) {
+    try {
+        if (sender == Btn_New) {
+            Create_New_Project();
+        } else if (sender == Btn_Open) {
+            Open_Project();
+        } else if (sender == Btn_Close) {
+            close();
+        } else if (sender == Btn_Info) {
+            open_modal(FAbout);
+        } else if (sender == Btn_Opz) {
+            if (FSoftOptions && FSoftOptions->exec() == QDialog::Accepted) {
+                Save_Setting();
+                Set_Update_Timer();
+            }
+        } else if (!state_.has_configuration()) {
+            prompts_.error(texts_[18]);
+        } else if (sender == Btn_Prm_Gen) {
+            open_modal(FParGen);
+        } else if (sender == Btn_DALI_Access) {
+            open_modal(FDALI_Access);
+        } else if (sender == Btn_ModM_SetAccess) {
+            open_modal(FSetAccess);
+        } else if (sender == Btn_CreateBin) {
+            Update_Device();
+        }
+    } catch (const std::exception& e) {
+        show_general_error(prompts_, e);
+    }
+}
+
+void TFVarnistoreFirmWare::open_modal(QDialog* dialog) {
+    if (dialog) dialog->exec();
+}
+
+void TFVarnistoreFirmWare::Create_New_Project() {
+    // The dialog itself sets Conf_Name and Conf_Path and calls Set_Files on OK.
+    if (FNew_Project && FNew_Project->exec() == QDialog::Accepted) Show_Conf_Lines();
+}
+
+void TFVarnistoreFirmWare::Open_Project() {
+    if (!FOpenConf || FOpenConf->exec() != QDialog::Accepted) return;
+    // An empty name (nothing to choose from) leaves no configuration active.
+    Activate_Configuration(state_, FOpenConf->Name_Conf());
+    Show_Conf_Lines();
+}
+
+void TFVarnistoreFirmWare::Update_Device() {
+    // The image is rebuilt at every press, before the update dialog opens; a failure is
+    // shown by Btn_Click and the dialog does not open.
+    build_and_save_image(state_);
+    if (!FBoot) return;
+    FBoot->Form_Type = 1;
+    FBoot->exec();
+}
+
+void TFVarnistoreFirmWare::closeEvent(QCloseEvent* event) {
+    // A failed save is shown once; the program still ends.
+    Save_Setting();
+    event->accept();
+}
+
+}  // namespace varnisto

@@ -1,0 +1,132 @@
+#pragma once
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QWidget>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/app_context.h"
+#include "platform/http_client.h"
+
+namespace varnisto {
+
+class TFNew_Project;
+class TFOpenConf;
+class TFParGen;
+class EchoClient;
+class TFBoot;
+
+// The main window: the numbered steps of the workflow; owns the shared state, the string
+// table and every dialog, for the whole run.
+class TFVarnistoreFirmWare : public QWidget {
+    Q_OBJECT
+
+public:
+    // Runs the whole start-up for the program folder `app_path` (the folder of the program
+    // file, or a temporary folder in tests); `prompts` must outlive the window.
+    TFVarnistoreFirmWare(const std::filesystem::path& app_path, Prompts& prompts, QWidget* parent = nullptr);
+    ~TFVarnistoreFirmWare() override;
+
+    SharedState& state() { return state_; }
+    StringTable& texts() { return texts_; }
+    AppContext& context() { return context_; }
+
+    // The one click handler of all buttons of the window.
+    void Btn_Click(QObject* sender);
+    // Writes every text of the window from the string table, with the configuration lines.
+    void Set_Lang();
+    // Sets the four project-file paths from Conf_Path.
+    void Set_Files();
+    // Runs Set_Lang of this window, then of every dialog that has texts.
+    void Change_Language();
+    // Writes Varnisto.xml from the shared state; a failure is shown and false returned.
+    bool Save_Setting();
+    // Enables the update check exactly when both internet flags are set (keeping its interval).
+    void Set_Update_Timer();
+    // One tick of the update check.
+    void Timer_UpdateTimer();
+
+    // Dialogs with texts, in the order Change_Language runs their Set_Lang.
+    enum class LanguageOrder { New_Project, OpenConf, SoftOptions, Boot, ParGen, DALI_Access, SetAccess, Count };
+    // Makes `set_lang` the Set_Lang that Change_Language runs at `order`.
+    void set_language_user(LanguageOrder order, std::function<void()> set_lang);
+
+    // The periodic update check: true when a newer version is offered. By default the
+    // version query over the window's HTTP client; while it is empty no newer version is
+    // ever reported.
+    std::function<bool()> version_check;
+    // Replaces the HTTP client of the version check, for the timer and the options dialog.
+    void set_http(std::shared_ptr<HttpGetter> http);
+    // Opens a web address in the default browser; tests replace it so nothing is opened.
+    std::function<void(const QUrl&)> open_url;
+
+    QTimer* Timer_Update = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build_controls();
+    void create_dialogs();
+    void Show_Conf_Lines();
+    void Create_New_Project();
+    void Open_Project();
+    void Update_Device();
+    void open_modal(QDialog* dialog);
+    void show_update_link(bool shown);
+
+    // Creates one dialog the window owns; with an order its Set_Lang joins Change_Language.
+    template <class Dialog>
+    Dialog* own_dialog(std::optional<LanguageOrder> order) {
+        auto* d = new Dialog(context_, this);
+        if (order) set_language_user(*order, [d] { d->Set_Lang(); });
+        return d;
+    }
+
+    SharedState state_;
+    StringTable texts_;
+    std::shared_ptr<HttpGetter> http_;
+    Prompts& prompts_;
+    AppContext context_;
+    std::array<std::function<void()>, static_cast<size_t>(LanguageOrder::Count)> language_users_;
+
+    // The dialogs of the steps, created once by create_dialogs(); a null one opens nothing.
+    TFNew_Project* FNew_Project = nullptr;
+    TFOpenConf* FOpenConf = nullptr;
+    QDialog* FAbout = nullptr;
+    QDialog* FSoftOptions = nullptr;
+    TFParGen* FParGen = nullptr;
+    QDialog* FDALI_Access = nullptr;
+    TFBoot* FBoot = nullptr;
+    QDialog* FSetAccess = nullptr;
+
+    QLabel* L_SW_Code = nullptr;
+    QLabel* L_SW_Desc = nullptr;
+    QLabel* L_Begin = nullptr;
+    QLabel* L_Name_Conf = nullptr;
+    QLabel* L_Name_Conf_L2 = nullptr;
+    QLabel* LL_Update = nullptr;
+    QLabel* L_Web = nullptr;
+    std::array<QLabel*, 5> L_Step{};
+    QToolButton* Btn_Info = nullptr;
+    QToolButton* Btn_Opz = nullptr;
+    QToolButton* Btn_Close = nullptr;
+    QPushButton* Btn_New = nullptr;
+    QPushButton* Btn_Open = nullptr;
+    QPushButton* Btn_Prm_Gen = nullptr;
+    QPushButton* Btn_DALI_Access = nullptr;
+    QPushButton* Btn_ModM_SetAccess = nullptr;
+    QPushButton* Btn_CreateBin = nullptr;
+    QUrl update_link_;
+    // The update dialog's reachability check pings through this client.
+    std::unique_ptr<EchoClient> echo_client_;
+};
+
+}  // namespace varnisto

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "app/version_check.h"
+#include "local_http_server.h"
+
+using namespace varnisto;
+using namespace std::chrono;
+
+namespace {
+
+HttpLimits local_limits(milliseconds limit = milliseconds(3000)) {
+    HttpLimits l;
+    l.time_limit = limit;
+    l.no_proxy = true;
+    return l;
+}
+
+}  // namespace
+
+struct ConvCase {
+    const char* text;
+    int expected;
+};
+
+class ConvVersion : public ::testing::TestWithParam<ConvCase> {};
+
+TEST_P(ConvVersion, ReadsTheNumberAfterTheFirstBlank) {
+    EXPECT_EQ(Conv_Version(GetParam().text), GetParam().expected) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConvVersion,
+                         ::testing::Values(ConvCase{"VER. 1.102", 1102}, ConvCase{"1.101", 1101},
+                                           ConvCase{"ver. 1.100", 1100}, ConvCase{"VER.   2.000  ", 2000},
+                                           ConvCase{"VER. 1.10", -1}, ConvCase{"", -1},
+                                           ConvCase{"garbage", -1}, ConvCase{"VER. x.yzw", -1},
+                                           // only the first blank splits: the rest is one text
+                                           ConvCase{"A B 1.102", -1},
+                                           // the point is not looked at, only skipped
+                                           ConvCase{"V 1,234", 1234}, ConvCase{"V 1.2345", 1234}));
+
+struct ReplyCase {
+    const char* name;
+    int status;
+    const char* body;
+    bool expected;
+};
+
+class CheckVersionReply : public ::testing::TestWithParam<ReplyCase> {};
+
+TEST_P(CheckVersionReply, AgainstALocalServer) {
+    const ReplyCase& c = GetParam();
+    test::LocalHttpServer server(test::LocalHttpServer::reply_with(c.status, c.body));
+    CurlHttpGetter http(local_limits());
+    EXPECT_EQ(Check_Version(http, server.base_url(), "QC31590"), c.expected);
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n")),
+              "GET /home/download/GetversionSW.asp?nomesw=QC31590 HTTP/1.0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, CheckVersionReply,
+    ::testing::Values(ReplyCase{"Newer", 200, "VER. 1.102", true}, ReplyCase{"Same", 200, "VER. 1.101", false},
+                      ReplyCase{"OlderSmallLetters", 200, "ver. 1.100", false},
+                      ReplyCase{"NoneOffered", 200, "VER. 0.000", false},
+                      ReplyCase{"NoneOfferedSmallLetters", 200, " ver. 0.000\r\n", false},
+                      ReplyCase{"NewerWithoutBlank", 200, "1.102", true},
+                      ReplyCase{"NewerWithLineEnd", 200, "\r\nVER. 2.000\r\n", true},
+                      ReplyCase{"Garbage", 200, "<html>garbage</html>", false}, ReplyCase{"Empty", 200, "", false},
+                      ReplyCase{"ErrorStatusWithNewerBody", 500, "VER. 9.999", false},
+                      ReplyCase{"NotFound", 404, "VER. 9.999", false},
+                      ReplyCase{"RedirectNotFollowed", 302, "VER. 9.999", false}),
+    [](const ::testing::TestParamInfo<ReplyCase>& p) { return std::string(p.param.name); });
+
+TEST(CheckVersion, AServerThatNeverAnswersEndsAtTheTimeLimit) {
+    test::LocalHttpServer server("");
+    CurlHttpGetter http(local_limits(milliseconds(400)));
+    const auto t0 = steady_clock::now();
+    EXPECT_FALSE(Check_Version(http, server.base_url(), "QC31590"));
+    const auto waited = steady_clock::now() - t0;
+    EXPECT_GE(waited, milliseconds(350));
+    EXPECT_LT(waited, milliseconds(5000));
+}
+
+TEST(CheckVersion, NobodyListeningGivesFalse) {
+    std::string url;
+    {
+        test::LocalHttpServer server("");
+        url = server.base_url();
+    }  // the port is closed again
+    CurlHttpGetter http(local_limits());
+    EXPECT_FALSE(Check_Version(http, url, "QC31590"));
+}
+
+TEST(HttpGet, AReplyBeyondTheSizeLimitIsAFailure) {
+    const std::string body = "VER. 1.102" + std::string(2000, ' ');
+    test::LocalHttpServer server(test::LocalHttpServer::reply_with(200, body));
+    HttpLimits limits = local_limits();
+    limits.max_reply_bytes = 1000;
+    CurlHttpGetter small(limits);
+    EXPECT_EQ(small.get(server.base_url() + "/x"), "");
+    CurlHttpGetter big(local_limits());
+    EXPECT_EQ(big.get(server.base_url() + "/x"), body);
+}
+
+TEST(HttpGet, TheDefaultLimitsAreTenSecondsAndSixtyFourKiB) {
+    HttpLimits l;
+    EXPECT_EQ(l.time_limit, milliseconds(10000));
+    EXPECT_EQ(l.max_reply_bytes, 64u * 1024u);
+}
+
+TEST(MakerAddresses, AreBuiltOnTheConfiguredBase) {
+    EXPECT_EQ(version_query_url("http://maker.test", "QC31590"),
+              "http://maker.test/home/download/GetversionSW.asp?nomesw=QC31590");
+    EXPECT_EQ(download_page_url("http://maker.test"), "http://maker.test/Home/download/download.asp#QD31590");
+    EXPECT_EQ(home_page_url("http://maker.test", "QC31590"), "http://maker.test/HOME/default.asp?frompg=QC31590");
+}

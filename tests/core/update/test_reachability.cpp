@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "update/reachability.h"
+#include "util/errors.h"
+
+using namespace varnisto;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Time moves only when the check pauses or an echo waits.
+class FakeClock : public PingClock {
+public:
+    std::chrono::milliseconds now() override { return now_; }
+    void pause(std::chrono::milliseconds d) override {
+        now_ += d;
+        ++pauses;
+    }
+    void advance(std::chrono::milliseconds d) { now_ += d; }
+    std::chrono::milliseconds now_{123456};
+    int pauses = 0;
+};
+
+enum class Step { Reply, SlowReply, Silent, Raise };
+
+// Answers by a script; the last step repeats. A reply takes 1 ms (a slow one 390 ms),
+// silence the full 400 ms.
+class ScriptedEcho : public EchoClient {
+public:
+    ScriptedEcho(FakeClock& clock, std::vector<Step> script) : clock_(clock), script_(std::move(script)) {}
+    EchoResult echo(const std::string& host, const std::string& data) override {
+        hosts.push_back(host);
+        datas.push_back(data);
+        Step s = script_[std::min(calls++, script_.size() - 1)];
+        switch (s) {
+            case Step::Reply: clock_.advance(1ms); return EchoResult::Reply;
+            case Step::SlowReply: clock_.advance(390ms); return EchoResult::Reply;
+            case Step::Silent: clock_.advance(400ms); return EchoResult::NoReply;
+            case Step::Raise: break;
+        }
+        throw VarnistoError("Cannot resolve the address \"" + host + "\"");
+    }
+    std::size_t calls = 0;
+    std::vector<std::string> hosts;
+    std::vector<std::string> datas;
+
+private:
+    FakeClock& clock_;
+    std::vector<Step> script_;
+};
+
+struct PingCase {
+    const char* name;
+    std::vector<Step> script;
+    bool reachable;
+    int ping_res;
+    int attempts;
+    int replies;
+    bool error;
+};
+
+void PrintTo(const PingCase& c, std::ostream* os) { *os << c.name; }
+
+class SendPingTest : public ::testing::TestWithParam<PingCase> {};
+
+}  // namespace
+
+TEST_P(SendPingTest, LoopAndOutcome) {
+    const PingCase& c = GetParam();
+    FakeClock clock;
+    ScriptedEcho echo(clock, c.script);
+    int events = 0;
+    const auto start = clock.now();
+    PingOutcome out = Send_Ping(echo, "127.0.0.1", clock, [&] { ++events; });
+
+    EXPECT_EQ(out.reachable, c.reachable);
+    EXPECT_EQ(out.ping_res, c.ping_res);
+    EXPECT_EQ(out.attempts, c.attempts);
+    EXPECT_EQ(out.replies, c.replies);
+    EXPECT_EQ(!out.error.empty(), c.error) << out.error;
+    EXPECT_EQ(static_cast<int>(echo.calls), c.attempts);
+    // Every finished attempt is followed by one 10 ms pause that lets the window work.
+    const int finished = c.error ? c.attempts - 1 : c.attempts;
+    EXPECT_EQ(events, finished);
+    EXPECT_EQ(clock.pauses, finished);
+    if (!c.error && out.replies < 2) {
+        EXPECT_GT(clock.now() - start, 5000ms);
+    }
+    for (std::size_t i = 0; i < echo.calls; ++i) {
+        EXPECT_EQ(echo.hosts[i], "127.0.0.1");
+        EXPECT_EQ(echo.datas[i], "127.0.0.1");
+    }
+}
+
+// Silent attempts cost 410 ms each: the check gives up on the first one that ends more
+// than 5000 ms after the start.
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, SendPingTest,
+    ::testing::Values(
+        PingCase{"AlwaysAnswers", {Step::Reply}, true, 1, 2, 2, false},
+        PingCase{"AnswersOnlyTheFirst", {Step::Reply, Step::Silent}, false, 2, 14, 1, false},
+        PingCase{"NeverAnswers", {Step::Silent}, false, 2, 13, 0, false},
+        PingCase{"AnswersAfterTwoSilences", {Step::Silent, Step::Silent, Step::Reply}, true, 1, 4, 2, false},
+        // One reply only, but it is the attempt that runs past the limit.
+        PingCase{"LastAttemptDecides",
+                 {Step::Silent, Step::Silent, Step::Silent, Step::Silent, Step::Silent, Step::Silent, Step::Silent,
+                  Step::Silent, Step::Silent, Step::Silent, Step::Silent, Step::Silent, Step::SlowReply},
+                 true, 1, 13, 1, false},
+        PingCase{"Raises", {Step::Raise}, false, 0, 1, 0, true},
+        PingCase{"RaisesAfterAReply", {Step::Reply, Step::Raise}, false, 1, 2, 1, true},
+        PingCase{"RaisesAfterSilence", {Step::Silent, Step::Raise}, false, 2, 2, 0, true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(SendPing, WorksWithoutAnEventCallback) {
+    FakeClock clock;
+    ScriptedEcho echo(clock, {Step::Reply});
+    EXPECT_TRUE(Send_Ping(echo, "127.0.0.1", clock, nullptr).reachable);
+}

@@ -1,0 +1,475 @@
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+#include <pugixml.hpp>
+
+#include "app/settings.h"
+#include "dali/dali_grids.h"
+#include "dali/device_table.h"
+#include "dali/rule_tables.h"
+#include "scripted_prompts.h"
+#include "test_files.h"
+#include "ui/dali_dialog.h"
+#include "ui/grid/grid_delegate.h"
+#include "ui/grid/grid_model.h"
+#include "ui/grid/grid_view.h"
+#include "ui/main_window.h"
+#include "ui_test_support.h"
+
+using namespace varnisto;
+
+namespace {
+
+std::string cell(const Grid& g, int row, int col) { return g.text(row, col); }
+
+// A complete rule set: every function row chained, every access rule enabled and valid.
+RuleTables full_rules() {
+    RuleTables t;
+    for (int i = 0; i < Function_Rule_Count; ++i) {
+        FunctionRule& f = t.functions[static_cast<size_t>(i)];
+        const bool button = i % 2 == 0;
+        f.texts = {std::string(Function_Names[static_cast<size_t>(i % 11)]),
+                   button ? "When Equal to Value" : "When Greater to Value",
+                   button ? "Button Pressed" : "12.5",
+                   Channel_Names()[static_cast<size_t>(i % 81)],
+                   std::to_string(i % 256),
+                   std::to_string(i + 1 < Function_Rule_Count ? i + 2 : 0),
+                   "Function " + std::to_string(i + 1)};
+    }
+    for (int i = 0; i < Access_Rule_Count; ++i) {
+        AccessRule& a = t.access[static_cast<size_t>(i)];
+        const bool sensor = i % 3 == 0;
+        a.Enable = i % 5 != 4;
+        a.texts = {sensor ? "Sensor" : "Device",
+                   std::string(sensor ? SenType[static_cast<size_t>(i % 7)] : DevType[static_cast<size_t>(i % 10)]),
+                   std::to_string(i % 64), std::to_string(i % 32), std::to_string(i % 256), "1000", "5000",
+                   std::to_string(i % 250 + 1) + " - Function " + std::to_string(i % 250 + 1),
+                   std::to_string(i * 5), sensor ? "2" : "1", "Rule " + std::to_string(i + 1)};
+    }
+    return t;
+}
+
+DeviceTable varied_devices() {
+    DeviceTable d;
+    for (int n = 0; n < 64; ++n) {
+        d[static_cast<size_t>(n)].Enabled = n % 4 != 3;
+        d[static_cast<size_t>(n)].Min_Max_Value = n % 2 == 0;
+        d[static_cast<size_t>(n)].Recall_Level = std::string(Recall_Level_Names[static_cast<size_t>(n % 3)]);
+    }
+    return d;
+}
+
+}  // namespace
+
+class TestDaliDialog : public QObject {
+    Q_OBJECT
+
+    test::TempDir* dir = nullptr;
+    SharedState state;
+    StringTable texts;
+    test::ScriptedPrompts prompts;
+    AppContext* ctx = nullptr;
+    TFDALI_Access* dlg = nullptr;
+
+    QPushButton* button(const char* name) { return dlg->findChild<QPushButton*>(QLatin1String(name)); }
+    GridView* view(const char* name) { return dlg->findChild<GridView*>(QLatin1String(name)); }
+    QTabWidget* tabs() { return dlg->findChild<QTabWidget*>(QStringLiteral("PC_DALI")); }
+    void reshow() {
+        dlg->hide();
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    }
+
+private slots:
+    void init() {
+        dir = new test::TempDir;
+        state = SharedState{};
+        state.Conf_Path = dir->path();
+        state.Set_Files();
+        texts.Fill_Default_Texts();
+        prompts.clear();
+        prompts.default_answer = true;
+        ctx = new AppContext{state, texts, prompts};
+        dlg = new TFDALI_Access(*ctx);
+    }
+    void cleanup() {
+        delete dlg;
+        delete ctx;
+        delete dir;
+    }
+
+    void windowAndTexts() {
+        dlg->show();
+        QCOMPARE(dlg->size(), QSize(1200, 496));
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("DALI Access"));
+        QCOMPARE(tabs()->tabText(0), QStringLiteral("Select Device"));
+        QCOMPARE(tabs()->tabText(2), QStringLiteral("Functions"));
+        QCOMPARE(button("Btn_OK")->toolTip(), QStringLiteral("Confirm and save the DeviceNet Slaves List"));
+        QCOMPARE(button("Btn_Paste_Row")->geometry(), QRect(606, 6, 110, 28));
+        QCOMPARE(view("ASG")->grid_model()->headerData(6, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                 QStringLiteral("Insert the DALI Commond, from 0 to 255"));
+        QVERIFY(!view("ASG")->grid_model()->data(view("ASG")->grid_model()->index(0, 6), Qt::ToolTipRole).isValid());
+        QVERIFY(view("ACG_Device")->isColumnHidden(Dev_Col_Dimming));
+
+        texts.set(2556, "Accesso");
+        dlg->Set_Lang();
+        QCOMPARE(tabs()->tabText(1), QStringLiteral("Accesso"));
+    }
+
+    void okWithEmptyTablesWritesBothFiles() {
+        dlg->show();
+        QTest::mouseClick(button("Btn_OK"), Qt::LeftButton);
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        QVERIFY(!dlg->isVisible());
+        QVERIFY(prompts.messages.empty());
+        pugi::xml_document doc;
+        QVERIFY(doc.load_file(state.DALI_Access_File.c_str()));
+        int elements = 0;
+        for (pugi::xml_node c : doc.first_child().children()) { (void)c; ++elements; }
+        QCOMPARE(elements, 192);
+        QCOMPARE(test::read_text(state.DALI2_Access_File),
+                 std::string("<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules/></DALI2_Access><!--SW_VERSION = 1.101-->"));
+    }
+
+    void savedTablesComeBackAfterReopening() {
+        write_device_table(varied_devices(), state.DALI_Access_File);
+        write_rule_tables(full_rules(), state.DALI2_Access_File);
+        dlg->show();
+        QCOMPARE(collect_device_grid(dlg->device_grid()), varied_devices());
+        dlg->device_grid().set_text(2, Dev_Col_Enabled, "N");
+        dlg->access_grid().set_text(3, access_column(Acc_Mnemonic), "changed");
+        dlg->On_OK();
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        QVERIFY(prompts.errors().empty());
+        dlg->show();
+        QCOMPARE(cell(dlg->device_grid(), 2, Dev_Col_Enabled), std::string("N"));
+        QCOMPARE(cell(dlg->access_grid(), 3, access_column(Acc_Mnemonic)), std::string("changed"));
+        QCOMPARE(collect_function_grid(dlg->function_grid()), full_rules().functions);
+    }
+
+    void cancelWritesNothingAndEditsAreLost() {
+        dlg->show();
+        dlg->device_grid().set_text(1, Dev_Col_Enabled, "Y");
+        QTest::mouseClick(button("Btn_Cancel"), Qt::LeftButton);
+        QCOMPARE(dlg->result(), int(QDialog::Rejected));
+        QVERIFY(!std::filesystem::exists(state.DALI_Access_File));
+        dlg->show();
+        QCOMPARE(cell(dlg->device_grid(), 1, Dev_Col_Enabled), std::string("N"));
+    }
+
+    void failedCheckShowsTheMessageAndStaysOpen() {
+        dlg->show();
+        Grid& f = dlg->function_grid();
+        f.set_text(1, function_column(Fun_Function), "Set Out");
+        f.set_text(1, function_column(Fun_Condition), "No Condition");
+        f.set_text(1, function_column(Fun_Value), "Button Pressed");
+        dlg->On_OK();
+        QCOMPARE(prompts.errors(), std::vector<std::string>{
+            "Function - Error Row 1!! Condition for this Event / Value must be \"When Equal to Value\""});
+        QVERIFY(dlg->isVisible());
+        QVERIFY(!std::filesystem::exists(state.DALI_Access_File));
+        QVERIFY(!std::filesystem::exists(state.DALI2_Access_File));
+    }
+
+    void failedSaveIsReportedAndStaysOpen() {
+        state.DALI2_Access_File = dir->path() / "missing" / "DALI2_Access.xml";
+        dlg->show();
+        dlg->On_OK();
+        QCOMPARE(prompts.errors().size(), size_t(1));
+        QVERIFY(prompts.errors()[0].find("DALI2_Access.xml") != std::string::npos);
+        QVERIFY(dlg->isVisible());
+    }
+
+    void brokenFileIsReportedAndTheDialogCloses() {
+        test::write_text(state.DALI_Access_File, "<DALI_Access><oops></DALI_Access>");
+        dlg->show();
+        QCOMPARE(prompts.errors().size(), size_t(1));
+        QVERIFY(prompts.errors()[0].find("DALI_Access.xml") != std::string::npos);
+        QTRY_VERIFY(!dlg->isVisible());
+    }
+
+    void choosingAnEventSetsTheConditionTypingDoesNot() {
+        dlg->show();
+        tabs()->setCurrentIndex(TFDALI_Access::Page_Functions);
+        GridView* v = view("ACG");
+        Grid& f = dlg->function_grid();
+        const int col = function_column(Fun_Value);
+        for (int r : {1, 2}) {
+            f.set_text(r, function_column(Fun_Function), "Set Out");
+            f.set_text(r, function_column(Fun_Condition), "No Condition");
+        }
+        v->refresh();
+
+        // Typed: the Condition stays.
+        v->setFocus();
+        v->setCurrentIndex(v->model()->index(0, col));
+        v->edit(v->model()->index(0, col));
+        auto* combo = v->viewport()->findChild<GridListEditor*>();
+        QVERIFY(combo != nullptr);
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), QStringLiteral("Vacant"));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QTRY_COMPARE(cell(f, 1, col), std::string("Vacant"));
+        QCOMPARE(cell(f, 1, function_column(Fun_Condition)), std::string("No Condition"));
+        QTRY_VERIFY(v->viewport()->findChild<GridListEditor*>() == nullptr);
+
+        // Chosen from the list: the Condition follows the event.
+        v->setCurrentIndex(v->model()->index(1, col));
+        v->edit(v->model()->index(1, col));
+        combo = v->viewport()->findChild<GridListEditor*>();
+        QVERIFY(combo != nullptr);
+        combo->showPopup();
+        auto* popup = qobject_cast<QListView*>(combo->view());
+        QVERIFY(popup != nullptr);
+        QTRY_VERIFY(popup->isVisible());
+        const int vacant = combo->findText(QStringLiteral("Vacant"));
+        QCOMPARE(vacant, 11);
+        popup->scrollTo(popup->model()->index(vacant, 0));
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(popup->model()->index(vacant, 0)).center());
+        QTRY_COMPARE(cell(f, 2, col), std::string("Vacant"));
+        QCOMPARE(cell(f, 2, function_column(Fun_Condition)), std::string("NAND Logic with Value"));
+
+        // Row 1 was typed, so OK refuses it; row 2 passes.
+        dlg->On_OK();
+        QCOMPARE(prompts.errors(), std::vector<std::string>{
+            "Function - Error Row 1!! Condition for this Event / Value must be \"NAND Logic with Value\""});
+    }
+
+    void buttonBarFollowsTheTabAndTheTabSurvives() {
+        dlg->show();
+        QCOMPARE(tabs()->currentIndex(), 0);
+        QVERIFY(button("Btn_Select_All")->isVisible());
+        QVERIFY(!button("Btn_Delete_Row")->isVisible());
+        tabs()->setCurrentIndex(TFDALI_Access::Page_Set_Access);
+        QVERIFY(!button("Btn_Clear_All")->isVisible());
+        QVERIFY(button("Btn_Paste_Row")->isVisible());
+        QCOMPARE(button("Btn_Delete_Row")->x(), 252);
+        dlg->reject();
+        dlg->show();
+        QCOMPARE(tabs()->currentIndex(), int(TFDALI_Access::Page_Set_Access));
+        QVERIFY(button("Btn_Insert_Row")->isVisible());
+        QVERIFY(!button("Btn_Select_All")->isVisible());
+    }
+
+    void selectAllClearAllAndHeaderMenus() {
+        dlg->show();
+        Grid& d = dlg->device_grid();
+        QTest::mouseClick(button("Btn_Select_All"), Qt::LeftButton);
+        for (int r = 1; r <= 64; ++r) QCOMPARE(cell(d, r, Dev_Col_Enabled), std::string("Y"));
+        QTest::mouseClick(button("Btn_Clear_All"), Qt::LeftButton);
+        QCOMPARE(cell(d, 64, Dev_Col_Enabled), std::string("N"));
+
+        auto* min_max = dlg->findChild<QMenu*>(QStringLiteral("PM_Min_Max"));
+        QVERIFY(min_max != nullptr);
+        QCOMPARE(min_max->actions().size(), 2);
+        min_max->actions()[0]->trigger();
+        QCOMPARE(cell(d, 33, Dev_Col_Min_Max), std::string("Y"));
+        min_max->actions()[1]->trigger();
+        QCOMPARE(cell(d, 33, Dev_Col_Min_Max), std::string("N"));
+
+        auto* recall = dlg->findChild<QMenu*>(QStringLiteral("PM_Recall_Level"));
+        QVERIFY(recall != nullptr);
+        QCOMPARE(recall->actions()[1]->text(), QStringLiteral("Select All Recall Min-Max Level for Switch"));
+        recall->actions()[2]->trigger();
+        for (int r = 1; r <= 64; ++r) QCOMPARE(cell(d, r, Dev_Col_Recall), std::string("Recall Old Value Level for Switch"));
+        recall->actions()[0]->trigger();
+        QCOMPARE(cell(d, 10, Dev_Col_Recall), std::string("None"));
+    }
+
+    void rowOperationsOnSetAccess() {
+        write_rule_tables(full_rules(), state.DALI2_Access_File);
+        dlg->show();
+        tabs()->setCurrentIndex(TFDALI_Access::Page_Set_Access);
+        GridView* v = view("ASG");
+        Grid& a = dlg->access_grid();
+        const int mn = access_column(Acc_Mnemonic);
+
+        v->set_current_cell({2, 3});
+        prompts.answers = {false};
+        QTest::mouseClick(button("Btn_Delete_Row"), Qt::LeftButton);
+        QCOMPARE(prompts.questions(), std::vector<std::string>{"Are you sure to delete the Row number 2"});
+        QCOMPARE(cell(a, 2, mn), std::string("Rule 2"));
+        prompts.answers = {true};
+        QTest::mouseClick(button("Btn_Delete_Row"), Qt::LeftButton);
+        QCOMPARE(cell(a, 2, mn), std::string("Rule 3"));
+        QCOMPARE(cell(a, 256, mn), std::string(""));
+        QVERIFY(a.cell(256, Access_Col_Enable).checked);
+        QCOMPARE(cell(a, 256, 0), std::string("256"));
+
+        v->set_current_cell({1, 3});
+        QTest::mouseClick(button("Btn_Insert_Row"), Qt::LeftButton);
+        QCOMPARE(cell(a, 1, mn), std::string(""));
+        QVERIFY(a.cell(1, Access_Col_Enable).checked);
+        QCOMPARE(cell(a, 2, mn), std::string("Rule 1"));
+
+        // Copy row 5 (Enable unchecked) into the empty row 1: no question needed.
+        prompts.clear();
+        v->set_current_cell({5, 2});
+        QVERIFY(!a.cell(5, Access_Col_Enable).checked);
+        QTest::mouseClick(button("Btn_Copy_Row"), Qt::LeftButton);
+        QVERIFY(dlg->Do_Copy);
+        v->set_current_cell({1, 2});
+        QTest::mouseClick(button("Btn_Paste_Row"), Qt::LeftButton);
+        QVERIFY(prompts.messages.empty());
+        QCOMPARE(cell(a, 1, mn), cell(a, 5, mn));
+        QVERIFY(!a.cell(1, Access_Col_Enable).checked);
+        // Over a row in use the paste asks first; No changes nothing.
+        v->set_current_cell({3, 2});
+        const std::string before = cell(a, 3, mn);
+        prompts.answers = {false};
+        QTest::mouseClick(button("Btn_Paste_Row"), Qt::LeftButton);
+        QCOMPARE(prompts.questions(), std::vector<std::string>{"Row Already used. Do you want to overwrite the values?"});
+        QCOMPARE(cell(a, 3, mn), before);
+
+        // Showing again forgets the copy of this table.
+        reshow();
+        QVERIFY(!dlg->Do_Copy);
+        prompts.clear();
+        v->set_current_cell({1, 2});
+        QTest::mouseClick(button("Btn_Paste_Row"), Qt::LeftButton);
+        QCOMPARE(prompts.errors(), std::vector<std::string>{"Error!!! Copy a valid row before Paste it"});
+    }
+
+    void rowOperationsOnFunctions() {
+        write_rule_tables(full_rules(), state.DALI2_Access_File);
+        dlg->show();
+        tabs()->setCurrentIndex(TFDALI_Access::Page_Functions);
+        GridView* v = view("ACG");
+        Grid& f = dlg->function_grid();
+        const int mn = function_column(Fun_Mnemonic);
+
+        // A row copied on the other table does not count here.
+        tabs()->setCurrentIndex(TFDALI_Access::Page_Set_Access);
+        view("ASG")->set_current_cell({1, 2});
+        QTest::mouseClick(button("Btn_Copy_Row"), Qt::LeftButton);
+        tabs()->setCurrentIndex(TFDALI_Access::Page_Functions);
+        v->set_current_cell({4, 1});
+        QTest::mouseClick(button("Btn_Paste_Row"), Qt::LeftButton);
+        QCOMPARE(prompts.errors(), std::vector<std::string>{"Error!!! Copy a valid row before Paste it"});
+
+        prompts.clear();
+        v->set_current_cell({250, 1});
+        QTest::mouseClick(button("Btn_Delete_Row"), Qt::LeftButton);
+        QCOMPARE(prompts.questions(), std::vector<std::string>{"Are you sure to delete the Row number 250"});
+        QCOMPARE(cell(f, 250, mn), std::string(""));
+        QCOMPARE(cell(f, 249, mn), std::string("Function 249"));
+
+        v->set_current_cell({2, 1});
+        QTest::mouseClick(button("Btn_Insert_Row"), Qt::LeftButton);
+        QCOMPARE(cell(f, 2, function_column(Fun_Function)), std::string(""));
+        QCOMPARE(cell(f, 3, mn), std::string("Function 2"));
+        QCOMPARE(cell(f, 250, mn), std::string("Function 249"));
+
+        v->set_current_cell({1, 1});
+        QTest::mouseClick(button("Btn_Copy_Row"), Qt::LeftButton);
+        QVERIFY(dlg->Do_Copy_Fun);
+        v->set_current_cell({2, 1});
+        prompts.clear();
+        QTest::mouseClick(button("Btn_Paste_Row"), Qt::LeftButton);
+        QVERIFY(prompts.messages.empty());
+        QCOMPARE(cell(f, 2, mn), std::string("Function 1"));
+
+        // The copy of this table survives a new showing; pasting it on Set Access does not fit.
+        reshow();
+        QVERIFY(dlg->Do_Copy_Fun);
+        QCOMPARE(tabs()->currentIndex(), int(TFDALI_Access::Page_Functions));
+        v->set_current_cell({7, 1});
+        prompts.answers = {true};
+        QTest::mouseClick(button("Btn_Paste_Row"), Qt::LeftButton);
+        QCOMPARE(cell(f, 7, mn), std::string("Function 1"));
+        tabs()->setCurrentIndex(TFDALI_Access::Page_Set_Access);
+        view("ASG")->set_current_cell({3, 2});
+        QTest::mouseClick(button("Btn_Copy_Row"), Qt::LeftButton);
+        tabs()->setCurrentIndex(TFDALI_Access::Page_Functions);
+        prompts.clear();
+        QTest::mouseClick(button("Btn_Paste_Row"), Qt::LeftButton);
+        QCOMPARE(prompts.errors(), std::vector<std::string>{"Error in the Copy values!!! Copy a valid row before Paste it"});
+    }
+
+    void surplusRowsAreToldOnceWhenOpening() {
+        std::string xml = "<DALI2_Access><DALI2_Functions_Rules>";
+        for (int i = 0; i < 252; ++i) xml += "<row Function=\"Toggle\" Condition=\"No Condition\" Value=\"1\"/>";
+        xml += "</DALI2_Functions_Rules><DALI2_SetAccess_Rules/></DALI2_Access>";
+        test::write_text(state.DALI2_Access_File, xml);
+        dlg->show();
+        QTRY_COMPARE(prompts.warnings().size(), size_t(1));
+        QVERIFY(prompts.warnings()[0].find(" 2 Function rows and 0 DALI Rule rows") != std::string::npos);
+        QCOMPARE(cell(dlg->function_grid(), 250, function_column(Fun_Function)), std::string("Toggle"));
+        QTest::qWait(20);
+        QCOMPARE(prompts.warnings().size(), size_t(1));
+    }
+
+    void functionListFollowsMnemonicsOnTabChange() {
+        dlg->show();
+        dlg->function_grid().set_text(1, function_column(Fun_Mnemonic), "Hall");
+        tabs()->setCurrentIndex(TFDALI_Access::Page_Set_Access);
+        QCOMPARE(dlg->access_grid().list_items(1, access_column(Acc_Function))[1], std::string("1 - Hall"));
+    }
+
+    void enterKeyAndHeaderDoubleClickFollowTheOptions() {
+        dlg->show();
+        tabs()->setCurrentIndex(TFDALI_Access::Page_Functions);
+        GridView* v = view("ACG");
+        v->setFocus();
+        v->set_current_cell({250, 7});
+        state.enable_jump_field_tables = true;
+        QTest::keyClick(v, Qt::Key_Return);
+        QCOMPARE(v->current_cell(), (CellPos{1, 1}));
+        state.enable_jump_field_tables = false;
+        v->set_current_cell({3, 2});
+        QTest::keyClick(v, Qt::Key_Return);
+        QCOMPARE(v->current_cell().col, 2);
+    }
+
+    void stepThreeOfTheMainWindowOpensTheDialog() {
+        test::TempDir app;
+        std::filesystem::create_directories(app / "PROJECTS" / "Plant");
+        Settings settings;
+        settings.projectname = "Plant";
+        settings.language = "Italiano";
+        test::write_text(app / "Varnisto.xml", settings_xml(settings));
+        test::write_text(app / "LANGUAGE" / "Italiano.lng", "STR 600 = Accesso DALI\n");
+        test::ScriptedPrompts main_prompts;
+        TFVarnistoreFirmWare window(app.path(), main_prompts);
+        window.show();
+        QVERIFY(window.state().has_configuration());
+        bool seen = false;
+        QTimer::singleShot(0, &window, [&seen] {
+            auto* d = qobject_cast<TFDALI_Access*>(QApplication::activeModalWidget());
+            if (d == nullptr) return;
+            seen = d->windowTitle() == QStringLiteral("Accesso DALI");
+            d->findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+        });
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Btn_DALI_Access")), Qt::LeftButton);
+        QVERIFY(seen);
+        QVERIFY(main_prompts.errors().empty());
+        QVERIFY(std::filesystem::exists(app / "PROJECTS" / "Plant" / "DALI_Access.xml"));
+        QVERIFY(std::filesystem::exists(app / "PROJECTS" / "Plant" / "DALI2_Access.xml"));
+
+        // A language change reaches the dialog too.
+        window.texts().set(600, "DALI Zugriff");
+        window.Change_Language();
+        auto* d = window.findChild<TFDALI_Access*>();
+        QVERIFY(d != nullptr);
+        QCOMPARE(d->windowTitle(), QStringLiteral("DALI Zugriff"));
+    }
+
+    void screenshotsOfTheThreeTabs() {
+        write_device_table(varied_devices(), state.DALI_Access_File);
+        write_rule_tables(full_rules(), state.DALI2_Access_File);
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg));
+        const char* names[] = {"dali_select_device", "dali_set_access", "dali_functions"};
+        for (int i = 0; i < 3; ++i) {
+            tabs()->setCurrentIndex(i);
+            const QString path = test::save_screenshot(dlg, QLatin1String(names[i]));
+            QVERIFY(QFile::exists(path));
+        }
+    }
+};
+
+QTEST_MAIN(TestDaliDialog)
+#include "test_dali_dialog.moc"

@@ -1,0 +1,256 @@
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "tables/grid.h"
+#include "ui/grid/grid_delegate.h"
+#include "ui/grid/grid_model.h"
+#include "ui/grid/grid_view.h"
+
+using namespace varnisto;
+
+namespace {
+
+enum Column { ColN, ColEnable, ColKind, ColType, ColText, ColHidden, ColEvent, ColumnCount };
+
+Grid make_grid() {
+    std::vector<GridColumn> cols(ColumnCount);
+    cols[ColN].title = std::string("N");
+    cols[ColN].width = 40;
+    cols[ColEnable] = {"Enable", "Enable the rule", 50, CellEditor::CheckBox, false, false, 0xFFD8B0u, {}, {}};
+    cols[ColKind] = {"Kind", "Pick a kind", 80, CellEditor::List, false, false, 0xE0FAFEu, {"Device", "Sensor"}, {}};
+    cols[ColType] = {"Type", "", 100, CellEditor::List, false, false, std::nullopt, {}, {}};
+    cols[ColType].list_provider = [](const Grid& g, int row) {
+        if (g.text(row, ColKind) == "Device") return std::vector<std::string>{"Lamp", "Relay"};
+        if (g.text(row, ColKind) == "Sensor") return std::vector<std::string>{"Light", "Presence"};
+        return std::vector<std::string>{};
+    };
+    cols[ColText] = {"Text", "", 80, CellEditor::Text, false, false, std::nullopt, {}, {}};
+    cols[ColHidden] = {"Hidden", "", 60, CellEditor::Text, true, false, std::nullopt, {}, {}};
+    cols[ColEvent] = {"Event", "", 120, CellEditor::EditableList, false, false, std::nullopt, {"Pressed", "Released"}, {}};
+    return Grid(512, cols);
+}
+
+}  // namespace
+
+class TestGridView : public QObject {
+    Q_OBJECT
+
+private:
+    Grid grid = make_grid();
+    GridView* view = nullptr;
+
+    QModelIndex idx(int row, int col) { return view->grid_model()->index(row - 1, col); }
+
+    GridListEditor* open_list(int row, int col) {
+        view->setFocus();
+        view->setCurrentIndex(idx(row, col));
+        view->edit(idx(row, col));
+        return view->viewport()->findChild<GridListEditor*>();
+    }
+
+private slots:
+    void init() {
+        grid = make_grid();
+        view = new GridView;
+        view->set_grid(&grid);
+        view->resize(700, 400);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+    }
+    void cleanup() {
+        delete view;
+        view = nullptr;
+    }
+
+    void modelPassesTester() {
+        grid.set_text(3, ColText, "x");
+        grid.cell(4, ColText).has_check = true;
+        QAbstractItemModelTester tester(view->grid_model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        view->refresh();
+        QVERIFY(view->grid_model()->setData(idx(2, ColText), QStringLiteral("y")));
+    }
+
+    void columnsHeadersColoursAndHints() {
+        QCOMPARE(view->grid_model()->rowCount(), 512);
+        QVERIFY(view->isColumnHidden(ColN));  // shown as the vertical header
+        QVERIFY(view->isColumnHidden(ColHidden));
+        QVERIFY(!view->isColumnHidden(ColType));
+        QCOMPARE(view->columnWidth(ColKind), 80);
+        QCOMPARE(view->verticalHeader()->width(), 40);
+        auto* m = view->grid_model();
+        QCOMPARE(m->headerData(ColEnable, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Enable"));
+        QCOMPARE(m->headerData(ColKind, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("Pick a kind"));
+        QVERIFY(!m->headerData(ColType, Qt::Horizontal, Qt::ToolTipRole).isValid());
+        QCOMPARE(m->headerData(511, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("512"));
+        QCOMPARE(m->data(idx(7, ColEnable), Qt::BackgroundRole).value<QColor>(), QColor(0xFF, 0xD8, 0xB0));
+        grid.cell(7, ColKind).background = 0x112233u;
+        QCOMPARE(m->data(idx(7, ColKind), Qt::BackgroundRole).value<QColor>(), QColor(0x11, 0x22, 0x33));
+        QVERIFY(!m->data(idx(7, ColText), Qt::BackgroundRole).isValid());
+    }
+
+    void typingIntoCell() {
+        view->setFocus();
+        view->setCurrentIndex(idx(5, ColText));
+        QTest::keyClick(view, 'A');  // the first key opens the editor
+        auto* edit = view->viewport()->findChild<QLineEdit*>();
+        QVERIFY(edit != nullptr);
+        QTest::keyClicks(edit, QStringLiteral("bc"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_COMPARE(grid.text(5, ColText), std::string("Abc"));
+    }
+
+    void readOnlyCellIsNotEdited() {
+        grid.cell(2, ColText).read_only = true;
+        view->setFocus();
+        view->setCurrentIndex(idx(2, ColText));
+        QTest::keyClicks(view, QStringLiteral("z"));
+        QVERIFY(view->viewport()->findChild<QLineEdit*>() == nullptr);
+        QVERIFY(!view->grid_model()->setData(idx(2, ColText), QStringLiteral("z")));
+        QCOMPARE(grid.text(2, ColText), std::string());
+    }
+
+    void togglingCheckBoxes() {
+        // Text family: the state is the text "Y" / "N".
+        grid.set_text(3, ColEnable, "Y");
+        view->refresh();
+        QPoint centre = view->visualRect(idx(3, ColEnable)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(grid.text(3, ColEnable), std::string("N"));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(grid.text(3, ColEnable), std::string("Y"));
+        // Space on the current cell toggles too.
+        view->setFocus();
+        view->setCurrentIndex(idx(3, ColEnable));
+        QTest::keyClick(view, Qt::Key_Space);
+        QTRY_COMPARE(grid.text(3, ColEnable), std::string("N"));
+        // A check box kept apart from the text leaves the text alone.
+        grid.cell(4, ColText).has_check = true;
+        grid.set_text(4, ColText, "label");
+        view->refresh();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(idx(4, ColText)).center());
+        QTRY_VERIFY(grid.cell(4, ColText).checked);
+        QCOMPARE(grid.text(4, ColText), std::string("label"));
+        // Read-only check boxes do not toggle.
+        grid.cell(4, ColText).read_only = true;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(idx(4, ColText)).center());
+        QTest::qWait(20);
+        QVERIFY(grid.cell(4, ColText).checked);
+    }
+
+    void choosingFromListFollowsRow() {
+        QSignalSpy chosen(view, &GridView::itemChosen);
+        GridListEditor* combo = open_list(6, ColKind);
+        QVERIFY(combo != nullptr);
+        QCOMPARE(combo->count(), 2);
+        combo->showPopup();
+        auto* popup = qobject_cast<QListView*>(combo->view());
+        QVERIFY(popup != nullptr);
+        QTRY_VERIFY(popup->isVisible());
+        QRect r = popup->visualRect(popup->model()->index(1, 0));
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, r.center());
+        QTRY_COMPARE(grid.text(6, ColKind), std::string("Sensor"));
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(chosen.at(0).at(0).toInt(), 6);
+        QCOMPARE(chosen.at(0).at(1).toInt(), int(ColKind));
+        QCOMPARE(chosen.at(0).at(2).toString(), QStringLiteral("Sensor"));
+        QTRY_VERIFY(view->viewport()->findChild<GridListEditor*>() == nullptr);
+
+        // The Type list is built from the row's Kind when its editor opens.
+        combo = open_list(6, ColType);
+        QVERIFY(combo != nullptr);
+        QCOMPARE(combo->itemText(0), QStringLiteral("Light"));
+        view->closePersistentEditor(idx(6, ColType));
+        QTest::keyClick(combo, Qt::Key_Escape);
+        QTRY_VERIFY(view->viewport()->findChild<GridListEditor*>() == nullptr);
+        grid.set_text(7, ColKind, "Device");
+        combo = open_list(7, ColType);
+        QVERIFY(combo != nullptr);
+        QCOMPARE(combo->itemText(1), QStringLiteral("Relay"));
+        QTest::keyClick(combo, Qt::Key_Escape);
+        QTRY_VERIFY(view->viewport()->findChild<GridListEditor*>() == nullptr);
+        QCOMPARE(grid.text(7, ColType), std::string());
+    }
+
+    void typedTextIsNotAChoice() {
+        QSignalSpy chosen(view, &GridView::itemChosen);
+        GridListEditor* combo = open_list(2, ColEvent);
+        QVERIFY(combo != nullptr && combo->isEditable());
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), QStringLiteral("12.5"));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QTRY_COMPARE(grid.text(2, ColEvent), std::string("12.5"));
+        QCOMPARE(chosen.count(), 0);
+
+        // Picking from the same kind of list is reported.
+        combo = open_list(3, ColEvent);
+        QVERIFY(combo != nullptr);
+        combo->showPopup();
+        auto* popup = qobject_cast<QListView*>(combo->view());
+        QTRY_VERIFY(popup->isVisible());
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(popup->model()->index(0, 0)).center());
+        QTRY_COMPARE(grid.text(3, ColEvent), std::string("Pressed"));
+        QCOMPARE(chosen.count(), 1);
+    }
+
+    void rowHeaderClickSelectsRow() {
+        QHeaderView* vh = view->verticalHeader();
+        int y = vh->sectionViewportPosition(8) + vh->sectionSize(8) / 2;
+        QTest::mouseClick(vh->viewport(), Qt::LeftButton, {}, QPoint(vh->width() / 2, y));
+        QTRY_VERIFY(view->selectionModel()->isRowSelected(8, QModelIndex()));
+        QCOMPARE(view->current_row(), 9);
+    }
+
+    void headerMenuAndFit() {
+        QSignalSpy spy(view, &GridView::headerMenuRequested);
+        QMenu menu;
+        menu.addAction(QStringLiteral("Select All"));
+        view->set_header_menu(ColKind, &menu);
+        QHeaderView* hh = view->horizontalHeader();
+        QPoint p(hh->sectionViewportPosition(ColKind) + 10, hh->height() / 2);
+        emit hh->customContextMenuRequested(p);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toInt(), int(ColKind));
+        QTRY_VERIFY(menu.isVisible());
+        menu.hide();
+
+        grid.set_text(1, ColText, "a rather long text that does not fit");
+        view->refresh();
+        view->fit_column(ColText);
+        QVERIFY(view->columnWidth(ColText) > 150);
+    }
+
+    void headerDoubleClickFollowsOption() {
+        bool option = false;
+        view->set_header_double_click_rule([&option] { return option; });
+        grid.set_text(1, ColText, "a rather long text that does not fit");
+        view->refresh();
+        emit view->horizontalHeader()->sectionDoubleClicked(ColText);
+        QCOMPARE(view->columnWidth(ColText), 80);
+        option = true;
+        emit view->horizontalHeader()->sectionDoubleClicked(ColText);
+        QVERIFY(view->columnWidth(ColText) > 150);
+    }
+
+    void enterKeyFollowsOption() {
+        bool option = true;
+        view->set_enter_key_rule([&option] { return option; });
+        view->setFocus();
+        view->set_current_cell({512, ColEvent});
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(view->current_cell().row, 1);
+        QCOMPARE(view->current_cell().col, int(ColEnable));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(view->current_cell().col, int(ColKind));
+        option = false;
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(view->current_cell().col, int(ColKind));
+    }
+};
+
+QTEST_MAIN(TestGridView)
+#include "test_grid_view.moc"
