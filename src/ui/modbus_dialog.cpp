@@ -13,6 +13,7 @@
 #include "ui/grid/grid_view.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
+#include "ui/title_panel.h"
 #include "util/errors.h"
 
 namespace varnisto {
@@ -50,23 +51,11 @@ TFSetAccess::TFSetAccess(AppContext& ctx, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* title = new QWidget(this);
-    title->setObjectName(QStringLiteral("P_Title"));
-    title->setFixedHeight(69);
-    title->setAutoFillBackground(true);
-    QPalette pal = title->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    title->setPalette(pal);
-    L_SW_Code = new QLabel(title);
-    L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
-    L_SW_Code->setFont(QFont(QStringLiteral("Verdana"), 20, QFont::Bold));
-    L_SW_Code->setGeometry(16, 4, 600, 36);
-    L_SW_Code->setText(to_q(ctx_.state.SW_Code));
-    L_SW_Desc = new QLabel(title);
-    L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
-    L_SW_Desc->setFont(QFont(QStringLiteral("Verdana"), 10));
-    L_SW_Desc->setGeometry(16, 42, 600, 20);
-    layout->addWidget(title);
+    TitlePanel title = make_title_panel(this, to_q(ctx_.state.SW_Code));
+    title.panel->setFixedHeight(69);
+    L_SW_Code = title.code;
+    L_SW_Desc = title.desc;
+    layout->addWidget(title.panel);
 
     PC_Access = new QTabWidget(this);
     PC_Access->setObjectName(QStringLiteral("PC_Access"));
@@ -80,8 +69,7 @@ TFSetAccess::TFSetAccess(AppContext& ctx, QWidget* parent)
     PC_Access->addTab(TS_Modbus_Write, QString());
     layout->addWidget(PC_Access, 1);
 
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("P_Buttons"));
+    QFrame* bar = make_bottom_panel(this);
     bar->setFixedHeight(40);
     Btn_OK = make_button(bar, "Btn_OK", 16);
     Btn_Cancel = make_button(bar, "Btn_Cancel", 134);

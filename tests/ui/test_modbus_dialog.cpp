@@ -10,6 +10,7 @@
 
 #include "app/app_context.h"
 #include "app/configurations.h"
+#include "image/image_builder.h"
 #include "modbus/modbus_file.h"
 #include "modbus/modbus_rules.h"
 #include "scripted_prompts.h"
@@ -359,6 +360,46 @@ private slots:
         prompts.clear();
         click("Btn_Paste_Row");
         QCOMPARE(prompts.errors(), std::vector<std::string>{texts[902]});
+    }
+
+    void savedRulesBecomeImageRecords() {
+        open();
+        Grid& rd = dlg->read_table();
+        Grid& wr = dlg->write_table();
+        auto row = [](Grid& g, int r, std::initializer_list<std::pair<int, const char*>> cells) {
+            for (auto [c, t] : cells) g.set_text(r, c, t);
+        };
+        row(rd, 1, {{RdSlaveID, "3"}, {RdType, "Coil Status"}, {RdAddress, "10"}, {RdNPoint, "10"}, {RdPollTime, "100"},
+                    {RdMaxError, "2"}, {RdPosition, "5"}, {RdBit, "3"}, {RdSwap, "N"}});
+        row(rd, 2, {{RdEnable, "N"}, {RdSlaveID, "300"}});  // disabled: neither checked nor taken
+        row(rd, 3, {{RdSlaveID, "4"}, {RdType, "Input Register"}, {RdAddress, "20"}, {RdNPoint, "3"},
+                    {RdPollTime, "50"}, {RdMaxError, "0"}, {RdPosition, "7"}});
+        row(wr, 1, {{WrSlaveID, "5"}, {WrType, "Holding Register"}, {WrAddress, "30"}, {WrNPoint, "2"},
+                    {WrPollTime, "0"}, {WrMaxError, "1"}, {WrPosition, "100"}});
+        row(wr, 2, {{WrSlaveID, "6"}, {WrType, "Coil Status"}, {WrAddress, "40"}, {WrNPoint, "1"}, {WrPollTime, "9"},
+                    {WrMaxError, "1"}, {WrPosition, "1539"}, {WrBit, "7"}, {WrSwap, "Y"}});
+        click("Btn_OK");
+        QVERIFY(prompts.messages.empty());
+        QVERIFY(!dlg->isVisible());
+
+        std::array<image::ModbusRequest, image::Request_Records> requests{};
+        image::ParameterBlock params;
+        std::vector<std::string> warnings;
+        image::Load_Requests(file(), requests, params, warnings);
+        QCOMPARE(params.Request_Count, 4u);
+        QCOMPARE(int(requests[0].Modbus_Function), 1);
+        QCOMPARE(int(requests[0].Byte_Count), 2);
+        QCOMPARE(int(requests[0].Bit), 3);
+        QCOMPARE(int(requests[0].Position), 5);
+        QCOMPARE(int(requests[1].Modbus_Function), 4);
+        QCOMPARE(int(requests[1].Slave_ID), 4);
+        QCOMPARE(int(requests[1].Byte_Count), 6);
+        QCOMPARE(int(requests[2].Modbus_Function), 16);
+        QCOMPARE(int(requests[2].Request_Flags), 0);
+        QCOMPARE(int(requests[3].Modbus_Function), 5);
+        QCOMPARE(int(requests[3].Position), 1539);
+        QCOMPARE(int(requests[3].Request_Flags), 0x04);
+        QCOMPARE(int(requests[4].Modbus_Function), 0);
     }
 
     void stepFourOfTheMainWindowOpensIt() {

@@ -46,8 +46,16 @@ ModbusLoadReport Load_Modbus_Access(const std::filesystem::path& path, Grid& rea
     clear_rule_table(write);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return report;
+    const pugi::xml_document doc = load_xml_file(path);
+    report = modbus_tables_from_document(doc, read, write);
     report.file_found = true;
-    pugi::xml_document doc = load_xml_file(path);
+    return report;
+}
+
+ModbusLoadReport modbus_tables_from_document(const pugi::xml_document& doc, Grid& read, Grid& write) {
+    ModbusLoadReport report;
+    clear_rule_table(read);
+    clear_rule_table(write);
     pugi::xml_node root = document_root(doc);
     if (!root) return report;
     report.read_rows_dropped = load_section(root.child("Modbus_Read"), read, Read_Attributes, ReadColumnCount);

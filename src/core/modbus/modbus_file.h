@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <pugixml.hpp>
 
 #include "tables/grid.h"
 
@@ -11,6 +12,12 @@ struct ModbusLoadReport {
     int read_rows_dropped = 0;   // row elements of Modbus_Read past the 512th, not loaded
     int write_rows_dropped = 0;  // the same for Modbus_Write
 };
+
+// Clears both tables, then fills them from a parsed document: the first top-level element is
+// the root whatever its name; the children of its Modbus_Read and Modbus_Write fill rows 1..
+// by position, whatever their names; a missing attribute gives an empty cell, a missing
+// section leaves its table cleared.
+ModbusLoadReport modbus_tables_from_document(const pugi::xml_document& doc, Grid& read, Grid& write);
 
 // Clears both tables, then fills them from the file when it exists: the first top-level
 // element is the root whatever its name; the children of Modbus_Read and Modbus_Write fill

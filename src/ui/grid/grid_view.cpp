@@ -143,6 +143,23 @@ bool GridView::apply_enter_rule() {
     return true;
 }
 
+bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    // A click on a fixed list opens its list at once, as a drop-down cell is expected to. A
+    // click on the selected cell opens the editor later (after the double-click time), through
+    // another call, so the wish is kept until the editor exists.
+    if (trigger == SelectedClicked || trigger == DoubleClicked) popup_for_ = index;
+    const bool started = QTableView::edit(index, trigger, event);
+    if (started && popup_for_.isValid() && popup_for_ == index) {
+        if (auto* combo = qobject_cast<GridListEditor*>(indexWidget(index))) {
+            popup_for_ = QPersistentModelIndex();
+            if (!combo->isEditable()) QMetaObject::invokeMethod(combo, &QComboBox::showPopup, Qt::QueuedConnection);
+        }
+    } else if (trigger != SelectedClicked) {
+        popup_for_ = QPersistentModelIndex();
+    }
+    return started;
+}
+
 void GridView::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState &&
         apply_enter_rule()) {

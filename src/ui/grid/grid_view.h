@@ -21,6 +21,7 @@
 //   5. Before reading the grid on OK: view->commit_edit() keeps a cell still being edited.
 //   Rows and columns in this interface are grid coordinates (data rows from 1).
 #include <QHash>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTableView>
 #include <functional>
@@ -38,6 +39,7 @@ class GridView : public QTableView {
     Q_OBJECT
 public:
     explicit GridView(QWidget* parent = nullptr);
+    using QTableView::edit;
 
     // Shows `grid` (owned by the caller, must outlive the view or be replaced first).
     void set_grid(Grid* grid);
@@ -79,6 +81,7 @@ signals:
     void headerMenuRequested(int col, const QPoint& global_pos);
 
 protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,6 +98,7 @@ private:
     std::function<bool()> enter_rule_;
     std::function<bool()> dbl_click_rule_;
     QWidget* corner_ = nullptr;
+    QPersistentModelIndex popup_for_;  // list cell whose list opens with its editor
 };
 
 }  // namespace varnisto
