@@ -179,7 +179,7 @@ void TFVarnistoreFirmWare::create_dialogs() {
     // new configuration, open configuration, about box, software options, communication
     // parameters, DALI access, update, Modbus access. Each is made with
     //     FParGen = own_dialog<TFParGen>(LanguageOrder::ParGen);
-    // (the about box with std::nullopt: it has no texts of the table).
+    // (the about box has no texts of the table, so it joins no language order).
     FNew_Project = own_dialog<TFNew_Project>(LanguageOrder::New_Project);
     FOpenConf = own_dialog<TFOpenConf>(LanguageOrder::OpenConf);
 

@@ -181,6 +181,18 @@ void TestMainWindowOptions::language_switch_reaches_every_window_at_once() {
     QCOMPARE(p.child<QLabel>("L_Step_1")->text(), QStringLiteral("Passo 1"));
     QCOMPARE(p.child<QPushButton>("Btn_New")->text(), QStringLiteral("Nuova Configurazione"));
     QCOMPARE(p.child<QLabel>("L_Name_Conf")->text(), QStringLiteral("Nessuna Configurazione Aperta "));
+    // The other dialogs took their texts too, before they are ever shown.
+    struct Title {
+        const char* dialog;
+        int entry;
+    };
+    for (const Title& t : {Title{"FNew_Project", 100}, Title{"FOpenConf", 200}, Title{"FParGen", 400},
+                           Title{"FDALI_Access", 600}, Title{"FSetAccess", 1700}}) {
+        auto* d = p.window->findChild<QDialog*>(QString::fromLatin1(t.dialog));
+        QVERIFY2(d, t.dialog);
+        QCOMPARE(d->windowTitle(), to_q(p.window->texts()[t.entry]));
+        QVERIFY2(d->windowTitle() != to_q(StringTable()[t.entry]), t.dialog);  // not the English one
+    }
     QCOMPARE(p.window->state().Language_Name, std::string("English"));
     test::save_screenshot(p.window.get(), QStringLiteral("main_window_italian"));
 
