@@ -500,7 +500,10 @@ void Save_Image(const fs::path& conf_path, const std::vector<std::uint8_t>& imag
         throw VarnistoError("Cannot create the folder " + quoted(bin.string()) +
                             (ec ? " (" + ec.message() + ")" : std::string(" (a file of that name is in the way)")));
     }
-    write_file_atomic(file, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+    // The image is made again from the project files at every update, so it need not wait for
+    // the disk: the rename alone keeps a reader from ever seeing half an image.
+    write_file_atomic(file, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()),
+                      Durability::Rebuildable);
 }
 
 BuildResult build_and_save_image(const SharedState& state) {
