@@ -22,6 +22,12 @@ int load_section(pugi::xml_node section, Grid& table, const char* const* attribu
         ++row;
         for (int c = 1; c < columns; ++c) {
             pugi::xml_attribute a = child.attribute(attributes[c]);
+            // A row without Enable is one the image build takes: show it enabled, so that
+            // saving it again does not silently drop it from the device.
+            if (!a && c == 1) {
+                table.set_text(row, c, "Y");
+                continue;
+            }
             table.set_text(row, c, a ? std::string(a.value()) : std::string());
         }
     }
