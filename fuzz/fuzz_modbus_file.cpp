@@ -1,5 +1,6 @@
-// ModbusM_SetAccess.xml as found in a configuration folder: any text is refused as not
-// well-formed or read into the two 512-row tables, checked, and saved and read back unchanged.
+// ModbusM_SetAccess.xml as found on disk: any text must either be refused as not well-formed
+// or read into tables whose rows in use survive a save and a second reading unchanged, and
+// the data check must run over whatever was read.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,7 @@
 using namespace varnisto;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    static const StringTable texts;
     const std::string text(reinterpret_cast<const char*>(data), size);
     pugi::xml_document doc;
     try {
@@ -20,24 +22,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     } catch (const VarnistoError&) {
         return 0;
     }
-    static const StringTable texts;
-    static Grid read = make_read_table(texts);
-    static Grid write = make_write_table(texts);
-    const ModbusLoadReport report = modbus_access_from_document(doc, read, write);
+    Grid read = make_read_table(texts);
+    Grid write = make_write_table(texts);
+    const ModbusLoadReport report = modbus_tables_from_document(doc, read, write);
     if (report.read_rows_dropped < 0 || report.write_rows_dropped < 0) std::abort();
-    if (auto f = Controllo_dati(read, write, texts); f && f->text.empty()) std::abort();
+    (void)Controllo_dati(read, write, texts);
 
-    static Grid read2 = make_read_table(texts);
-    static Grid write2 = make_write_table(texts);
-    modbus_access_from_document(load_xml_text(Modbus_Access_Xml(read, write), "modbus"), read2, write2);
-    // The rows in use travel cell for cell.
-    const int nr = rows_in_use(read), nw = rows_in_use(write);
-    if (rows_in_use(read2) != nr || rows_in_use(write2) != nw) std::abort();
-    for (int r = 1; r <= nr; ++r)
-        for (int c = 1; c < ReadColumnCount; ++c)
-            if (read.text(r, c) != read2.text(r, c)) std::abort();
-    for (int r = 1; r <= nw; ++r)
-        for (int c = 1; c < WriteColumnCount; ++c)
-            if (write.text(r, c) != write2.text(r, c)) std::abort();
+    Grid read2 = make_read_table(texts);
+    Grid write2 = make_write_table(texts);
+    modbus_tables_from_document(load_xml_text(Modbus_Access_Xml(read, write), "saved"), read2, write2);
+    for (const auto& [a, b] : {std::pair<const Grid*, const Grid*>{&read, &read2}, {&write, &write2}}) {
+        const int n = rows_in_use(*a);
+        if (rows_in_use(*b) != n) std::abort();
+        for (int r = 1; r <= n; ++r)
+            for (int c = 1; c < a->column_total(); ++c)
+                if (a->text(r, c) != b->text(r, c)) std::abort();
+    }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "tables/conversions.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
+#include "ui/title_panel.h"
 #include "update/job_file.h"
 
 namespace varnisto {
@@ -48,25 +49,21 @@ TFBoot::TFBoot(AppContext& ctx, EchoClient& echo, QWidget* parent) : QDialog(par
     setFont(QFont(QStringLiteral("Verdana"), 8));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    P_Title = make_panel(this, QStringLiteral("P_Title"), Title_Height);
-    P_Title->setAutoFillBackground(true);
-    QPalette pal = P_Title->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    P_Title->setPalette(pal);
-    L_SW_Code = make_label(P_Title, QStringLiteral("L_SW_Code"), 16, 4, 420, 36);
-    QFont code_font(QStringLiteral("Verdana"), 20, QFont::Bold);
-    L_SW_Code->setFont(code_font);
-    QPalette grey = L_SW_Code->palette();
-    grey.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
-    L_SW_Code->setPalette(grey);
-    L_SW_Desc = make_label(P_Title, QStringLiteral("L_SW_Desc"), 16, 42, 420, 18);
+    TitlePanel title = make_title_panel(this, to_q(ctx_.state.SW_Code));
+    P_Title = title.panel;
+    P_Title->resize(Client_Width, Title_Height);
+    L_SW_Code = title.code;
+    L_SW_Desc = title.desc;
+    L_SW_Desc->resize(Client_Width - 2 * L_SW_Desc->x(), L_SW_Desc->height());
     auto* line = new QFrame(P_Title);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(0, Title_Height - 2, Client_Width, 2);
 
     P_IP_Address = make_panel(this, QStringLiteral("P_IP_Address"), Address_Height);
-    L_IP_Address = make_label(P_IP_Address, QStringLiteral("L_IP_Address"), 16, 15, 200, 18);
+    // Prompts wrap onto a second line in languages with longer texts.
+    L_IP_Address = make_label(P_IP_Address, QStringLiteral("L_IP_Address"), 16, 4, 204, 40);
+    L_IP_Address->setWordWrap(true);
     for (int i = 0; i < 4; ++i) {
         auto* e = new QLineEdit(P_IP_Address);
         e->setObjectName(QStringLiteral("E_IP%1").arg(i + 1));
@@ -83,7 +80,8 @@ TFBoot::TFBoot(AppContext& ctx, EchoClient& echo, QWidget* parent) : QDialog(par
     }
 
     P_Options = make_panel(this, QStringLiteral("P_Options"), Options_Height);
-    L_Update_Option = make_label(P_Options, QStringLiteral("L_Update_Option"), 16, 11, 200, 18);
+    L_Update_Option = make_label(P_Options, QStringLiteral("L_Update_Option"), 16, 2, 204, 36);
+    L_Update_Option->setWordWrap(true);
     CB_Update_Options = new QComboBox(P_Options);
     CB_Update_Options->setObjectName(QStringLiteral("CB_Update_Options"));
     CB_Update_Options->setEditable(false);
@@ -102,7 +100,7 @@ TFBoot::TFBoot(AppContext& ctx, EchoClient& echo, QWidget* parent) : QDialog(par
     Btn_Cancel->setGeometry(16, 7, 130, 28);
     Btn_Update = new QPushButton(P_Button);
     Btn_Update->setObjectName(QStringLiteral("Btn_Update"));
-    Btn_Update->setGeometry(Client_Width - 16 - 190, 7, 190, 28);
+    Btn_Update->setGeometry(Client_Width - 16 - 240, 7, 240, 28);
     // Enter in an address field must not start an update or close the dialog.
     Btn_Cancel->setAutoDefault(false);
     Btn_Update->setAutoDefault(false);

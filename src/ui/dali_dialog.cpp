@@ -17,6 +17,7 @@
 #include "ui/grid/grid_view.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
+#include "ui/title_panel.h"
 #include "util/errors.h"
 
 namespace varnisto {
@@ -78,22 +79,12 @@ void TFDALI_Access::build_window() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* title = new QWidget(this);
-    title->setObjectName(QStringLiteral("P_Title"));
-    title->setFixedHeight(Title_Height);
-    title->setAutoFillBackground(true);
-    QPalette pal = title->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    title->setPalette(pal);
-    L_SW_Code = new QLabel(title);
-    L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
-    QFont big(QStringLiteral("Verdana"), 20, QFont::Bold);
-    L_SW_Code->setFont(big);
-    L_SW_Code->setGeometry(16, 4, 400, 36);
-    L_SW_Desc = new QLabel(title);
-    L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
-    L_SW_Desc->setGeometry(18, 42, 800, 20);
-    layout->addWidget(title);
+    TitlePanel title = make_title_panel(this, to_q(ctx_.state.SW_Code));
+    title.panel->setFixedHeight(Title_Height);
+    title.desc->resize(Client_Width - 20, title.desc->height());
+    L_SW_Code = title.code;
+    L_SW_Desc = title.desc;
+    layout->addWidget(title.panel);
 
     PC_DALI = new QTabWidget(this);
     PC_DALI->setObjectName(QStringLiteral("PC_DALI"));
@@ -112,8 +103,7 @@ void TFDALI_Access::build_window() {
     ACG = make_view(ts_functions, "ACG", &functions_);
     layout->addWidget(PC_DALI, 1);
 
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("P_Buttons"));
+    QFrame* bar = make_bottom_panel(this);
     bar->setFixedHeight(Bar_Height);
     Btn_OK = make_button(bar, "Btn_OK", 16);
     Btn_Cancel = make_button(bar, "Btn_Cancel", 134);

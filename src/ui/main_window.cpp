@@ -10,8 +10,18 @@
 #include "app/settings.h"
 #include "app/version_check.h"
 #include "app/workflow.h"
+#include "image/image_builder.h"
+#include "platform/echo_client.h"
+#include "ui/about_dialog.h"
+#include "ui/boot_dialog.h"
+#include "ui/dali_dialog.h"
 #include "ui/icons.h"
 #include "ui/message_box_prompts.h"
+#include "ui/modbus_dialog.h"
+#include "ui/new_project_dialog.h"
+#include "ui/open_conf_dialog.h"
+#include "ui/options_dialog.h"
+#include "ui/params_dialog.h"
 #include "ui/qt_text.h"
 #include "util/errors.h"
 
@@ -58,6 +68,8 @@ TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path
       prompts_(prompts),
       context_{state_, texts_, prompts_} {
     open_url = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    http_ = std::make_shared<CurlHttpGetter>();
+    version_check = [this] { return Check_Version(*http_, state_.Maker_Web_Address, state_.SW_Code); };
 
     // Step 1: the string table is a member, built before anything else.
     // Step 2: the controls.
@@ -167,7 +179,33 @@ void TFVarnistoreFirmWare::create_dialogs() {
     // new configuration, open configuration, about box, software options, communication
     // parameters, DALI access, update, Modbus access. Each is made with
     //     FParGen = own_dialog<TFParGen>(LanguageOrder::ParGen);
-    // (the about box with std::nullopt: it has no texts of the table).
+    // (the about box has no texts of the table, so it joins no language order).
+    FNew_Project = own_dialog<TFNew_Project>(LanguageOrder::New_Project);
+    FOpenConf = own_dialog<TFOpenConf>(LanguageOrder::OpenConf);
+
+    auto open_in_browser = [this](const QString& url) { open_url(QUrl(url)); };
+
+    auto* about = new TFAbout(context_, this);  // fixed texts: not part of Change_Language
+    about->open_url = open_in_browser;
+    FAbout = about;
+
+    auto* options = own_dialog<TFSoftOptions>(LanguageOrder::SoftOptions);
+    options->change_language = [this] { Change_Language(); };
+    options->open_url = open_in_browser;
+    options->set_http(http_);
+    FSoftOptions = options;
+
+    FParGen = own_dialog<TFParGen>(LanguageOrder::ParGen);
+    FDALI_Access = own_dialog<TFDALI_Access>(LanguageOrder::DALI_Access);
+    echo_client_ = std::make_unique<IcmpEchoClient>();
+    FBoot = new TFBoot(context_, *echo_client_, this);
+    set_language_user(LanguageOrder::Boot, [d = FBoot] { d->Set_Lang(); });
+    FSetAccess = own_dialog<TFSetAccess>(LanguageOrder::SetAccess);
+}
+
+void TFVarnistoreFirmWare::set_http(std::shared_ptr<HttpGetter> http) {
+    http_ = std::move(http);
+    if (auto* options = qobject_cast<TFSoftOptions*>(FSoftOptions)) options->set_http(http_);
 }
 
 void TFVarnistoreFirmWare::set_language_user(LanguageOrder order, std::function<void()> set_lang) {
@@ -299,13 +337,17 @@ void TFVarnistoreFirmWare::Create_New_Project() {
 
 void TFVarnistoreFirmWare::Open_Project() {
     if (!FOpenConf || FOpenConf->exec() != QDialog::Accepted) return;
-    Activate_Configuration(state_, state_.Conf_Name);
+    // An empty name (nothing to choose from) leaves no configuration active.
+    Activate_Configuration(state_, FOpenConf->Name_Conf());
     Show_Conf_Lines();
 }
 
 void TFVarnistoreFirmWare::Update_Device() {
-    // The image is rebuilt at every press, before the update dialog opens.
+    // The image is rebuilt at every press, before the update dialog opens; a failure is
+    // shown by Btn_Click and the dialog does not open.
+    build_and_save_image(state_);
     if (!FBoot) return;
+    FBoot->Form_Type = 1;
     FBoot->exec();
 }
 

@@ -9,11 +9,19 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/app_context.h"
+#include "platform/http_client.h"
 
 namespace varnisto {
+
+class TFNew_Project;
+class TFOpenConf;
+class TFParGen;
+class EchoClient;
+class TFBoot;
 
 // The main window: the numbered steps of the workflow; owns the shared state, the string
 // table and every dialog, for the whole run.
@@ -50,9 +58,12 @@ public:
     // Makes `set_lang` the Set_Lang that Change_Language runs at `order`.
     void set_language_user(LanguageOrder order, std::function<void()> set_lang);
 
-    // The periodic update check: true when a newer version is offered. Supplied by the
-    // version-check code; while it is empty no newer version is ever reported.
+    // The periodic update check: true when a newer version is offered. By default the
+    // version query over the window's HTTP client; while it is empty no newer version is
+    // ever reported.
     std::function<bool()> version_check;
+    // Replaces the HTTP client of the version check, for the timer and the options dialog.
+    void set_http(std::shared_ptr<HttpGetter> http);
     // Opens a web address in the default browser; tests replace it so nothing is opened.
     std::function<void(const QUrl&)> open_url;
 
@@ -81,19 +92,19 @@ private:
 
     SharedState state_;
     StringTable texts_;
+    std::shared_ptr<HttpGetter> http_;
     Prompts& prompts_;
     AppContext context_;
     std::array<std::function<void()>, static_cast<size_t>(LanguageOrder::Count)> language_users_;
 
     // The dialogs of the steps, created once by create_dialogs(); a null one opens nothing.
-    // The open configuration dialog ends with OK after putting its chosen name in Conf_Name.
-    QDialog* FNew_Project = nullptr;
-    QDialog* FOpenConf = nullptr;
+    TFNew_Project* FNew_Project = nullptr;
+    TFOpenConf* FOpenConf = nullptr;
     QDialog* FAbout = nullptr;
     QDialog* FSoftOptions = nullptr;
-    QDialog* FParGen = nullptr;
+    TFParGen* FParGen = nullptr;
     QDialog* FDALI_Access = nullptr;
-    QDialog* FBoot = nullptr;
+    TFBoot* FBoot = nullptr;
     QDialog* FSetAccess = nullptr;
 
     QLabel* L_SW_Code = nullptr;
@@ -114,6 +125,8 @@ private:
     QPushButton* Btn_ModM_SetAccess = nullptr;
     QPushButton* Btn_CreateBin = nullptr;
     QUrl update_link_;
+    // The update dialog's reachability check pings through this client.
+    std::unique_ptr<EchoClient> echo_client_;
 };
 
 }  // namespace varnisto

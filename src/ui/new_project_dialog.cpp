@@ -7,7 +7,6 @@
 #include <QShowEvent>
 
 #include "app/configurations.h"
-#include "app/workflow.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
 #include "ui/title_panel.h"

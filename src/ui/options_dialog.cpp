@@ -115,7 +115,7 @@ TFSoftOptions::TFSoftOptions(AppContext& ctx, QWidget* parent)
     TS_Con_Options_->setObjectName(QStringLiteral("TS_Con_Options"));
     CB_En_Con_ = make_check(TS_Con_Options_, "CB_En_Con", QRect(16, 16, 450, 20));
     CB_Update_ = make_check(TS_Con_Options_, "CB_Update", QRect(40, 44, 430, 20));
-    Btn_Check_Update_ = make_button(TS_Con_Options_, "Btn_Check_Update", QRect(40, 76, 210, 28));
+    Btn_Check_Update_ = make_button(TS_Con_Options_, "Btn_Check_Update", QRect(40, 76, 300, 28));
     LL_Check_Update_ = make_label(TS_Con_Options_, "LL_Check_Update", QRect(40, 114, 430, 20));
     LL_Check_Update_->setOpenExternalLinks(false);
     LL_Check_Update_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);

@@ -48,8 +48,9 @@ W* make(QWidget* parent, const char* name, int left, int top, int width, int hei
     return w;
 }
 
-QLabel* make_label(QWidget* parent, const char* name, int top) {
-    return make<QLabel>(parent, name, row_left, top, edit_left - row_left - 4, label_height);
+// A row label ends where its editor starts (lists start further left than edits).
+QLabel* make_label(QWidget* parent, const char* name, int top, int editor_left = edit_left) {
+    return make<QLabel>(parent, name, row_left, top, editor_left - row_left - 2, label_height);
 }
 
 template <size_t N>
@@ -145,13 +146,13 @@ TFParGen::TFParGen(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
 
     // Modbus Master: rows 34 apart, labels at 24, 58, ..., editors 3 above their labels.
     QGroupBox* mm = boxes_[Box_Modbus_Master];
-    L_Modbus_Master_Serial_ = make_label(mm, "L_Modbus_Master_Serial", 24);
+    L_Modbus_Master_Serial_ = make_label(mm, "L_Modbus_Master_Serial", 24, list_left);
     CB_Serial_Modbus_Master_ = make_list(mm, "CB_Serial_Modbus_Master", 21, Serial_Items);
-    L_Modbus_Master_Baud_ = make_label(mm, "L_Modbus_Master_Baud", 58);
+    L_Modbus_Master_Baud_ = make_label(mm, "L_Modbus_Master_Baud", 58, list_left);
     CB_Baud_Modbus_Master_ = make_list(mm, "CB_Baud_Modbus_Master", 55, Baud_Items);
-    L_Modbus_Master_Parity_ = make_label(mm, "L_Modbus_Master_Parity", 92);
+    L_Modbus_Master_Parity_ = make_label(mm, "L_Modbus_Master_Parity", 92, list_left);
     CB_Par_Modbus_Master_ = make_list(mm, "CB_Par_Modbus_Master", 89, Parity_Items);
-    L_Modbus_Master_Stop_Bit_ = make_label(mm, "L_Modbus_Master_Stop_Bit", 126);
+    L_Modbus_Master_Stop_Bit_ = make_label(mm, "L_Modbus_Master_Stop_Bit", 126, list_left);
     CB_StopBits_Modbus_Master_ = make_list(mm, "CB_StopBits_Modbus_Master", 123, StopBits_Items);
     L_Modbus_Master_TimeOut_ = make_label(mm, "L_Modbus_Master_TimeOut", 160);
     E_TO_Modbus_Master_ = make_edit(mm, "E_TO_Modbus_Master", 157);
@@ -200,8 +201,11 @@ TFParGen::TFParGen(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
     connect(Btn_Cancel_, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
 
     for (QLineEdit* e : findChildren<QLineEdit*>()) connect(e, &QLineEdit::textChanged, this, [this] { On_Change(); });
-    for (QComboBox* c : findChildren<QComboBox*>())
+    // A pick counts as a change even when it is the item already shown.
+    for (QComboBox* c : findChildren<QComboBox*>()) {
         connect(c, &QComboBox::currentIndexChanged, this, [this] { On_Change(); });
+        connect(c, &QComboBox::activated, this, [this] { On_Change(); });
+    }
     for (QCheckBox* c : findChildren<QCheckBox*>()) connect(c, &QCheckBox::toggled, this, [this] { On_Change(); });
     for (auto* row : {&E_IP_, &E_SM_, &E_GAT_})
         for (QLineEdit* e : *row) e->installEventFilter(this);

@@ -156,6 +156,24 @@ private slots:
         QTRY_VERIFY(w.ip(1)->hasFocus());
         test::save_screenshot(w.dialog.get(), QStringLiteral("boot_dialog"));
 
+        // The longer Italian texts still fit.
+        StringTable italian;
+        QVERIFY(italian.Load_Language_File(test::fixtures_dir().parent_path().parent_path() / "share" / "LANGUAGE" /
+                                           "Italiano.lng"));
+        World wi;
+        wi.texts = italian;
+        wi.show();
+        QCOMPARE(wi.get<QLabel>("L_IP_Address")->text(), QStringLiteral("Inserisci l'indirizzo IP del dispositivo"));
+        for (const char* name : {"L_IP_Address", "L_Update_Option"}) {
+            QLabel* l = wi.get<QLabel>(name);
+            QVERIFY2(l->heightForWidth(l->width()) <= l->height(), name);
+        }
+        for (const char* name : {"Btn_Cancel", "Btn_Update"}) {
+            QPushButton* b = wi.get<QPushButton>(name);
+            QVERIFY2(b->sizeHint().width() <= b->width(), name);
+        }
+        test::save_screenshot(wi.dialog.get(), QStringLiteral("boot_dialog_italian"));
+
         // A language change reaches the dialog through Set_Lang.
         w.texts.set(820, "Aggiorna");
         d.Set_Lang();

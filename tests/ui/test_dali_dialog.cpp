@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <pugixml.hpp>
 
+#include "app/settings.h"
 #include "dali/dali_grids.h"
 #include "dali/device_table.h"
 #include "dali/rule_tables.h"
@@ -15,6 +16,7 @@
 #include "ui/grid/grid_delegate.h"
 #include "ui/grid/grid_model.h"
 #include "ui/grid/grid_view.h"
+#include "ui/main_window.h"
 #include "ui_test_support.h"
 
 using namespace varnisto;
@@ -87,6 +89,7 @@ private slots:
         state = SharedState{};
         state.Conf_Path = dir->path();
         state.Set_Files();
+        texts.Fill_Default_Texts();
         prompts.clear();
         prompts.default_answer = true;
         ctx = new AppContext{state, texts, prompts};
@@ -419,6 +422,39 @@ private slots:
         v->set_current_cell({3, 2});
         QTest::keyClick(v, Qt::Key_Return);
         QCOMPARE(v->current_cell().col, 2);
+    }
+
+    void stepThreeOfTheMainWindowOpensTheDialog() {
+        test::TempDir app;
+        std::filesystem::create_directories(app / "PROJECTS" / "Plant");
+        Settings settings;
+        settings.projectname = "Plant";
+        settings.language = "Italiano";
+        test::write_text(app / "Varnisto.xml", settings_xml(settings));
+        test::write_text(app / "LANGUAGE" / "Italiano.lng", "STR 600 = Accesso DALI\n");
+        test::ScriptedPrompts main_prompts;
+        TFVarnistoreFirmWare window(app.path(), main_prompts);
+        window.show();
+        QVERIFY(window.state().has_configuration());
+        bool seen = false;
+        QTimer::singleShot(0, &window, [&seen] {
+            auto* d = qobject_cast<TFDALI_Access*>(QApplication::activeModalWidget());
+            if (d == nullptr) return;
+            seen = d->windowTitle() == QStringLiteral("Accesso DALI");
+            d->findChild<QPushButton*>(QStringLiteral("Btn_OK"))->click();
+        });
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Btn_DALI_Access")), Qt::LeftButton);
+        QVERIFY(seen);
+        QVERIFY(main_prompts.errors().empty());
+        QVERIFY(std::filesystem::exists(app / "PROJECTS" / "Plant" / "DALI_Access.xml"));
+        QVERIFY(std::filesystem::exists(app / "PROJECTS" / "Plant" / "DALI2_Access.xml"));
+
+        // A language change reaches the dialog too.
+        window.texts().set(600, "DALI Zugriff");
+        window.Change_Language();
+        auto* d = window.findChild<TFDALI_Access*>();
+        QVERIFY(d != nullptr);
+        QCOMPARE(d->windowTitle(), QStringLiteral("DALI Zugriff"));
     }
 
     void screenshotsOfTheThreeTabs() {

@@ -176,6 +176,17 @@ private slots:
         QCOMPARE(grid.text(7, ColType), std::string());
     }
 
+    void clickOnListCellOpensList() {
+        view->setFocus();
+        view->setCurrentIndex(idx(4, ColKind));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(idx(4, ColKind)).center());
+        GridListEditor* combo = nullptr;
+        QTRY_VERIFY((combo = view->viewport()->findChild<GridListEditor*>()) != nullptr);
+        QTRY_VERIFY(combo->view()->isVisible());
+        combo->hidePopup();
+        QTest::keyClick(combo, Qt::Key_Escape);
+    }
+
     void typedTextIsNotAChoice() {
         QSignalSpy chosen(view, &GridView::itemChosen);
         GridListEditor* combo = open_list(2, ColEvent);

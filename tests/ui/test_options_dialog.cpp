@@ -135,9 +135,16 @@ void TestOptionsDialog::thirteen_languages_page_by_six() {
         QCOMPARE(slot_name(&dlg, e.shown)->text(), e.last);
         if (p < 2) QTest::mouseClick(next, Qt::LeftButton);
     }
-    // Back again, and the shown page rebuilds from the folder at every showing.
+    // Back again; a language chosen there keeps the page label true to the page shown.
     QTest::mouseClick(prev, Qt::LeftButton);
     QCOMPARE(page->text(), QStringLiteral("Page 2 / 3"));
+    dlg.change_language = [&] { dlg.Set_Lang(); };
+    env.prompts.answers = {true};
+    dlg.LangClick(1);
+    QCOMPARE(dlg.Language_In_Use, std::string("Italiano"));
+    QCOMPARE(page->text(), QStringLiteral("Page 2 / 3"));
+    QCOMPARE(slot_name(&dlg, 6)->text(), QStringLiteral("suomi"));
+    // The shown page rebuilds from the folder at every showing.
     dlg.hide();
     env.add_language("Aaa");
     dlg.show();

@@ -515,6 +515,14 @@ void TestParamsDialog::screenshots() {
     for (const char* c : collapse_names) QTest::mouseClick(child<QWidget>(dlg, c), Qt::LeftButton);
     test::save_screenshot(&dlg, QStringLiteral("params_all_collapsed"));
     QCOMPARE(dlg.height(), 214);
+
+    // The shipped Italian texts, to see that they fit.
+    const fs::path italian = test::fixtures_dir().parent_path().parent_path() / "share" / "LANGUAGE" / "Italiano.lng";
+    if (!fs::exists(italian)) QSKIP("no Italian language file");
+    QVERIFY(env.texts.Load_Language_File(italian));
+    for (const char* e : expande_names) QTest::mouseClick(child<QWidget>(dlg, e), Qt::LeftButton);
+    dlg.Set_Lang();
+    test::save_screenshot(&dlg, QStringLiteral("params_italian"));
 }
 
 QTEST_MAIN(TestParamsDialog)

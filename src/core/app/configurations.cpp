@@ -25,7 +25,7 @@ int Create_Configuration(const std::filesystem::path& projects_path, const std::
 
 void Activate_Configuration(SharedState& state, const std::string& name) {
     state.Conf_Name = name;
-    state.Conf_Path = name.empty() ? std::filesystem::path() : state.Projects_Path / name;
+    state.Conf_Path = is_plain_name(name) ? state.Projects_Path / name : std::filesystem::path();
     state.Set_Files();
 }
 

@@ -19,7 +19,7 @@ inline constexpr int Entry_Name_Not_Created = 105;
 int Create_Configuration(const std::filesystem::path& projects_path, const std::string& name);
 
 // Makes `name` (a folder under Projects_Path) the active configuration and sets the file
-// paths; an empty name leaves no configuration active.
+// paths; an empty name, or one that is not a plain folder name, leaves none active.
 void Activate_Configuration(SharedState& state, const std::string& name);
 
 // Names of the configuration folders under `projects_path`, sorted by name without regard

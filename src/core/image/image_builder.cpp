@@ -3,6 +3,7 @@
 #include "image/image_codes.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -53,15 +54,82 @@ struct RowPlace {
     throw VarnistoError(quoted(file) + ": the element " + quoted(name) + " is missing" + where);
 }
 
-// Text of an attribute, the empty text when it is missing.
-std::string_view attr(pugi::xml_node row, const char* name) { return row.attribute(name).value(); }
+// The attributes of one row that the builder reads, found in a single pass. Rows carry their
+// attributes in the writer's order, so each one is normally the next name of `Names`; any
+// order works. The first attribute of a name counts, as with a look-up by name.
+// Equality of two C strings, inline: attribute names are short and compared often.
+inline bool same_name(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+template <typename Names>
+class Row {
+public:
+    using Name = typename Names::Name;
+
+    explicit Row(pugi::xml_node row) {
+        constexpr std::size_t n = std::size(Names::names);
+        std::size_t next = 0;
+        for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
+            const char* name = a.name();
+            std::size_t k = next < n && same_name(Names::names[next], name) ? next : n;
+            for (std::size_t i = 0; k == n && i < n; ++i) {
+                if (same_name(Names::names[i], name)) k = i;
+            }
+            if (k == n) continue;
+            if (!found_[k]) found_[k] = a;
+            next = k + 1;
+        }
+    }
+    // The attribute, null when the row has none of that name.
+    pugi::xml_attribute attribute(Name k) const { return found_[k]; }
+    // Its text, the empty text when it is missing.
+    std::string_view text(Name k) const { return found_[k].value(); }
+    static const char* name(Name k) { return Names::names[k]; }
+
+private:
+    std::array<pugi::xml_attribute, std::size(Names::names)> found_{};
+};
+
+struct RequestNames {
+    enum Name { Enable, Slave_ID, Type, Address, NPoint, PollTime, OnChange, OnCMD, MaxError, Position, Bit, Swap, Mnemonic };
+    static constexpr const char* names[] = {"Enable",  "Slave_ID", "Type",     "Address",  "NPoint",
+                                            "PollTime", "OnChange", "OnCMD",   "MaxError", "Position",
+                                            "Bit",      "Swap",     "Mnemonic"};
+};
+
+struct RuleNames {
+    enum Name { Enable, DeviceSensor, Type, ChannelNumber, Instance, Command, TimeSend, TimeOut, Function, Position,
+                NumBytes, Mnemonic, Event };
+    static constexpr const char* names[] = {"Enable",   "DeviceSensor", "Type",     "ChannelNumber", "Instance",
+                                            "Command",  "TimeSend",     "TimeOut",  "Function",      "Position",
+                                            "NumBytes", "Mnemonic",     "Event"};
+};
+
+struct FunctionNames {
+    enum Name { Function, Condition, Value, Channel, Val, Next_Function, Mnemonic };
+    static constexpr const char* names[] = {"Function", "Condition",     "Value",   "Channel",
+                                            "Val",      "Next_Function", "Mnemonic"};
+};
+
+// An attribute that must be there: missing stops the build.
+template <typename Names>
+pugi::xml_attribute required(const Row<Names>& row, typename Names::Name k, const RowPlace& at) {
+    pugi::xml_attribute a = row.attribute(k);
+    if (!a) stop(at, "the attribute " + quoted(row.name(k)) + " is missing");
+    return a;
+}
 
 // An integer attribute without fallback: missing or not a number stops the build.
-std::int64_t required_integer(pugi::xml_node row, const char* name, const RowPlace& at) {
-    pugi::xml_attribute a = row.attribute(name);
-    if (!a) stop(at, "the attribute " + quoted(name) + " is missing");
+template <typename Names>
+std::int64_t required_integer(const Row<Names>& row, typename Names::Name k, const RowPlace& at) {
+    pugi::xml_attribute a = required(row, k, at);
     std::optional<std::int64_t> v = parse_integer(a.value());
-    if (!v) stop(at, "the attribute " + quoted(name) + " is not a number (" + quoted(a.value()) + ")");
+    if (!v) stop(at, "the attribute " + quoted(row.name(k)) + " is not a number (" + quoted(a.value()) + ")");
     return *v;
 }
 
@@ -134,44 +202,44 @@ std::string left_out(const std::string& file, std::size_t wanted, const char* wh
 }
 
 // Reads one taken Modbus row; `write` selects the write-table rules.
-ModbusRequest read_request(pugi::xml_node row, bool write, const RowPlace& at) {
+ModbusRequest read_request(const Row<RequestNames>& row, bool write, const RowPlace& at) {
+    using N = RequestNames;
     ModbusRequest r;
-    r.Slave_ID = low_bits<std::uint8_t>(required_integer(row, "Slave_ID", at));
-    r.Address = low_bits<std::uint16_t>(required_integer(row, "Address", at));
-    r.NPoint = low_bits<std::uint16_t>(required_integer(row, "NPoint", at));
-    pugi::xml_attribute type = row.attribute("Type");
-    if (!type) stop(at, "the attribute \"Type\" is missing");
+    r.Slave_ID = low_bits<std::uint8_t>(required_integer(row, N::Slave_ID, at));
+    r.Address = low_bits<std::uint16_t>(required_integer(row, N::Address, at));
+    r.NPoint = low_bits<std::uint16_t>(required_integer(row, N::NPoint, at));
+    pugi::xml_attribute type = required(row, N::Type, at);
     bool coil = false;
-    std::string kind = to_upper_ascii(trim_view(type.value()));
+    // Blanks around removed, case ignored.
+    std::string_view kind = trim_view(type.value());
+    auto is = [&](std::string_view upper) { return iequals_ascii(kind, upper); };
     if (!write) {
-        if (kind == "COIL STATUS") r.Modbus_Function = 1;
-        else if (kind == "INPUT STATUS") r.Modbus_Function = 2;
-        else if (kind == "HOLDING REGISTER") r.Modbus_Function = 3;
+        if (is("COIL STATUS")) r.Modbus_Function = 1;
+        else if (is("INPUT STATUS")) r.Modbus_Function = 2;
+        else if (is("HOLDING REGISTER")) r.Modbus_Function = 3;
         else r.Modbus_Function = 4;
         coil = r.Modbus_Function <= 2;
-        r.PollTime = low_bits<std::uint32_t>(required_integer(row, "PollTime", at));
-        r.MaxError = low_bits<std::uint32_t>(required_integer(row, "MaxError", at));
-        r.Position = low_bits<std::uint16_t>(required_integer(row, "Position", at));
+        r.PollTime = low_bits<std::uint32_t>(required_integer(row, N::PollTime, at));
+        r.MaxError = low_bits<std::uint32_t>(required_integer(row, N::MaxError, at));
+        r.Position = low_bits<std::uint16_t>(required_integer(row, N::Position, at));
     } else {
-        coil = kind == "COIL STATUS";
+        coil = is("COIL STATUS");
         if (coil) r.Modbus_Function = r.NPoint == 1 ? 5 : 15;
         else r.Modbus_Function = r.NPoint == 1 ? 6 : 16;
-        r.PollTime = low_bits<std::uint32_t>(required_integer(row, "PollTime", at));
-        pugi::xml_attribute on_change = row.attribute("OnChange");
-        if (!on_change) stop(at, "the attribute \"OnChange\" is missing");
-        if (normalised_yes(on_change.value())) r.Request_Flags |= Request_OnChange;
-        if (normalised_yes(attr(row, "OnCMD"))) r.Request_Flags |= Request_OnCMD;
-        r.MaxError = low_bits<std::uint32_t>(required_integer(row, "MaxError", at));
-        r.Position = low_bits<std::uint16_t>(required_integer(row, "Position", at));
+        r.PollTime = low_bits<std::uint32_t>(required_integer(row, N::PollTime, at));
+        if (normalised_yes(required(row, N::OnChange, at).value())) r.Request_Flags |= Request_OnChange;
+        if (normalised_yes(row.text(N::OnCMD))) r.Request_Flags |= Request_OnCMD;
+        r.MaxError = low_bits<std::uint32_t>(required_integer(row, N::MaxError, at));
+        r.Position = low_bits<std::uint16_t>(required_integer(row, N::Position, at));
     }
     if (coil) {
-        r.Bit = low_bits<std::uint16_t>(required_integer(row, "Bit", at));
+        r.Bit = low_bits<std::uint16_t>(required_integer(row, N::Bit, at));
         r.Byte_Count = low_bits<std::uint8_t>((std::int64_t{r.NPoint} + 7) / 8);
     } else {
         r.Bit = 0;
         r.Byte_Count = low_bits<std::uint8_t>(2 * std::int64_t{r.NPoint});
     }
-    if (attr(row, "Swap") == "Y") r.Request_Flags |= Request_Swap;
+    if (row.text(N::Swap) == "Y") r.Request_Flags |= Request_Swap;
     return r;
 }
 
@@ -234,39 +302,37 @@ std::uint32_t Load_Rules(const pugi::xml_document& doc, const std::string& file,
     std::size_t wanted = 0;
     std::size_t row_number = 0;
     std::int64_t position_end = -1;
-    for (pugi::xml_node row = sections.rules.first_child(); row; row = row.next_sibling()) {
-        if (row.type() != pugi::node_element) continue;
+    using N = RuleNames;
+    for (pugi::xml_node node = sections.rules.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_element) continue;
         ++row_number;
-        if (attr(row, "Enable") != "Y") continue;
+        if (std::string_view(node.attribute("Enable").value()) != "Y") continue;
         ++wanted;
         if (taken == Rule_Records) continue;  // no room: left out, reported below
         RowPlace at{file, "DALI2_SetAccess_Rules", row_number};
+        Row<RuleNames> row(node);
         DaliRule r;
-        r.Sensor = attr(row, "DeviceSensor") == "Sensor" ? 1 : 0;
-        std::string_view type = attr(row, "Type");
+        r.Sensor = row.text(N::DeviceSensor) == "Sensor" ? 1 : 0;
+        std::string_view type = row.text(N::Type);
         r.Type = (r.Sensor ? code_of(sensor_types, type) : code_of(gear_types, type)).value_or(0);
-        r.Channel = low_bits<std::uint8_t>(integer_or(attr(row, "ChannelNumber"), 0));
-        r.Instance = low_bits<std::uint8_t>(integer_or(attr(row, "Instance"), 0));
-        std::string_view event = attr(row, "Event");
+        r.Channel = low_bits<std::uint8_t>(integer_or(row.text(N::ChannelNumber), 0));
+        r.Instance = low_bits<std::uint8_t>(integer_or(row.text(N::Instance), 0));
+        std::string_view event = row.text(N::Event);
         // Not value_or: the code is a byte but a typed event number keeps 16 bits.
         std::optional<std::uint8_t> named = code_of(events, event);
         r.Event = named ? *named : low_bits<std::uint16_t>(integer_or(event, 0));
-        r.TimeSend = low_bits<std::uint32_t>(integer_or(attr(row, "TimeSend"), 0));
-        r.TimeOut = low_bits<std::uint32_t>(integer_or(attr(row, "TimeOut"), 0));
-        std::optional<std::int64_t> position = parse_integer(attr(row, "Position"));
+        r.TimeSend = low_bits<std::uint32_t>(integer_or(row.text(N::TimeSend), 0));
+        r.TimeOut = low_bits<std::uint32_t>(integer_or(row.text(N::TimeOut), 0));
+        std::optional<std::int64_t> position = parse_integer(row.text(N::Position));
         if (position && *position >= 0) {
             r.Position = low_bits<std::uint16_t>(*position);
             position_end = std::max<std::int64_t>(position_end, std::int64_t{r.Position} + 1);
         }
         if (r.Sensor == 1) {
-            pugi::xml_attribute num_bytes = row.attribute("NumBytes");
-            if (!num_bytes) stop(at, "the attribute \"NumBytes\" is missing");
-            if (integer_or(num_bytes.value(), 0) == 2) r.Rule_Flags |= 0x01;
+            if (integer_or(required(row, N::NumBytes, at).value(), 0) == 2) r.Rule_Flags |= 0x01;
         }
-        r.Command = low_bits<std::uint8_t>(integer_or(attr(row, "Command"), 0));
-        pugi::xml_attribute function = row.attribute("Function");
-        if (!function) stop(at, "the attribute \"Function\" is missing");
-        r.Function_No = function_number(function.value());
+        r.Command = low_bits<std::uint8_t>(integer_or(row.text(N::Command), 0));
+        r.Function_No = function_number(required(row, N::Function, at).value());
         rules[taken++] = r;
     }
     if (wanted > taken) warnings.push_back(left_out(file, wanted, "access rules are enabled", taken, "rule table"));
@@ -288,17 +354,19 @@ std::uint32_t Load_Functions(const pugi::xml_document& doc, const std::string& f
     constexpr std::size_t room = Function_Records - 1;
     std::size_t filled = 0;
     std::size_t wanted = 0;
-    for (pugi::xml_node row = sections.functions.first_child(); row; row = row.next_sibling()) {
-        if (row.type() != pugi::node_element) continue;
+    using N = FunctionNames;
+    for (pugi::xml_node node = sections.functions.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_element) continue;
         ++wanted;
         if (filled == room) continue;
+        Row<FunctionNames> row(node);
         DaliFunction f;
-        f.Function_Code = code_of(function_codes, attr(row, "Function")).value_or(0);
-        f.Condition_Code = code_of(condition_codes, attr(row, "Condition")).value_or(0);
-        f.Value = function_value(attr(row, "Value"), decimal_separator);
-        f.Channel_Code = channel_code(attr(row, "Channel"));
-        f.Val = low_bits<std::uint8_t>(integer_or(attr(row, "Val"), 0));
-        f.Next_Function = low_bits<std::uint8_t>(integer_or(attr(row, "Next_Function"), 0));
+        f.Function_Code = code_of(function_codes, row.text(N::Function)).value_or(0);
+        f.Condition_Code = code_of(condition_codes, row.text(N::Condition)).value_or(0);
+        f.Value = function_value(row.text(N::Value), decimal_separator);
+        f.Channel_Code = channel_code(row.text(N::Channel));
+        f.Val = low_bits<std::uint8_t>(integer_or(row.text(N::Val), 0));
+        f.Next_Function = low_bits<std::uint8_t>(integer_or(row.text(N::Next_Function), 0));
         functions[++filled] = f;
     }
     if (wanted > filled) warnings.push_back(left_out(file, wanted, "function rules are written", filled, "function table"));
@@ -328,10 +396,11 @@ void Load_Requests(const fs::path& path, std::array<ModbusRequest, Request_Recor
     std::size_t wanted = 0;
     auto take_section = [&](pugi::xml_node section, const char* name, bool write) {
         std::size_t row_number = 0;
-        for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling()) {
-            if (row.type() != pugi::node_element) continue;
+        for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
+            if (node.type() != pugi::node_element) continue;
             ++row_number;
-            pugi::xml_attribute enable = row.attribute("Enable");
+            Row<RequestNames> row(node);
+            pugi::xml_attribute enable = row.attribute(RequestNames::Enable);
             if (enable && !normalised_yes(enable.value())) continue;
             ++wanted;
             if (count == Request_Records) continue;  // no room: left out, reported below
@@ -431,7 +500,10 @@ void Save_Image(const fs::path& conf_path, const std::vector<std::uint8_t>& imag
         throw VarnistoError("Cannot create the folder " + quoted(bin.string()) +
                             (ec ? " (" + ec.message() + ")" : std::string(" (a file of that name is in the way)")));
     }
-    write_file_atomic(file, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+    // The image is made again from the project files at every update, so it need not wait for
+    // the disk: the rename alone keeps a reader from ever seeing half an image.
+    write_file_atomic(file, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()),
+                      Durability::Rebuildable);
 }
 
 BuildResult build_and_save_image(const SharedState& state) {

@@ -22,6 +22,12 @@ int load_section(pugi::xml_node section, Grid& table, const char* const* attribu
         ++row;
         for (int c = 1; c < columns; ++c) {
             pugi::xml_attribute a = child.attribute(attributes[c]);
+            // A row without Enable is one the image build takes: show it enabled, so that
+            // saving it again does not silently drop it from the device.
+            if (!a && c == 1) {
+                table.set_text(row, c, "Y");
+                continue;
+            }
             table.set_text(row, c, a ? std::string(a.value()) : std::string());
         }
     }
@@ -46,13 +52,13 @@ ModbusLoadReport Load_Modbus_Access(const std::filesystem::path& path, Grid& rea
     clear_rule_table(write);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return report;
-    pugi::xml_document doc = load_xml_file(path);
-    report = modbus_access_from_document(doc, read, write);
+    const pugi::xml_document doc = load_xml_file(path);
+    report = modbus_tables_from_document(doc, read, write);
     report.file_found = true;
     return report;
 }
 
-ModbusLoadReport modbus_access_from_document(const pugi::xml_document& doc, Grid& read, Grid& write) {
+ModbusLoadReport modbus_tables_from_document(const pugi::xml_document& doc, Grid& read, Grid& write) {
     ModbusLoadReport report;
     clear_rule_table(read);
     clear_rule_table(write);

@@ -13,15 +13,18 @@ struct ModbusLoadReport {
     int write_rows_dropped = 0;  // the same for Modbus_Write
 };
 
+// Clears both tables, then fills them from a parsed document: the first top-level element is
+// the root whatever its name; the children of its Modbus_Read and Modbus_Write fill rows 1..
+// by position, whatever their names; a missing attribute gives an empty cell, a missing
+// section leaves its table cleared.
+ModbusLoadReport modbus_tables_from_document(const pugi::xml_document& doc, Grid& read, Grid& write);
+
 // Clears both tables, then fills them from the file when it exists: the first top-level
 // element is the root whatever its name; the children of Modbus_Read and Modbus_Write fill
 // rows 1.. by position, whatever their names; a missing attribute gives an empty cell, a
 // missing section leaves its table cleared. Throws VarnistoError when the file cannot be read
 // or is not well-formed.
 ModbusLoadReport Load_Modbus_Access(const std::filesystem::path& path, Grid& read, Grid& write);
-
-// Load_Modbus_Access on a parsed document (file_found is left false).
-ModbusLoadReport modbus_access_from_document(const pugi::xml_document& doc, Grid& read, Grid& write);
 
 // The document text of both tables: root EtherNetIP_to_Modbus, the version comment, then
 // Modbus_Read and Modbus_Write with one row per rule in use, every attribute in file order

@@ -1,5 +1,7 @@
 #include "modbus/modbus_rules.h"
 
+#include <limits>
+
 #include "util/int_text.h"
 #include "util/text.h"
 
@@ -162,6 +164,8 @@ bool is_bit_type(const std::string& type) {
 long long last_byte_occupied(bool bit_type, long long position, long long npoint, const std::string& start_bit) {
     if (!bit_type) return position + 2 * npoint - 1;
     const long long s = parse_integer_or(start_bit, 0);
+    // A start bit far beyond 7 is still a number; saturate rather than overflow.
+    if (s > 0 && s > std::numeric_limits<long long>::max() - npoint) return std::numeric_limits<long long>::max();
     return position + (s + npoint - 1) / 8;
 }
 

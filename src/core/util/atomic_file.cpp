@@ -29,7 +29,7 @@ std::string temp_suffix() {
 
 }  // namespace
 
-void write_file_atomic(const std::filesystem::path& path, std::string_view data) {
+void write_file_atomic(const std::filesystem::path& path, std::string_view data, Durability durability) {
     std::filesystem::path tmp = path;
     tmp += temp_suffix();
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -48,7 +48,7 @@ void write_file_atomic(const std::filesystem::path& path, std::string_view data)
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0) {
+    if (durability == Durability::Flushed && ::fsync(fd) != 0) {
         int err = errno;
         ::close(fd);
         ::unlink(tmp.c_str());

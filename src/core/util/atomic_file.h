@@ -4,10 +4,18 @@
 
 namespace varnisto {
 
+// Whether a replaced file must also survive a power cut right after the save.
+enum class Durability {
+    Flushed,     // flushed to disk before the rename: what the user typed
+    Rebuildable  // left to the system's write-back: derived files made again on every use
+};
+
 // Replaces `path` with `data` so that readers see either the old file whole or the new one:
-// writes a temporary file beside it, flushes it to disk, then renames it over the target.
-// Throws VarnistoError naming the file when any step fails; the old file is then untouched.
-void write_file_atomic(const std::filesystem::path& path, std::string_view data);
+// writes a temporary file beside it (flushed to disk when `durability` asks for it), then
+// renames it over the target. Throws VarnistoError naming the file when any step fails; the
+// old file is then untouched.
+void write_file_atomic(const std::filesystem::path& path, std::string_view data,
+                       Durability durability = Durability::Flushed);
 
 // Reads a whole file; throws VarnistoError naming the file when it cannot be read.
 std::string read_file(const std::filesystem::path& path);

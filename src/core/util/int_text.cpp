@@ -7,7 +7,9 @@
 namespace varnisto {
 
 std::optional<std::int64_t> parse_integer(std::string_view text) {
-    std::string_view t = trim_view(text);
+    // Most texts carry no blanks: skip the trimming call for them.
+    auto outer = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    std::string_view t = !text.empty() && !outer(text.front()) && !outer(text.back()) ? text : trim_view(text);
     if (t.empty()) return std::nullopt;
     bool negative = false;
     if (t.front() == '+' || t.front() == '-') {
@@ -15,9 +17,14 @@ std::optional<std::int64_t> parse_integer(std::string_view text) {
         t.remove_prefix(1);
     }
     if (t.empty()) return std::nullopt;
+    // Up to 18 digits cannot overflow: the common short numbers are read in the same pass.
+    const bool short_number = t.size() <= 18;
+    std::int64_t small = 0;
     for (char c : t) {
         if (c < '0' || c > '9') return std::nullopt;
+        if (short_number) small = small * 10 + (c - '0');
     }
+    if (short_number) return negative ? -small : small;
     // Parse the magnitude as unsigned so that INT64_MIN is accepted.
     std::uint64_t mag = 0;
     auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), mag);

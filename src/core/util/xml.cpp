@@ -36,6 +36,15 @@ pugi::xml_document load_xml_text(const std::string& text, const std::string& sou
 }
 
 pugi::xml_document load_xml_file(const std::filesystem::path& path) {
+    // pugixml reads the file into its own buffer in one piece; the text is read again only
+    // to place an error, which keeps the common case free of extra copies.
+    pugi::xml_document doc;
+    pugi::xml_parse_result r = doc.load_file(path.c_str(), parse_options, pugi::encoding_auto);
+    if (r) return doc;
+    if (r.status == pugi::status_file_not_found || r.status == pugi::status_io_error ||
+        r.status == pugi::status_out_of_memory) {
+        read_file(path);  // throws the usual "Cannot read" error
+    }
     return load_xml_text(read_file(path), path.string());
 }
 

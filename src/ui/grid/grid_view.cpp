@@ -106,6 +106,13 @@ void GridView::fit_column(int col) {
     setColumnWidth(col, columnWidth(col) + Fit_Margin);
 }
 
+void GridView::commit_edit() {
+    QWidget* editor = indexWidget(currentIndex());
+    if (editor == nullptr) return;
+    commitData(editor);
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void GridView::set_header_menu(int col, QMenu* menu) {
     if (menu == nullptr)
         header_menus_.remove(col);
@@ -134,6 +141,23 @@ bool GridView::apply_enter_rule() {
     if (!r.consumed) return false;
     if (!(r.next == current_cell())) set_current_cell(r.next);
     return true;
+}
+
+bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    // A click on a fixed list opens its list at once, as a drop-down cell is expected to. A
+    // click on the selected cell opens the editor later (after the double-click time), through
+    // another call, so the wish is kept until the editor exists.
+    if (trigger == SelectedClicked || trigger == DoubleClicked) popup_for_ = index;
+    const bool started = QTableView::edit(index, trigger, event);
+    if (started && popup_for_.isValid() && popup_for_ == index) {
+        if (auto* combo = qobject_cast<GridListEditor*>(indexWidget(index))) {
+            popup_for_ = QPersistentModelIndex();
+            if (!combo->isEditable()) QMetaObject::invokeMethod(combo, &QComboBox::showPopup, Qt::QueuedConnection);
+        }
+    } else if (trigger != SelectedClicked) {
+        popup_for_ = QPersistentModelIndex();
+    }
+    return started;
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {

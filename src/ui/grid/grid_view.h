@@ -18,8 +18,10 @@
 //      set_header_menu(col, menu) to pop a menu there; set_enter_key_rule / 
 //      set_header_double_click_rule apply the table options (Enter moves on, double click on
 //      a title fits the column); fit_column(col) fits one column by hand.
+//   5. Before reading the grid on OK: view->commit_edit() keeps a cell still being edited.
 //   Rows and columns in this interface are grid coordinates (data rows from 1).
 #include <QHash>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTableView>
 #include <functional>
@@ -37,6 +39,7 @@ class GridView : public QTableView {
     Q_OBJECT
 public:
     explicit GridView(QWidget* parent = nullptr);
+    using QTableView::edit;
 
     // Shows `grid` (owned by the caller, must outlive the view or be replaced first).
     void set_grid(Grid* grid);
@@ -61,6 +64,8 @@ public:
     void select_grid_row(int row);
     // Fits a column's width to its title and contents (plus a small margin).
     void fit_column(int col);
+    // Ends an edit in progress, keeping what was typed (call before reading the grid on OK).
+    void commit_edit();
 
     // Pops `menu` at a right click on the title of `col` (nullptr removes it).
     void set_header_menu(int col, QMenu* menu);
@@ -76,6 +81,7 @@ signals:
     void headerMenuRequested(int col, const QPoint& global_pos);
 
 protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -92,6 +98,7 @@ private:
     std::function<bool()> enter_rule_;
     std::function<bool()> dbl_click_rule_;
     QWidget* corner_ = nullptr;
+    QPersistentModelIndex popup_for_;  // list cell whose list opens with its editor
 };
 
 }  // namespace varnisto

@@ -123,3 +123,18 @@ TEST(OpenConfiguration, ActiveNameFollowsConfPath) {
     s.Conf_Path = s.Projects_Path / "Site A";
     EXPECT_EQ(active_configuration_name(s), "Site A");
 }
+
+TEST(OpenConfiguration, ActivateSetsPathsOrNone) {
+    SharedState s;
+    s.set_app_path("/opt/v");
+    Activate_Configuration(s, "Site A");
+    EXPECT_EQ(s.Conf_Name, "Site A");
+    EXPECT_EQ(s.Conf_Path, fs::path("/opt/v/PROJECTS/Site A"));
+    EXPECT_EQ(s.ParGen_File, fs::path("/opt/v/PROJECTS/Site A/ParGen.xml"));
+    for (const char* bad : {"", "..", "a/b", "/etc"}) {
+        Activate_Configuration(s, bad);
+        EXPECT_EQ(s.Conf_Name, bad);
+        EXPECT_FALSE(s.has_configuration()) << bad;
+        EXPECT_EQ(s.ParGen_File, fs::path("/ParGen.xml"));
+    }
+}

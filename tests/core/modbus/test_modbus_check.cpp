@@ -139,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"read_coil_127_7_1", false, rd({{"type", "Coil Status"}, {"position", "127"}, {"bit", "7"}, {"npoint", "1"}}), {}, ""},
         CheckCase{"read_coil_127_7_2", false, rd({{"type", "Coil Status"}, {"position", "127"}, {"bit", "7"}, {"npoint", "2"}}), {}, "Error row 2!! [Modbus Read] Too many bytes to save starting from the Position indicate"},
         CheckCase{"read_coil_bit_text_counts_0", false, rd({{"type", "Coil Status"}, {"position", "127"}, {"bit", "x"}, {"npoint", "8"}}), {}, ""},
+        CheckCase{"read_coil_huge_start_bit", false, rd({{"type", "Coil Status"}, {"bit", "9223372036854775807"}, {"npoint", "2"}}), {}, "Error row 2!! [Modbus Read] Too many bytes to save starting from the Position indicate"},
         CheckCase{"read_disabled_not_checked", false, rd({{"enable", "N"}, {"slave", "999"}}), {}, ""},
         CheckCase{"read_enable_empty_not_checked", false, rd({{"enable", ""}, {"slave", "999"}}), {}, ""},
         CheckCase{"read_enable_lower_checked", false, rd({{"enable", " y "}, {"slave", "999"}}), {}, "Error row 2!! [Modbus Read] Slave ID must be between 1 and 247"},

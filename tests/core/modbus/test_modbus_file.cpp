@@ -64,11 +64,16 @@ TEST_F(ModbusFile, ReadsAnyRootAndChildNamesMissingAttributesEmpty) {
                            "</Other><!--SW_VERSION = 1.101-->");
     Load_Modbus_Access(file, read, write);
     EXPECT_EQ(read.text(1, RdType), "Coil Status");
-    EXPECT_EQ(read.text(1, RdEnable), "");  // missing attribute: empty cell
+    // A missing Enable shows as enabled, as the image build takes such a row; other
+    // missing attributes are empty cells.
+    EXPECT_EQ(read.text(1, RdEnable), "Y");
+    EXPECT_EQ(read.text(1, RdSwap), "");
     EXPECT_EQ(read.text(2, RdSlaveID), "2");
     EXPECT_EQ(write.text(1, WrSlaveID), "3");
     EXPECT_EQ(write.text(1, WrOnCMD), "Y");
     EXPECT_EQ(write.text(1, WrMnemonic), "");
+    EXPECT_EQ(write.text(1, WrEnable), "Y");
+    EXPECT_EQ(write.text(1, WrOnChange), "");
 }
 
 TEST_F(ModbusFile, MissingSectionLeavesItsTableCleared) {

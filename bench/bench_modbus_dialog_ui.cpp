@@ -1,0 +1,88 @@
+// Showing the Set Access dialog with both tables full, and OK with its check and save.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "app/app_context.h"
+#include "modbus/modbus_file.h"
+#include "modbus/modbus_rules.h"
+#include "scripted_prompts.h"
+#include "test_files.h"
+#include "ui/modbus_dialog.h"
+
+using namespace varnisto;
+
+namespace {
+
+// Both tables filled to 512 rules that pass the check.
+void fill(Grid& read, Grid& write) {
+    for (int r = 1; r <= Modbus_Rule_Rows; ++r) {
+        const std::string n = std::to_string(r);
+        const char* rd[] = {"", "Y", "1", "Holding Register", "100", "1", "1000", "3", "10", "", "N", "read rule"};
+        const char* wr[] = {"", "Y", "2", "Coil Status", "200", "8", "500", "N", "N", "3", "20", "0", "Y", "write rule"};
+        for (int c = 1; c < ReadColumnCount; ++c) read.set_text(r, c, rd[c]);
+        for (int c = 1; c < WriteColumnCount; ++c) write.set_text(r, c, wr[c]);
+        read.set_text(r, RdMnemonic, std::string("read rule ").append(n));
+        write.set_text(r, WrAddress, n);
+    }
+}
+
+struct Setup {
+    test::TempDir dir;
+    SharedState state;
+    StringTable texts;
+    test::ScriptedPrompts prompts;
+    AppContext ctx{state, texts, prompts};
+    Setup() {
+        state.ModbusM_SetAccess_File = dir / "ModbusM_SetAccess.xml";
+        Grid read = make_read_table(texts);
+        Grid write = make_write_table(texts);
+        fill(read, write);
+        Save_Modbus_Access(state.ModbusM_SetAccess_File, read, write);
+    }
+};
+
+void BM_ShowDialogFull(benchmark::State& st) {
+    Setup s;
+    TFSetAccess dlg(s.ctx);
+    for (auto _ : st) {
+        dlg.Show_Data();
+        dlg.show();
+        QApplication::processEvents();
+        dlg.repaint();  // the full grid is drawn, not only scheduled
+        st.PauseTiming();
+        dlg.hide();
+        QApplication::processEvents();
+        st.ResumeTiming();
+    }
+    if (!s.prompts.messages.empty()) st.SkipWithError("unexpected message");
+}
+
+void BM_OkCheckAndSave(benchmark::State& st) {
+    Setup s;
+    TFSetAccess dlg(s.ctx);
+    dlg.Show_Data();
+    for (auto _ : st) {
+        st.PauseTiming();
+        dlg.show();
+        QApplication::processEvents();
+        st.ResumeTiming();
+        dlg.Btn_OK_Click();
+        QApplication::processEvents();
+    }
+    if (!s.prompts.messages.empty() || dlg.result() != QDialog::Accepted) st.SkipWithError("OK did not save");
+}
+
+}  // namespace
+
+BENCHMARK(BM_ShowDialogFull)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OkCheckAndSave)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,187 @@
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "params/par_gen.h"
+#include "scripted_prompts.h"
+#include "test_files.h"
+#include "ui/main_window.h"
+#include "ui/new_project_dialog.h"
+#include "ui/open_conf_dialog.h"
+#include "ui/params_dialog.h"
+
+using namespace varnisto;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Program {
+    test::TempDir dir;
+    test::ScriptedPrompts prompts;
+    std::unique_ptr<TFVarnistoreFirmWare> window;
+
+    void start() {
+        window = std::make_unique<TFVarnistoreFirmWare>(dir.path(), prompts);
+        window->open_url = [](const QUrl&) {};
+        window->show();
+    }
+    QString line(const char* name) const { return window->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+    // Clicks a step button and runs `inside` on the modal dialog it opens (once it is shown);
+    // `inside` must end the dialog. Returns the dialog that was open, or null.
+    QDialog* step(const char* button, const std::function<void(QDialog*)>& inside) const {
+        QDialog* seen = nullptr;
+        QTimer poll;
+        poll.setInterval(5);
+        int ticks = 0;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (d && !seen) {
+                seen = d;
+                inside(d);
+            }
+            // Never hang: whatever is still open after two seconds is closed.
+            if (++ticks > 400) {
+                if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) open->reject();
+            }
+        });
+        poll.start();
+        QTest::mouseClick(window->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+        return seen;
+    }
+};
+
+template <class W>
+W* child(QWidget* w, const char* name) {
+    return w->findChild<W*>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+class TestMainWindowSteps : public QObject {
+    Q_OBJECT
+private slots:
+    void new_configuration_then_communication_then_restart();
+    void open_activates_the_chosen_name();
+    void open_with_empty_list_leaves_none_active();
+    void cancel_of_step_one_changes_nothing();
+    void language_change_reaches_the_dialogs();
+};
+
+// The road of the technician: create "Site A", set the IP address, restart, find it again.
+void TestMainWindowSteps::new_configuration_then_communication_then_restart() {
+    Program p;
+    p.start();
+    QDialog* d = p.step("Btn_New", [](QDialog* dlg) {
+        child<QLineEdit>(dlg, "E_New_Proj")->setText(QStringLiteral("Site A"));
+        QTest::mouseClick(child<QPushButton>(dlg, "Btn_OK"), Qt::LeftButton);
+    });
+    QVERIFY(qobject_cast<TFNew_Project*>(d));
+    QVERIFY(p.prompts.messages.empty());
+    QCOMPARE(p.window->state().Conf_Path, p.dir / "PROJECTS" / "Site A");
+    QVERIFY(fs::is_directory(p.dir / "PROJECTS" / "Site A" / "bin"));
+    QCOMPARE(p.line("L_Name_Conf"), QStringLiteral("Opened Configuration of the Converter : "));
+    QCOMPARE(p.line("L_Name_Conf_L2"), QStringLiteral("Site A"));
+
+    d = p.step("Btn_Prm_Gen", [](QDialog* dlg) {
+        QCOMPARE(child<QLineEdit>(dlg, "E_IP1")->text(), QStringLiteral("192"));
+        child<QLineEdit>(dlg, "E_IP4")->setText(QStringLiteral("77"));
+        QTest::mouseClick(child<QPushButton>(dlg, "Btn_OK"), Qt::LeftButton);
+    });
+    QVERIFY(qobject_cast<TFParGen*>(d));
+    QVERIFY(p.prompts.errors().empty());
+    const fs::path pargen = p.dir / "PROJECTS" / "Site A" / "ParGen.xml";
+    QCOMPARE(Load_ParGen(pargen).MTCPs_IP[3], std::string("77"));
+
+    // Restart: the configuration comes back, and so do the values.
+    QVERIFY(p.window->close());
+    p.window.reset();
+    p.start();
+    QCOMPARE(p.line("L_Name_Conf_L2"), QStringLiteral("Site A"));
+    QString shown;
+    p.step("Btn_Prm_Gen", [&shown](QDialog* dlg) {
+        shown = child<QLineEdit>(dlg, "E_IP4")->text();
+        QTest::mouseClick(child<QPushButton>(dlg, "Btn_Cancel"), Qt::LeftButton);
+    });
+    QCOMPARE(shown, QStringLiteral("77"));
+    QVERIFY(p.prompts.questions().empty());
+}
+
+void TestMainWindowSteps::open_activates_the_chosen_name() {
+    Program p;
+    for (const char* n : {"Alpha", "beta", "Gamma"}) fs::create_directories(p.dir / "PROJECTS" / n);
+    p.start();
+    QDialog* d = p.step("Btn_Open", [](QDialog* dlg) {
+        QListWidget* list = child<QListWidget>(dlg, "ListBox1");
+        list->setCurrentRow(1);
+        QTest::mouseClick(child<QPushButton>(dlg, "Btn_OK"), Qt::LeftButton);
+    });
+    QVERIFY(qobject_cast<TFOpenConf*>(d));
+    QCOMPARE(p.window->state().Conf_Name, std::string("beta"));
+    QCOMPARE(p.window->state().Conf_Path, p.dir / "PROJECTS" / "beta");
+    QCOMPARE(p.window->state().ParGen_File, p.dir / "PROJECTS" / "beta" / "ParGen.xml");
+    QCOMPARE(p.line("L_Name_Conf_L2"), QStringLiteral("beta"));
+
+    // Opening again preselects the active configuration; OK keeps it.
+    int row = -2;
+    p.step("Btn_Open", [&row](QDialog* dlg) {
+        row = child<QListWidget>(dlg, "ListBox1")->currentRow();
+        QTest::mouseClick(child<QPushButton>(dlg, "Btn_OK"), Qt::LeftButton);
+    });
+    QCOMPARE(row, 1);
+    QCOMPARE(p.window->state().Conf_Name, std::string("beta"));
+}
+
+void TestMainWindowSteps::open_with_empty_list_leaves_none_active() {
+    Program p;
+    fs::create_directories(p.dir / "PROJECTS" / "Old");
+    p.start();
+    p.step("Btn_Open", [](QDialog* dlg) { QTest::mouseClick(child<QPushButton>(dlg, "Btn_OK"), Qt::LeftButton); });
+    QVERIFY(p.window->state().has_configuration());
+    fs::remove_all(p.dir / "PROJECTS" / "Old");
+    p.step("Btn_Open", [](QDialog* dlg) { QTest::mouseClick(child<QPushButton>(dlg, "Btn_OK"), Qt::LeftButton); });
+    QVERIFY(!p.window->state().has_configuration());
+    QCOMPARE(p.window->state().Conf_Name, std::string());
+    QCOMPARE(p.line("L_Name_Conf"), QStringLiteral("None Configuration Opened "));
+    QCOMPARE(p.line("L_Name_Conf_L2"), QStringLiteral("Use Step1 to open or create new configuration"));
+}
+
+void TestMainWindowSteps::cancel_of_step_one_changes_nothing() {
+    Program p;
+    fs::create_directories(p.dir / "PROJECTS" / "Keep");
+    p.start();
+    p.step("Btn_Open", [](QDialog* dlg) { QTest::mouseClick(child<QPushButton>(dlg, "Btn_OK"), Qt::LeftButton); });
+    QCOMPARE(p.window->state().Conf_Name, std::string("Keep"));
+    p.step("Btn_New", [](QDialog* dlg) {
+        child<QLineEdit>(dlg, "E_New_Proj")->setText(QStringLiteral("Other"));
+        QTest::mouseClick(child<QPushButton>(dlg, "Btn_Cancel"), Qt::LeftButton);
+    });
+    p.step("Btn_Open", [](QDialog* dlg) { QTest::mouseClick(child<QPushButton>(dlg, "Btn_Cancel"), Qt::LeftButton); });
+    QCOMPARE(p.window->state().Conf_Name, std::string("Keep"));
+    QVERIFY(!fs::exists(p.dir / "PROJECTS" / "Other"));
+}
+
+void TestMainWindowSteps::language_change_reaches_the_dialogs() {
+    Program p;
+    p.start();
+    p.window->texts().set(100, "Nuova configurazione");
+    p.window->texts().set(200, "Apri configurazione");
+    p.window->texts().set(463, " DALI IT ");
+    p.window->Change_Language();
+    auto* nd = p.window->findChild<TFNew_Project*>();
+    auto* od = p.window->findChild<TFOpenConf*>();
+    auto* pd = p.window->findChild<TFParGen*>();
+    QVERIFY(nd && od && pd);
+    QCOMPARE(nd->windowTitle(), QStringLiteral("Nuova configurazione"));
+    QCOMPARE(od->windowTitle(), QStringLiteral("Apri configurazione"));
+    QCOMPARE(child<QGroupBox>(pd, "GB_DALI")->title(), QStringLiteral(" DALI IT "));
+}
+
+QTEST_MAIN(TestMainWindowSteps)
+#include "test_main_window_steps.moc"

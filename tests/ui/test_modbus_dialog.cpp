@@ -1,0 +1,446 @@
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include "app/app_context.h"
+#include "app/configurations.h"
+#include "image/image_builder.h"
+#include "modbus/modbus_file.h"
+#include "modbus/modbus_rules.h"
+#include "scripted_prompts.h"
+#include "test_files.h"
+#include "ui/grid/grid_delegate.h"
+#include "ui/grid/grid_model.h"
+#include "ui/grid/grid_view.h"
+#include "ui/main_window.h"
+#include "ui/modbus_dialog.h"
+#include "ui_test_support.h"
+
+using namespace varnisto;
+
+namespace {
+
+std::string num(int i) { return std::to_string(i); }
+
+// A file of 512 read and 512 write rules that pass the data check, every attribute set,
+// the hidden write fields varied.
+std::string full_file() {
+    std::string s = "<EtherNetIP_to_Modbus><Modbus_Read>";
+    for (int i = 1; i <= 512; ++i) {
+        const bool coil = i % 3 == 0;
+        s.append("<row Enable=\"").append(i % 5 == 0 ? "N" : "Y")
+            .append("\" Slave_ID=\"").append(num(1 + i % 247))
+            .append("\" Type=\"").append(coil ? "Coil Status" : "Input Register")
+            .append("\" Address=\"").append(num(i * 100))
+            .append("\" NPoint=\"").append(num(1 + i % 4))
+            .append("\" PollTime=\"").append(num(100 + i))
+            .append("\" MaxError=\"").append(num(i % 10))
+            .append("\" Position=\"").append(num(i % 100))
+            .append("\" Bit=\"").append(coil ? num(i % 8) : "")
+            .append("\" Swap=\"").append(i % 2 ? "Y" : "N")
+            .append("\" Mnemonic=\"read rule ").append(num(i)).append("\"/>");
+    }
+    s.append("</Modbus_Read><Modbus_Write>");
+    for (int i = 1; i <= 512; ++i) {
+        const bool coil = i % 2 == 0;
+        s.append("<row Enable=\"").append(i % 7 == 0 ? "N" : "Y")
+            .append("\" Slave_ID=\"").append(num(1 + i % 200))
+            .append("\" Type=\"").append(coil ? "Coil Status" : "Holding Register")
+            .append("\" Address=\"").append(num(65535 - i))
+            .append("\" NPoint=\"").append(num(1 + i % 8))
+            .append("\" PollTime=\"").append(num(i % 3 == 0 ? 0 : 500))
+            .append("\" OnChange=\"").append(i % 3 == 0 ? "Y" : "N")
+            .append("\" OnCMD=\"").append(i % 4 == 0 ? "Y" : "")
+            .append("\" MaxError=\"").append(num(i))
+            .append("\" Position=\"").append(num(i * 2))
+            .append("\" Bit=\"").append(coil ? num(i % 8) : "")
+            .append("\" Swap=\"").append(i % 3 ? "N" : "Y")
+            .append("\" Mnemonic=\"").append(i % 11 ? "write" : "").append("\"/>");
+    }
+    s.append("</Modbus_Write></EtherNetIP_to_Modbus><!--SW_VERSION = 1.101-->");
+    return s;
+}
+
+}  // namespace
+
+class TestModbusDialog : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TempDir> dir;
+    SharedState state;
+    StringTable texts;
+    test::ScriptedPrompts prompts;
+    std::unique_ptr<AppContext> ctx;
+    std::unique_ptr<TFSetAccess> dlg;
+
+    std::filesystem::path file() const { return state.ModbusM_SetAccess_File; }
+    QPushButton* button(const char* name) { return dlg->findChild<QPushButton*>(QString::fromLatin1(name)); }
+    QTabWidget* tabs() { return dlg->findChild<QTabWidget*>(QStringLiteral("PC_Access")); }
+    void click(const char* name) {
+        QPushButton* b = button(name);
+        QVERIFY(b != nullptr);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QModelIndex idx(GridView* v, int row, int col) { return v->grid_model()->index(row - 1, col); }
+    void open() {
+        QVERIFY(dlg->Show_Data());
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    }
+    void put_read(int row, const char* slave, const char* mnemonic) {
+        Grid& g = dlg->read_table();
+        g.set_text(row, RdSlaveID, slave);
+        g.set_text(row, RdType, "Holding Register");
+        g.set_text(row, RdAddress, "1");
+        g.set_text(row, RdNPoint, "1");
+        g.set_text(row, RdPollTime, "100");
+        g.set_text(row, RdMaxError, "0");
+        g.set_text(row, RdPosition, "0");
+        g.set_text(row, RdMnemonic, mnemonic);
+    }
+
+private slots:
+    void init() {
+        dir = std::make_unique<test::TempDir>();
+        state = SharedState{};
+        state.ModbusM_SetAccess_File = dir->path() / "ModbusM_SetAccess.xml";
+        prompts.clear();
+        prompts.default_answer = true;
+        ctx = std::make_unique<AppContext>(AppContext{state, texts, prompts});
+        dlg = std::make_unique<TFSetAccess>(*ctx);
+    }
+    void cleanup() {
+        dlg.reset();
+        ctx.reset();
+        dir.reset();
+    }
+
+    void windowLayoutAndTexts() {
+        open();
+        QCOMPARE(dlg->size(), QSize(956, 337));
+        QVERIFY(dlg->windowFlags() & Qt::WindowMaximizeButtonHint);
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("Set Modbus Access"));
+        QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("L_SW_Code"))->text(), QStringLiteral("QC31590"));
+        QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("L_SW_Desc"))->text(), QStringLiteral("Set Modbus Access"));
+        QCOMPARE(tabs()->tabText(0), QStringLiteral("Modbus Read"));
+        QCOMPARE(tabs()->tabText(1), QStringLiteral("Modbus Write"));
+        const char* names[] = {"Btn_OK", "Btn_Cancel", "Btn_Delete_Row", "Btn_Insert_Row", "Btn_Copy_Row", "Btn_Paste_Row"};
+        const char* captions[] = {"OK", "Cancel", "Delete Row", "Insert Row", "Copy Row", "Paste Row"};
+        for (int i = 0; i < 6; ++i) {
+            QPushButton* b = button(names[i]);
+            QVERIFY(b != nullptr);
+            QCOMPARE(b->text(), QString::fromLatin1(captions[i]));
+            QCOMPARE(b->geometry(), QRect(16 + 118 * i, 6, 110, 28));
+        }
+        GridView* w = dlg->write_view();
+        QVERIFY(w->isColumnHidden(WrOnChange));
+        QVERIFY(w->isColumnHidden(WrOnCMD));
+        QCOMPARE(w->columnWidth(WrMnemonic), 237);
+        QCOMPARE(w->grid_model()->headerData(WrBit, Qt::Horizontal).toString(), QStringLiteral("Start Bit"));
+        QCOMPARE(dlg->read_view()->columnWidth(RdType), 115);
+        QCOMPARE(dlg->read_view()->grid_model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
+
+        // A new language reaches every caption and header.
+        texts.set(1704, "Riga via");
+        texts.set(1719, "Bit iniziale");
+        dlg->Set_Lang();
+        QCOMPARE(button("Btn_Delete_Row")->text(), QStringLiteral("Riga via"));
+        QCOMPARE(dlg->read_view()->grid_model()->headerData(RdBit, Qt::Horizontal).toString(), QStringLiteral("Bit iniziale"));
+        texts.Fill_Default_Texts();
+    }
+
+    void roundTripOfFullFile() {
+        const std::string original = full_file();
+        test::write_text(file(), original);
+        open();
+        QVERIFY(prompts.messages.empty());
+        QCOMPARE(dlg->write_table().text(4, WrOnCMD), std::string("Y"));
+        QCOMPARE(dlg->read_table().text(512, RdMnemonic), std::string("read rule 512"));
+        click("Btn_OK");
+        QVERIFY2(prompts.messages.empty(), prompts.messages.empty() ? "" : prompts.messages[0].text.c_str());
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(test::read_text(file()), original);
+    }
+
+    void okOnEmptyTablesWritesEmptySections() {
+        open();
+        click("Btn_OK");
+        QCOMPARE(test::read_text(file()),
+                 std::string("<EtherNetIP_to_Modbus><Modbus_Read/><Modbus_Write/></EtherNetIP_to_Modbus><!--SW_VERSION = 1.101-->"));
+    }
+
+    void failedCheckKeepsDialogOpenAndWritesNothing() {
+        open();
+        put_read(1, "1", "");
+        dlg->write_table().set_text(1, WrSlaveID, "300");
+        click("Btn_OK");
+        QCOMPARE(prompts.errors(), std::vector<std::string>{"Error row 1!! [Modbus Write] Slave ID must be between 1 and 247"});
+        QVERIFY(dlg->isVisible());
+        QVERIFY(!std::filesystem::exists(file()));
+    }
+
+    void failedSaveIsReportedAndDialogStaysOpen() {
+        test::write_text(file(), "<EtherNetIP_to_Modbus><Modbus_Read/><Modbus_Write/></EtherNetIP_to_Modbus>");
+        open();
+        put_read(1, "1", "kept");
+        state.ModbusM_SetAccess_File = dir->path() / "missing_folder" / "ModbusM_SetAccess.xml";
+        click("Btn_OK");
+        QCOMPARE(prompts.errors().size(), size_t(1));
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(dlg->read_table().text(1, RdMnemonic), std::string("kept"));
+        // The cause removed, OK saves.
+        state.ModbusM_SetAccess_File = dir->path() / "ModbusM_SetAccess.xml";
+        click("Btn_OK");
+        QVERIFY(!dlg->isVisible());
+        QVERIFY(test::read_text(file()).find("Mnemonic=\"kept\"") != std::string::npos);
+    }
+
+    void brokenFileIsReportedAndDialogDoesNotOpen() {
+        test::write_text(file(), "<EtherNetIP_to_Modbus><Modbus_Read>");
+        QCOMPARE(dlg->exec(), int(QDialog::Rejected));
+        QCOMPARE(prompts.errors().size(), size_t(1));
+        QVERIFY(prompts.errors()[0].find("ModbusM_SetAccess.xml") != std::string::npos);
+        QCOMPARE(test::read_text(file()), std::string("<EtherNetIP_to_Modbus><Modbus_Read>"));
+    }
+
+    void longSectionIsToldOnceWhenOpening() {
+        std::string s = "<EtherNetIP_to_Modbus><Modbus_Read/><Modbus_Write>";
+        for (int i = 0; i < 514; ++i) s += "<row Slave_ID=\"1\"/>";
+        s += "</Modbus_Write></EtherNetIP_to_Modbus>";
+        test::write_text(file(), s);
+        open();
+        QCOMPARE(prompts.warnings().size(), size_t(1));
+        QCOMPARE(prompts.warnings()[0], texts[1756] + "Modbus Write");
+        QCOMPARE(dlg->write_table().text(512, WrSlaveID), std::string("1"));
+    }
+
+    void showingRefillsAndResets() {
+        open();
+        tabs()->setCurrentIndex(1);
+        dlg->write_table().set_text(1, WrSlaveID, "9");
+        dlg->Do_Copy_In_Write = true;
+        click("Btn_Cancel");
+        QVERIFY(!std::filesystem::exists(file()));
+        open();
+        QCOMPARE(tabs()->currentIndex(), 0);
+        QCOMPARE(dlg->write_table().text(1, WrSlaveID), std::string());
+        QCOMPARE(dlg->write_table().text(1, WrEnable), std::string("Y"));
+        QVERIFY(!dlg->Do_Copy_In_Write);
+    }
+
+    void editingThroughTheView() {
+        open();
+        GridView* v = dlg->read_view();
+        // Typing a Slave ID.
+        v->setFocus();
+        v->set_current_cell({1, RdSlaveID});
+        QTest::keyClick(v, '4');
+        auto* edit = v->viewport()->findChild<QLineEdit*>();
+        QVERIFY(edit != nullptr);
+        QTest::keyClicks(edit, QStringLiteral("2"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_COMPARE(dlg->read_table().text(1, RdSlaveID), std::string("42"));
+        // Unchecking Enable, checking Swap.
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(idx(v, 1, RdEnable)).center());
+        QTRY_COMPARE(dlg->read_table().text(1, RdEnable), std::string("N"));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(idx(v, 1, RdSwap)).center());
+        QTRY_COMPARE(dlg->read_table().text(1, RdSwap), std::string("Y"));
+        // Choosing a Type and a Position from their lists.
+        v->set_current_cell({1, RdType});
+        v->edit(idx(v, 1, RdType));
+        auto* combo = v->viewport()->findChild<GridListEditor*>();
+        QVERIFY(combo != nullptr);
+        QCOMPARE(combo->count(), 4);
+        combo->showPopup();
+        auto* popup = qobject_cast<QListView*>(combo->view());
+        QTRY_VERIFY(popup->isVisible());
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(popup->model()->index(2, 0)).center());
+        QTRY_COMPARE(dlg->read_table().text(1, RdType), std::string("Holding Register"));
+        QTRY_VERIFY(v->viewport()->findChild<GridListEditor*>() == nullptr);
+        v->set_current_cell({1, RdPosition});
+        v->edit(idx(v, 1, RdPosition));
+        combo = v->viewport()->findChild<GridListEditor*>();
+        QVERIFY(combo != nullptr);
+        QCOMPARE(combo->count(), 128);
+        QCOMPARE(combo->itemText(127), QStringLiteral("127"));
+        QTest::keyClick(combo, Qt::Key_Escape);
+        // The write table's Position list reaches the end of the write data area.
+        GridView* w = dlg->write_view();
+        tabs()->setCurrentIndex(1);
+        w->set_current_cell({3, WrPosition});
+        w->edit(idx(w, 3, WrPosition));
+        combo = w->viewport()->findChild<GridListEditor*>();
+        QVERIFY(combo != nullptr);
+        QCOMPARE(combo->count(), 1540);
+        QTest::keyClick(combo, Qt::Key_Escape);
+    }
+
+    void rowButtons() {
+        open();
+        put_read(1, "1", "a");
+        put_read(2, "2", "b");
+        put_read(3, "3", "c");
+        dlg->read_table().set_text(2, RdEnable, "N");
+        GridView* v = dlg->read_view();
+        v->refresh();
+
+        // Delete row 1 after the question, with No first.
+        v->set_current_cell({1, RdMnemonic});
+        prompts.answers = {false};
+        click("Btn_Delete_Row");
+        QCOMPARE(prompts.questions(), std::vector<std::string>{"Are you sure to delete the Row number 1"});
+        QCOMPARE(dlg->read_table().text(1, RdMnemonic), std::string("a"));
+        click("Btn_Delete_Row");
+        QCOMPARE(dlg->read_table().text(1, RdMnemonic), std::string("b"));
+        QCOMPARE(dlg->read_table().text(1, RdEnable), std::string("N"));
+        QCOMPARE(dlg->read_table().text(2, RdMnemonic), std::string("c"));
+        QCOMPARE(dlg->read_table().text(3, RdSlaveID), std::string());
+        QCOMPARE(dlg->read_table().text(512, RdEnable), std::string());
+        QCOMPARE(v->grid_model()->data(idx(v, 1, RdMnemonic)).toString(), QStringLiteral("b"));
+
+        // Insert at row 2: "c" moves to 3, row 2 is empty with Enable unset.
+        v->set_current_cell({2, RdSlaveID});
+        click("Btn_Insert_Row");
+        QCOMPARE(dlg->read_table().text(3, RdMnemonic), std::string("c"));
+        QCOMPARE(dlg->read_table().text(2, RdSlaveID), std::string());
+        QCOMPARE(dlg->read_table().text(2, RdEnable), std::string());
+        QCOMPARE(dlg->read_table().text(2, 0), std::string("2"));
+
+        // Paste before any copy in this dialog showing: 902, even with a full clipboard.
+        state.Row_Clipboard.texts.assign(11, "x");
+        prompts.clear();
+        click("Btn_Paste_Row");
+        QCOMPARE(prompts.errors(), std::vector<std::string>{texts[902]});
+
+        // Copy row 1 ("b"), paste into empty row 2: no question.
+        v->set_current_cell({1, RdType});
+        click("Btn_Copy_Row");
+        QVERIFY(dlg->Do_Copy_In_Read);
+        QVERIFY(!dlg->Do_Copy_In_Write);
+        QCOMPARE(state.Row_Clipboard.texts.size(), size_t(11));
+        v->set_current_cell({2, RdType});
+        prompts.clear();
+        click("Btn_Paste_Row");
+        QVERIFY(prompts.messages.empty());
+        QCOMPARE(dlg->read_table().text(2, RdMnemonic), std::string("b"));
+        QCOMPARE(dlg->read_table().text(2, RdEnable), std::string("N"));
+        // Pasting over row 3 ("c") asks first.
+        v->set_current_cell({3, RdType});
+        prompts.answers = {false};
+        click("Btn_Paste_Row");
+        QCOMPARE(prompts.questions(), std::vector<std::string>{texts[900]});
+        QCOMPARE(dlg->read_table().text(3, RdMnemonic), std::string("c"));
+
+        // The write tab has its own copied flag.
+        tabs()->setCurrentIndex(1);
+        dlg->write_view()->set_current_cell({1, WrSlaveID});
+        prompts.clear();
+        click("Btn_Paste_Row");
+        QCOMPARE(prompts.errors(), std::vector<std::string>{texts[902]});
+        // Copy on the write tab carries the hidden fields and clears the read flag.
+        dlg->write_table().set_text(1, WrSlaveID, "5");
+        dlg->write_table().set_text(1, WrOnChange, "Y");
+        dlg->write_table().set_text(1, WrOnCMD, "N");
+        click("Btn_Copy_Row");
+        QVERIFY(!dlg->Do_Copy_In_Read);
+        QCOMPARE(state.Row_Clipboard.texts.size(), size_t(13));
+        dlg->write_view()->set_current_cell({4, WrSlaveID});
+        click("Btn_Paste_Row");
+        QCOMPARE(dlg->write_table().text(4, WrOnChange), std::string("Y"));
+        QCOMPARE(dlg->write_table().text(4, WrOnCMD), std::string("N"));
+        tabs()->setCurrentIndex(0);
+        prompts.clear();
+        click("Btn_Paste_Row");
+        QCOMPARE(prompts.errors(), std::vector<std::string>{texts[902]});
+    }
+
+    void savedRulesBecomeImageRecords() {
+        open();
+        Grid& rd = dlg->read_table();
+        Grid& wr = dlg->write_table();
+        auto row = [](Grid& g, int r, std::initializer_list<std::pair<int, const char*>> cells) {
+            for (auto [c, t] : cells) g.set_text(r, c, t);
+        };
+        row(rd, 1, {{RdSlaveID, "3"}, {RdType, "Coil Status"}, {RdAddress, "10"}, {RdNPoint, "10"}, {RdPollTime, "100"},
+                    {RdMaxError, "2"}, {RdPosition, "5"}, {RdBit, "3"}, {RdSwap, "N"}});
+        row(rd, 2, {{RdEnable, "N"}, {RdSlaveID, "300"}});  // disabled: neither checked nor taken
+        row(rd, 3, {{RdSlaveID, "4"}, {RdType, "Input Register"}, {RdAddress, "20"}, {RdNPoint, "3"},
+                    {RdPollTime, "50"}, {RdMaxError, "0"}, {RdPosition, "7"}});
+        row(wr, 1, {{WrSlaveID, "5"}, {WrType, "Holding Register"}, {WrAddress, "30"}, {WrNPoint, "2"},
+                    {WrPollTime, "0"}, {WrMaxError, "1"}, {WrPosition, "100"}});
+        row(wr, 2, {{WrSlaveID, "6"}, {WrType, "Coil Status"}, {WrAddress, "40"}, {WrNPoint, "1"}, {WrPollTime, "9"},
+                    {WrMaxError, "1"}, {WrPosition, "1539"}, {WrBit, "7"}, {WrSwap, "Y"}});
+        click("Btn_OK");
+        QVERIFY(prompts.messages.empty());
+        QVERIFY(!dlg->isVisible());
+
+        std::array<image::ModbusRequest, image::Request_Records> requests{};
+        image::ParameterBlock params;
+        std::vector<std::string> warnings;
+        image::Load_Requests(file(), requests, params, warnings);
+        QCOMPARE(params.Request_Count, 4u);
+        QCOMPARE(int(requests[0].Modbus_Function), 1);
+        QCOMPARE(int(requests[0].Byte_Count), 2);
+        QCOMPARE(int(requests[0].Bit), 3);
+        QCOMPARE(int(requests[0].Position), 5);
+        QCOMPARE(int(requests[1].Modbus_Function), 4);
+        QCOMPARE(int(requests[1].Slave_ID), 4);
+        QCOMPARE(int(requests[1].Byte_Count), 6);
+        QCOMPARE(int(requests[2].Modbus_Function), 16);
+        QCOMPARE(int(requests[2].Request_Flags), 0);
+        QCOMPARE(int(requests[3].Modbus_Function), 5);
+        QCOMPARE(int(requests[3].Position), 1539);
+        QCOMPARE(int(requests[3].Request_Flags), 0x04);
+        QCOMPARE(int(requests[4].Modbus_Function), 0);
+    }
+
+    void stepFourOfTheMainWindowOpensIt() {
+        test::TempDir app;
+        test::ScriptedPrompts window_prompts;
+        TFVarnistoreFirmWare window(app.path(), window_prompts);
+        window.show();
+        std::filesystem::create_directories(window.state().Projects_Path / "Plant" / "bin");
+        Activate_Configuration(window.state(), "Plant");
+        test::write_text(window.state().ModbusM_SetAccess_File,
+                         "<EtherNetIP_to_Modbus><Modbus_Read><row Slave_ID=\"17\"/></Modbus_Read></EtherNetIP_to_Modbus>");
+        TFSetAccess* seen = nullptr;
+        std::string slave;
+        QTimer::singleShot(0, [&] {
+            seen = qobject_cast<TFSetAccess*>(QApplication::activeModalWidget());
+            if (seen != nullptr) {
+                slave = seen->read_table().text(1, RdSlaveID);
+                seen->reject();
+            }
+        });
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Btn_ModM_SetAccess")), Qt::LeftButton);
+        QVERIFY(seen != nullptr);
+        QCOMPARE(slave, std::string("17"));
+        QVERIFY(window_prompts.messages.empty());
+
+        window.texts().set(1700, "Accesso Modbus");
+        window.Change_Language();
+        QCOMPARE(seen->windowTitle(), QStringLiteral("Accesso Modbus"));
+    }
+
+    void screenshotsOfBothTabs() {
+        test::write_text(file(), full_file());
+        open();
+        dlg->read_view()->set_current_cell({2, RdSlaveID});
+        test::save_screenshot(dlg.get(), QStringLiteral("modbus_read_tab"));
+        tabs()->setCurrentIndex(1);
+        dlg->write_view()->set_current_cell({2, WrSlaveID});
+        QString path = test::save_screenshot(dlg.get(), QStringLiteral("modbus_write_tab"));
+        QVERIFY(QFile::exists(path));
+    }
+};
+
+QTEST_MAIN(TestModbusDialog)
+#include "test_modbus_dialog.moc"
