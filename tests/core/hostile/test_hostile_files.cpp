@@ -43,12 +43,13 @@ enum class Hostile {
     OddNumbers,
     Utf16,
     ControlChars,
+    Folder,  // a folder where the file should be
 };
 
 const Hostile All_Hostile[] = {Hostile::Empty,           Hostile::Garbage,  Hostile::NotWellFormed,
                                Hostile::OtherRoot,       Hostile::MissingSections, Hostile::RepeatedAttributes,
                                Hostile::ManyRows,        Hostile::HugeText, Hostile::OddNumbers,
-                               Hostile::Utf16,           Hostile::ControlChars};
+                               Hostile::Utf16,           Hostile::ControlChars,    Hostile::Folder};
 
 const char* name_of(Hostile h) {
     switch (h) {
@@ -63,11 +64,14 @@ const char* name_of(Hostile h) {
         case Hostile::OddNumbers: return "odd_numbers";
         case Hostile::Utf16: return "utf16";
         case Hostile::ControlChars: return "control_chars";
+        case Hostile::Folder: return "folder";
     }
     return "?";
 }
 
-bool is_not_xml(Hostile h) { return h == Hostile::Empty || h == Hostile::Garbage || h == Hostile::NotWellFormed; }
+bool is_not_xml(Hostile h) {
+    return h == Hostile::Empty || h == Hostile::Garbage || h == Hostile::NotWellFormed || h == Hostile::Folder;
+}
 
 constexpr int Many = 100000;
 const std::string Mega(1 << 20, 'x');
@@ -122,7 +126,8 @@ std::string settings_body(const std::string& project) {
 
 std::string settings_content(Hostile h) {
     switch (h) {
-        case Hostile::Empty: return "";
+        case Hostile::Empty:
+        case Hostile::Folder: return "";
         case Hostile::Garbage: return garbage();
         case Hostile::NotWellFormed: return "<Conf_Settings>" + settings_body("P") + "<lastlang>";
         case Hostile::OtherRoot: return "<Other>" + settings_body("P") + "</Other>";
@@ -166,7 +171,8 @@ void settings_check(const fs::path& file, Hostile h) {
 
 std::string language_content(Hostile h) {
     switch (h) {
-        case Hostile::Empty: return "";
+        case Hostile::Empty:
+        case Hostile::Folder: return "";
         case Hostile::Garbage: return garbage();
         case Hostile::NotWellFormed:
             return "STR 0005 x\r\nSTR abc = y\r\nSTR = z\r\nSTR 2700 = w\r\nSTR 0005 =   \r\nSTR 0005 = /#/ remark\r\n";
@@ -186,7 +192,8 @@ std::string language_content(Hostile h) {
 void language_check(const fs::path& file, Hostile h) {
     const StringTable english;
     StringTable t;
-    ASSERT_TRUE(t.Load_Language_File(file));
+    // A folder cannot be read: the table stays as it was.
+    ASSERT_EQ(t.Load_Language_File(file), h != Hostile::Folder);
     ASSERT_EQ(t.entries().size(), static_cast<size_t>(String_Table_Size));
     std::vector<std::string> expected = english.entries();
     switch (h) {
@@ -214,7 +221,8 @@ void language_check(const fs::path& file, Hostile h) {
 
 std::string par_gen_content(Hostile h) {
     switch (h) {
-        case Hostile::Empty: return "";
+        case Hostile::Empty:
+        case Hostile::Folder: return "";
         case Hostile::Garbage: return garbage();
         case Hostile::NotWellFormed: return "<Par_Gen><MTCPs_IP1>10</MTCPs_IP2></Par_Gen>";
         case Hostile::OtherRoot: return "<Site><MTCPs_IP1>10</MTCPs_IP1></Site>";
@@ -281,7 +289,8 @@ std::string device(int n, const std::string& suffix, const std::string& value) {
 std::string devices_content(Hostile h) {
     const std::string recall_old = "Recall Old Value Level for Switch";
     switch (h) {
-        case Hostile::Empty: return "";
+        case Hostile::Empty:
+        case Hostile::Folder: return "";
         case Hostile::Garbage: return garbage();
         case Hostile::NotWellFormed: return "<DALI_Access>" + device(0, "", "1");
         case Hostile::OtherRoot: return "<Other>" + device(3, "", "1") + "</Other>";
@@ -334,7 +343,8 @@ std::string access_row(const std::string& attrs) { return "<row Enable=\"Y\" Dev
 
 std::string rules_content(Hostile h) {
     switch (h) {
-        case Hostile::Empty: return "";
+        case Hostile::Empty:
+        case Hostile::Folder: return "";
         case Hostile::Garbage: return garbage();
         case Hostile::NotWellFormed: return "<DALI2_Access><DALI2_Functions_Rules><row Function=\"Toggle\">";
         case Hostile::OtherRoot:
@@ -414,7 +424,8 @@ std::string modbus_row(const std::string& attrs) {
 
 std::string modbus_content(Hostile h) {
     switch (h) {
-        case Hostile::Empty: return "";
+        case Hostile::Empty:
+        case Hostile::Folder: return "";
         case Hostile::Garbage: return garbage();
         case Hostile::NotWellFormed: return modbus_doc(modbus_row("Slave_ID=\"1\""), "").substr(0, 60);
         case Hostile::OtherRoot: return "<Other><Modbus_Read>" + modbus_row("Slave_ID=\"7\"") + "</Modbus_Read></Other>";
@@ -544,13 +555,14 @@ TEST_P(HostileFile, GivesItsDefaultAnErrorNamingTheFileOrIgnoresTheSurplus) {
     const auto& [reader, h] = GetParam();
     test::TempDir dir;
     const fs::path file = dir / reader.file;
-    const std::string bytes = reader.content(h);
-    test::write_text(file, bytes);
+    const std::string bytes = h == Hostile::Folder ? "kept" : reader.content(h);
+    const fs::path written = h == Hostile::Folder ? file / "inside" : file;
+    test::write_text(written, bytes);
 
     reader.check(dir.path(), file, h);
 
     // Reading never writes: the file is as it was, and nothing was left beside it.
-    EXPECT_TRUE(test::read_text(file) == bytes) << "the file changed";
+    EXPECT_TRUE(test::read_text(written) == bytes) << "the file changed";
     for (const auto& entry : fs::directory_iterator(dir.path())) {
         const std::string n = entry.path().filename().string();
         EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
