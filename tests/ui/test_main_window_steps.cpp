@@ -16,6 +16,7 @@
 #include "ui/new_project_dialog.h"
 #include "ui/open_conf_dialog.h"
 #include "ui/params_dialog.h"
+#include "ui_test_support.h"
 
 using namespace varnisto;
 namespace fs = std::filesystem;
@@ -33,27 +34,9 @@ struct Program {
         window->show();
     }
     QString line(const char* name) const { return window->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
-    // Clicks a step button and runs `inside` on the modal dialog it opens (once it is shown);
-    // `inside` must end the dialog. Returns the dialog that was open, or null.
+    // Clicks a step button and runs `inside` on the modal dialog it opens; `inside` must end it.
     QDialog* step(const char* button, const std::function<void(QDialog*)>& inside) const {
-        QDialog* seen = nullptr;
-        QTimer poll;
-        poll.setInterval(5);
-        int ticks = 0;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (d && !seen) {
-                seen = d;
-                inside(d);
-            }
-            // Never hang: whatever is still open after two seconds is closed.
-            if (++ticks > 400) {
-                if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) open->reject();
-            }
-        });
-        poll.start();
-        QTest::mouseClick(window->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
-        return seen;
+        return test::click_and_handle_modal(window->findChild<QPushButton*>(QString::fromLatin1(button)), inside);
     }
 };
 

@@ -26,6 +26,7 @@
 #include "ui/grid/grid_view.h"
 #include "ui/main_window.h"
 #include "ui/modbus_dialog.h"
+#include "ui_test_support.h"
 #include "util/xml.h"
 
 using namespace varnisto;
@@ -80,25 +81,9 @@ struct Program {
     fs::path conf() const { return dir / "PROJECTS" / "Site A"; }
 
     // Clicks a step button and runs `inside` on the modal dialog once it shows; `inside` ends
-    // it. A dialog still open after five seconds is closed, so a fault cannot hang the run.
+    // it. Five seconds at most, so a fault cannot hang the run.
     QDialog* step(const char* button, const std::function<void(QDialog*)>& inside) {
-        QDialog* seen = nullptr;
-        QTimer poll;
-        poll.setInterval(5);
-        int ticks = 0;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (d && !seen) {
-                seen = d;
-                inside(d);
-            }
-            if (++ticks > 1000) {
-                if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) open->reject();
-            }
-        });
-        poll.start();
-        QTest::mouseClick(child<QPushButton>(window.get(), button), Qt::LeftButton);
-        return seen;
+        return test::click_and_handle_modal(child<QPushButton>(window.get(), button), inside, 5000);
     }
 };
 

@@ -1,6 +1,9 @@
 #include "ui_test_support.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTest>
+#include <QTimer>
 #include <QDir>
 #include <QPixmap>
 
@@ -16,6 +19,28 @@ QString save_screenshot(QWidget* window, const QString& name) {
     QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
     window->grab().save(path);
     return path;
+}
+
+QDialog* click_and_handle_modal(QAbstractButton* button, const std::function<void(QDialog*)>& inside,
+                                int limit_ms) {
+    QDialog* seen = nullptr;
+    QTimer poll;
+    constexpr int step_ms = 5;
+    poll.setInterval(step_ms);
+    int ticks = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (d && !seen) {
+            seen = d;
+            inside(d);
+        }
+        if (++ticks * step_ms > limit_ms) {
+            if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) open->reject();
+        }
+    });
+    poll.start();
+    QTest::mouseClick(button, Qt::LeftButton);
+    return seen;
 }
 
 }  // namespace varnisto::test

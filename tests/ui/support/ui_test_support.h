@@ -1,6 +1,9 @@
 #pragma once
+#include <QAbstractButton>
+#include <QDialog>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 namespace varnisto::test {
 
@@ -8,5 +11,11 @@ namespace varnisto::test {
 // $VARNISTO_SCREENSHOTS (or build/screenshots beside the test program) under `name`.png.
 // Returns the path written.
 QString save_screenshot(QWidget* window, const QString& name);
+
+// Clicks `button` and runs `inside` on the modal dialog the click opens, once it shows;
+// `inside` is expected to end it. A dialog still open after `limit_ms` is rejected, so a
+// fault cannot hang the test. Returns the dialog that was open, or null when none opened.
+QDialog* click_and_handle_modal(QAbstractButton* button, const std::function<void(QDialog*)>& inside,
+                                int limit_ms = 2000);
 
 }  // namespace varnisto::test
