@@ -16,7 +16,19 @@ namespace varnisto {
 
 namespace {
 constexpr int Fit_Margin = 8;
-}
+
+// The row numbers stand in a header of fixed width and row height, so there is nothing to
+// measure: the stock header sizes itself from the texts of up to 200 rows each time the model
+// or a column changes, which made creating the table dialogs slow.
+class RowNumberHeader : public QHeaderView {
+public:
+    explicit RowNumberHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
+        setSectionsClickable(true);  // a click on a row number selects the row
+        setHighlightSections(true);
+    }
+    QSize sizeHint() const override { return {minimumWidth(), defaultSectionSize()}; }
+};
+}  // namespace
 
 GridView::GridView(QWidget* parent) : QTableView(parent) {
     setFont(QFont(QStringLiteral("Verdana"), 8));
@@ -26,6 +38,7 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
                     QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalHeader(new RowNumberHeader(this));
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
