@@ -16,6 +16,7 @@
 #include "lang/language_list.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
+#include "ui/title_panel.h"
 
 namespace varnisto {
 
@@ -64,19 +65,11 @@ TFSoftOptions::TFSoftOptions(AppContext& ctx, QWidget* parent)
     setFixedSize(Client_Width, Client_Height);
     open_url = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
 
-    // Title panel.
-    auto* title = new QFrame(this);
-    title->setObjectName(QStringLiteral("P_Title"));
-    title->setGeometry(0, 0, Client_Width, 64);
-    title->setAutoFillBackground(true);
-    QPalette pal = title->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    title->setPalette(pal);
-    L_SW_Code_ = make_label(title, "L_SW_Code", QRect(14, 4, 300, 32));
-    QFont code_font(QStringLiteral("Verdana"), 18, QFont::Bold);
-    L_SW_Code_->setFont(code_font);
-    L_SW_Code_->setStyleSheet(QStringLiteral("color: #808080;"));
-    L_SW_Desc_ = make_label(title, "L_SW_Desc", QRect(16, 38, 480, 18));
+    TitlePanel title = make_title_panel(this, to_q(ctx_.state.SW_Code));
+    title.panel->setGeometry(0, 0, Client_Width, 64);
+    L_SW_Code_ = title.code;
+    L_SW_Desc_ = title.desc;
+    L_SW_Desc_->resize(Client_Width - 2 * L_SW_Desc_->x(), L_SW_Desc_->height());
 
     PC_Options_ = new QTabWidget(this);
     PC_Options_->setObjectName(QStringLiteral("PC_Options"));

@@ -13,13 +13,13 @@
 #include "params/par_gen_check.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
+#include "ui/title_panel.h"
 
 namespace varnisto {
 
 namespace {
 
 const QColor cream(0xF8, 0xF7, 0xED);
-const QColor title_grey(0x80, 0x80, 0x80);
 
 constexpr int box_left = 8;
 constexpr int box_width = 296;
@@ -120,17 +120,8 @@ TFParGen::TFParGen(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
     setPalette(pal);
 
     L_SW_Code_ = make<QLabel>(this, "L_SW_Code", 8, 0, 296, 40);
-    QFont code_font(QStringLiteral("Verdana"));
-    code_font.setPixelSize(32);
-    L_SW_Code_->setFont(code_font);
-    QPalette grey = L_SW_Code_->palette();
-    grey.setColor(QPalette::WindowText, title_grey);
-    L_SW_Code_->setPalette(grey);
     L_SW_Desc_ = make<QLabel>(this, "L_SW_Desc", 10, 44, 294, label_height);
-    QFont desc_font = font();
-    desc_font.setBold(true);
-    L_SW_Desc_->setFont(desc_font);
-    L_SW_Desc_->setPalette(grey);
+    style_title_labels(L_SW_Code_, L_SW_Desc_);
 
     // Caption on the frame line, as the layout's figures (26-pixel caption strip, corner
     // buttons 10 from the top) expect; the platform style puts it above the frame instead.

@@ -13,6 +13,10 @@ struct TitlePanel {
     QLabel* desc;
 };
 
+// Gives the two title labels their type: the code in 32-pixel grey Verdana, the description
+// in bold grey Verdana 8; for dialogs that place them on their own background.
+void style_title_labels(QLabel* code, QLabel* desc);
+
 // Builds the title panel as a child of `parent`; the caller places it.
 TitlePanel make_title_panel(QWidget* parent, const QString& sw_code);
 
