@@ -19,8 +19,6 @@ GridColumn column(int width, CellEditor editor, std::optional<std::uint32_t> bac
     return c;
 }
 
-bool is_yes(const std::string& text) { return iequals_ascii(trim_view(text), "Y"); }
-
 }  // namespace
 
 Grid make_device_grid() {
@@ -120,8 +118,8 @@ DeviceTable collect_device_grid(const Grid& grid) {
     DeviceTable table;
     for (int n = 0; n < DALI_Device_Count; ++n) {
         DaliDevice& d = table[static_cast<size_t>(n)];
-        d.Enabled = is_yes(grid.text(n + 1, Dev_Col_Enabled));
-        d.Min_Max_Value = is_yes(grid.text(n + 1, Dev_Col_Min_Max));
+        d.Enabled = is_yes_text(grid.text(n + 1, Dev_Col_Enabled));
+        d.Min_Max_Value = is_yes_text(grid.text(n + 1, Dev_Col_Min_Max));
         d.Recall_Level = grid.text(n + 1, Dev_Col_Recall);
         d.Dimming_Mode = grid.text(n + 1, Dev_Col_Dimming);
     }

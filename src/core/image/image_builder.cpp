@@ -133,13 +133,6 @@ std::int64_t required_integer(const Row<Names>& row, typename Names::Name k, con
     return *v;
 }
 
-std::int64_t integer_or(std::string_view text, std::int64_t fallback) { return parse_integer_or(text, fallback); }
-
-// Counts as yes when, trimmed and upper-cased, the text is "Y".
-bool normalised_yes(std::string_view text) { return iequals_ascii(trim_view(text), "Y"); }
-
-bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
 struct TextValue {
     std::string_view text;
     float value;
@@ -164,10 +157,10 @@ std::uint8_t channel_code(std::string_view text) {
     constexpr std::string_view channel = "DALI Channel ";
     constexpr std::string_view group = "DALI Group ";
     if (auto at = text.find(channel); at != std::string_view::npos) {
-        return low_bits<std::uint8_t>(integer_or(text.substr(at + channel.size()), 0));
+        return low_bits<std::uint8_t>(parse_integer_or(text.substr(at + channel.size()), 0));
     }
     if (auto at = text.find(group); at != std::string_view::npos) {
-        return low_bits<std::uint8_t>(integer_or(text.substr(at + group.size()), 1) + 63);
+        return low_bits<std::uint8_t>(parse_integer_or(text.substr(at + group.size()), 1) + 63);
     }
     if (text.find("DALI Broadcast") != std::string_view::npos) return 80;
     return 0;
@@ -177,7 +170,7 @@ std::uint8_t channel_code(std::string_view text) {
 std::uint32_t function_number(std::string_view text) {
     auto space = text.find(' ');
     if (space == std::string_view::npos) return 0;
-    return low_bits<std::uint32_t>(integer_or(text.substr(0, space), 0));
+    return low_bits<std::uint32_t>(parse_integer_or(text.substr(0, space), 0));
 }
 
 struct Dali2Sections {
@@ -227,8 +220,8 @@ ModbusRequest read_request(const Row<RequestNames>& row, bool write, const RowPl
         if (coil) r.Modbus_Function = r.NPoint == 1 ? 5 : 15;
         else r.Modbus_Function = r.NPoint == 1 ? 6 : 16;
         r.PollTime = low_bits<std::uint32_t>(required_integer(row, N::PollTime, at));
-        if (normalised_yes(required(row, N::OnChange, at).value())) r.Request_Flags |= Request_OnChange;
-        if (normalised_yes(row.text(N::OnCMD))) r.Request_Flags |= Request_OnCMD;
+        if (is_yes_text(required(row, N::OnChange, at).value())) r.Request_Flags |= Request_OnChange;
+        if (is_yes_text(row.text(N::OnCMD))) r.Request_Flags |= Request_OnCMD;
         r.MaxError = low_bits<std::uint32_t>(required_integer(row, N::MaxError, at));
         r.Position = low_bits<std::uint16_t>(required_integer(row, N::Position, at));
     }
@@ -268,7 +261,7 @@ void Load_Device_Flags(const fs::path& file, DaliSection& dali) {
     for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         std::string_view name = c.name();
-        if (!starts_with(name, prefix)) continue;
+        if (!name.starts_with(prefix)) continue;
         name.remove_prefix(prefix.size());
         std::size_t digits = 0;
         while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
@@ -315,23 +308,23 @@ std::uint32_t Load_Rules(const pugi::xml_document& doc, const std::string& file,
         r.Sensor = row.text(N::DeviceSensor) == "Sensor" ? 1 : 0;
         std::string_view type = row.text(N::Type);
         r.Type = (r.Sensor ? code_of(sensor_types, type) : code_of(gear_types, type)).value_or(0);
-        r.Channel = low_bits<std::uint8_t>(integer_or(row.text(N::ChannelNumber), 0));
-        r.Instance = low_bits<std::uint8_t>(integer_or(row.text(N::Instance), 0));
+        r.Channel = low_bits<std::uint8_t>(parse_integer_or(row.text(N::ChannelNumber), 0));
+        r.Instance = low_bits<std::uint8_t>(parse_integer_or(row.text(N::Instance), 0));
         std::string_view event = row.text(N::Event);
         // Not value_or: the code is a byte but a typed event number keeps 16 bits.
         std::optional<std::uint8_t> named = code_of(events, event);
-        r.Event = named ? *named : low_bits<std::uint16_t>(integer_or(event, 0));
-        r.TimeSend = low_bits<std::uint32_t>(integer_or(row.text(N::TimeSend), 0));
-        r.TimeOut = low_bits<std::uint32_t>(integer_or(row.text(N::TimeOut), 0));
+        r.Event = named ? *named : low_bits<std::uint16_t>(parse_integer_or(event, 0));
+        r.TimeSend = low_bits<std::uint32_t>(parse_integer_or(row.text(N::TimeSend), 0));
+        r.TimeOut = low_bits<std::uint32_t>(parse_integer_or(row.text(N::TimeOut), 0));
         std::optional<std::int64_t> position = parse_integer(row.text(N::Position));
         if (position && *position >= 0) {
             r.Position = low_bits<std::uint16_t>(*position);
             position_end = std::max<std::int64_t>(position_end, std::int64_t{r.Position} + 1);
         }
         if (r.Sensor == 1) {
-            if (integer_or(required(row, N::NumBytes, at).value(), 0) == 2) r.Rule_Flags |= 0x01;
+            if (parse_integer_or(required(row, N::NumBytes, at).value(), 0) == 2) r.Rule_Flags |= 0x01;
         }
-        r.Command = low_bits<std::uint8_t>(integer_or(row.text(N::Command), 0));
+        r.Command = low_bits<std::uint8_t>(parse_integer_or(row.text(N::Command), 0));
         r.Function_No = function_number(required(row, N::Function, at).value());
         rules[taken++] = r;
     }
@@ -365,8 +358,8 @@ std::uint32_t Load_Functions(const pugi::xml_document& doc, const std::string& f
         f.Condition_Code = code_of(condition_codes, row.text(N::Condition)).value_or(0);
         f.Value = function_value(row.text(N::Value), decimal_separator);
         f.Channel_Code = channel_code(row.text(N::Channel));
-        f.Val = low_bits<std::uint8_t>(integer_or(row.text(N::Val), 0));
-        f.Next_Function = low_bits<std::uint8_t>(integer_or(row.text(N::Next_Function), 0));
+        f.Val = low_bits<std::uint8_t>(parse_integer_or(row.text(N::Val), 0));
+        f.Next_Function = low_bits<std::uint8_t>(parse_integer_or(row.text(N::Next_Function), 0));
         functions[++filled] = f;
     }
     if (wanted > filled) warnings.push_back(left_out(file, wanted, "function rules are written", filled, "function table"));
@@ -401,7 +394,7 @@ void Load_Requests(const fs::path& path, std::array<ModbusRequest, Request_Recor
             ++row_number;
             Row<RequestNames> row(node);
             pugi::xml_attribute enable = row.attribute(RequestNames::Enable);
-            if (enable && !normalised_yes(enable.value())) continue;
+            if (enable && !is_yes_text(enable.value())) continue;
             ++wanted;
             if (count == Request_Records) continue;  // no room: left out, reported below
             requests[count++] = read_request(row, write, RowPlace{file, name, row_number});
@@ -421,7 +414,7 @@ void Load_Parameters(const fs::path& file, ParameterBlock& p) {
         pugi::xml_node e = root.child(name);
         return e ? std::string_view(e.text().get()) : std::string_view();
     };
-    auto integer = [&](const char* name, std::int64_t fallback) { return integer_or(text(name), fallback); };
+    auto integer = [&](const char* name, std::int64_t fallback) { return parse_integer_or(text(name), fallback); };
     auto flag = [&](const char* name) {
         pugi::xml_node e = root.child(name);
         return e && std::string_view(e.text().get()) == "1";

@@ -154,7 +154,7 @@ int rows_in_use(const Grid& table) {
     return n;
 }
 
-bool rule_enabled(const std::string& enable) { return iequals_ascii(trim_view(enable), "Y"); }
+bool rule_enabled(const std::string& enable) { return is_yes_text(enable); }
 
 bool is_bit_type(const std::string& type) {
     std::string_view t = trim_view(type);

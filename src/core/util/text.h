@@ -12,6 +12,8 @@ std::string trim(std::string_view s);
 std::string to_upper_ascii(std::string_view s);
 // Equality ignoring the case of ASCII letters only.
 bool iequals_ascii(std::string_view a, std::string_view b);
+// A yes/no text read leniently: yes when it is "Y" in either case, blanks around it ignored.
+inline bool is_yes_text(std::string_view s) { return iequals_ascii(trim_view(s), "Y"); }
 // Replaces every occurrence of `from` (non-empty) by `to`.
 std::string replace_all(std::string_view s, std::string_view from, std::string_view to);
 

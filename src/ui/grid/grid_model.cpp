@@ -8,8 +8,6 @@
 namespace varnisto {
 
 namespace {
-// Text-family check boxes keep their state as text; "Y" in any case or spacing is checked.
-bool text_checked(const std::string& t) { return iequals_ascii(trim_view(t), "Y"); }
 
 QColor to_color(std::uint32_t rgb) {
     return QColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
@@ -47,7 +45,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         return to_q(cell.text);
     case Qt::CheckStateRole:
         if (!check) return {};
-        return (cell.has_check ? cell.checked : text_checked(cell.text)) ? Qt::Checked : Qt::Unchecked;
+        return (cell.has_check ? cell.checked : is_yes_text(cell.text)) ? Qt::Checked : Qt::Unchecked;
     case Qt::BackgroundRole: {
         auto bg = grid_->background(row, col);
         if (!bg) return {};
