@@ -28,7 +28,7 @@ int build(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     image::BuildResult result = image::Build_Image(image::ImageFiles::in_folder(folder));
     image::Save_Image(folder, result.image);
     for (const std::string& w : result.warnings) err << "varnisto-cli build: warning: " << w << "\n";
-    out << image::image_path(folder).string() << ": " << result.requests << " requests, " << result.rules
+    out << image_path(folder).string() << ": " << result.requests << " requests, " << result.rules
         << " rules, " << result.functions << " functions, " << result.enabled_devices << " enabled devices\n";
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "formats/project_files.h"
 #include "util/text.h"
 
 namespace varnisto {
@@ -19,7 +20,7 @@ int Create_Configuration(const std::filesystem::path& projects_path, const std::
     if (!fs::create_directory(folder, ec) || ec) return Entry_Name_Not_Created;
     // The folder counts as created from here on; bin cannot fail in a folder we just made
     // short of the disk going away, and the image build recreates it when it saves.
-    fs::create_directories(folder / "bin", ec);
+    fs::create_directories(folder / Image_Folder_Name, ec);
     return 0;
 }
 

@@ -16,10 +16,11 @@ void SharedState::Set_Files() {
     // With no active configuration the paths are rooted at the separator; the step buttons
     // refuse before any of them is used.
     std::filesystem::path base = Conf_Path.empty() ? std::filesystem::path("/") : Conf_Path;
-    ParGen_File = base / "ParGen.xml";
-    DALI_Access_File = base / "DALI_Access.xml";
-    DALI2_Access_File = base / "DALI2_Access.xml";
-    ModbusM_SetAccess_File = base / "ModbusM_SetAccess.xml";
+    ProjectFiles f = ProjectFiles::in_folder(base);
+    ParGen_File = std::move(f.ParGen_File);
+    DALI_Access_File = std::move(f.DALI_Access_File);
+    DALI2_Access_File = std::move(f.DALI2_Access_File);
+    ModbusM_SetAccess_File = std::move(f.ModbusM_SetAccess_File);
 }
 
 bool is_plain_name(const std::string& name) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/version.h"
+#include "formats/project_files.h"
 #include "tables/row_clipboard.h"
 
 namespace varnisto {
@@ -44,6 +45,10 @@ struct SharedState {
     void set_app_path(const std::filesystem::path& app_path);
     // Sets the four project-file paths from Conf_Path.
     void Set_Files();
+    // The four project-file paths as one value.
+    ProjectFiles files() const {
+        return {ParGen_File, DALI_Access_File, DALI2_Access_File, ModbusM_SetAccess_File};
+    }
     // True when a configuration is active.
     bool has_configuration() const { return !Conf_Path.empty(); }
 };

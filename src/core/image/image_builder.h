@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/project_files.h"
 #include "image/image_layout.h"
 
 namespace varnisto {
@@ -14,17 +15,7 @@ struct SharedState;
 namespace image {
 
 // The four project files an image is built from.
-struct ImageFiles {
-    std::filesystem::path ParGen_File;
-    std::filesystem::path DALI_Access_File;
-    std::filesystem::path DALI2_Access_File;
-    std::filesystem::path ModbusM_SetAccess_File;
-
-    // The project files of the configuration folder `folder`.
-    static ImageFiles in_folder(const std::filesystem::path& folder);
-    // The project files of the active configuration.
-    static ImageFiles of(const SharedState& state);
-};
+using ImageFiles = ProjectFiles;
 
 // A finished build: the image bytes, what went into them and what was left out.
 struct BuildResult {
@@ -73,9 +64,6 @@ void Load_Parameters(const std::filesystem::path& file, ParameterBlock& params);
 // well-formed or its content stops the build.
 BuildResult Build_Image(const ImageFiles& files);
 
-// Where the image of a configuration folder is saved: <folder>/bin/bank.bin.
-std::filesystem::path image_path(const std::filesystem::path& conf_path);
-
 // Replaces <conf_path>/bin/bank.bin with `image` atomically, making `bin` when missing.
 // Throws VarnistoError naming the file when it cannot be written.
 void Save_Image(const std::filesystem::path& conf_path, const std::vector<std::uint8_t>& image);
@@ -87,5 +75,6 @@ BuildResult build_and_save_image(const SharedState& state);
 }  // namespace image
 
 using image::build_and_save_image;
+using image::ImageFiles;
 
 }  // namespace varnisto

@@ -1,5 +1,6 @@
 #include "update/job_file.h"
 
+#include "formats/project_files.h"
 #include "util/xml.h"
 
 namespace varnisto {
@@ -65,7 +66,7 @@ void build_update_job(pugi::xml_document& doc, const UpdateJob& job) {
     }
     if (option == Update_Firmware_And_Configuration || option == Update_Configuration) {
         append_operation(operations,
-                         {job.conf_path / "bin" / "bank.bin", "0x60000", "2", "0", "0x50100", true},
+                         {image_path(job.conf_path), "0x60000", "2", "0", "0x50100", true},
                          job.read_back);
     }
 }

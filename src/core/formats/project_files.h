@@ -1,0 +1,28 @@
+#pragma once
+#include <filesystem>
+
+namespace varnisto {
+
+// File names of a configuration folder: the four project files and the image.
+inline constexpr const char* ParGen_File_Name = "ParGen.xml";
+inline constexpr const char* DALI_Access_File_Name = "DALI_Access.xml";
+inline constexpr const char* DALI2_Access_File_Name = "DALI2_Access.xml";
+inline constexpr const char* ModbusM_SetAccess_File_Name = "ModbusM_SetAccess.xml";
+inline constexpr const char* Image_Folder_Name = "bin";
+inline constexpr const char* Image_File_Name = "bank.bin";
+
+// The four project files of one configuration.
+struct ProjectFiles {
+    std::filesystem::path ParGen_File;
+    std::filesystem::path DALI_Access_File;
+    std::filesystem::path DALI2_Access_File;
+    std::filesystem::path ModbusM_SetAccess_File;
+
+    // The project files of the configuration folder `folder`.
+    static ProjectFiles in_folder(const std::filesystem::path& folder);
+};
+
+// Where the image of a configuration folder is kept: <folder>/bin/bank.bin.
+std::filesystem::path image_path(const std::filesystem::path& conf_path);
+
+}  // namespace varnisto
