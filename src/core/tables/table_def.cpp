@@ -1,0 +1,32 @@
+#include "tables/table_def.h"
+
+#include <algorithm>
+
+namespace varnisto {
+
+Grid make_grid(int rows, std::span<const ColumnDef> columns) {
+    std::vector<GridColumn> cols;
+    cols.reserve(columns.size());
+    for (const ColumnDef& d : columns) {
+        GridColumn c;
+        c.width = d.width;
+        c.editor = d.editor;
+        c.background = d.colour;
+        c.hidden = d.hidden;
+        c.read_only = d.read_only;
+        c.items = d.items;
+        cols.push_back(std::move(c));
+    }
+    return Grid(rows, std::move(cols));
+}
+
+void set_grid_titles(Grid& grid, std::span<const ColumnDef> columns, const StringTable& texts) {
+    const int n = std::min(grid.column_total(), static_cast<int>(columns.size()));
+    for (int c = 0; c < n; ++c) {
+        const ColumnDef& d = columns[static_cast<std::size_t>(c)];
+        if (d.title_entry != 0) grid.column(c).title = texts[d.title_entry];
+        if (d.hint_entry != 0) grid.column(c).hint = texts[d.hint_entry];
+    }
+}
+
+}  // namespace varnisto
