@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,6 +18,7 @@
 #include <random>
 #include <thread>
 
+#include "tables/conversions.h"
 #include "util/errors.h"
 
 extern char** environ;
@@ -56,21 +56,16 @@ bool socket_not_allowed(int err) {
            err == EAFNOSUPPORT;
 }
 
+// Only the canonical dotted-decimal form is taken: a system resolver would read "010" as octal
+// (another host) and send a name to the site's DNS server.
 sockaddr_in resolve(const std::string& host) {
     if (host.empty()) throw VarnistoError("No address to reach: the address is empty");
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    int rc = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
-    if (rc != 0 || found == nullptr) {
-        std::string why = rc == EAI_SYSTEM ? errno_text(errno) : ::gai_strerror(rc);
-        if (found) ::freeaddrinfo(found);
-        throw VarnistoError("Cannot resolve the address \"" + host + "\": " + why);
-    }
+    std::optional<std::string> canonical = canonical_ipv4(host);
     sockaddr_in addr{};
-    std::memcpy(&addr, found->ai_addr, std::min<std::size_t>(sizeof addr, found->ai_addrlen));
-    ::freeaddrinfo(found);
+    addr.sin_family = AF_INET;
+    if (!canonical || ::inet_pton(AF_INET, canonical->c_str(), &addr.sin_addr) != 1) {
+        throw VarnistoError("Not a device address: \"" + host + "\" (four numbers 0 to 255 separated by \".\")");
+    }
     return addr;
 }
 
@@ -236,7 +231,6 @@ IcmpEchoClient::IcmpEchoClient(IcmpEchoOptions options)
 EchoResult IcmpEchoClient::echo(const std::string& host, const std::string& data) {
     last_method_ = IcmpMethod::None;
     const sockaddr_in target = resolve(host);
-    // The time-out is the wait for the answer; a slow name look-up does not eat into it.
     const auto deadline = Clock::now() + options_.timeout;
     const std::uint16_t seq = ++sequence_;
     const auto packet = echo_request(options_.packet_size, identifier_, seq, data);

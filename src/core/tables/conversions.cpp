@@ -31,6 +31,29 @@ IpCheck Check_IP_Address(std::string_view text) {
     return r;
 }
 
+std::optional<std::string> canonical_ipv4(std::string_view text) {
+    std::string out;
+    std::size_t part = 0;
+    while (true) {
+        int value = 0;
+        std::size_t digits = 0;
+        while (!text.empty() && text.front() >= '0' && text.front() <= '9') {
+            value = value * 10 + (text.front() - '0');
+            if (value > 255) return std::nullopt;
+            text.remove_prefix(1);
+            ++digits;
+        }
+        if (digits == 0) return std::nullopt;
+        out += std::to_string(value);
+        if (++part == 4) break;
+        if (text.empty() || text.front() != '.') return std::nullopt;
+        text.remove_prefix(1);
+        out += '.';
+    }
+    if (!text.empty()) return std::nullopt;
+    return out;
+}
+
 char Get_Decimal_Separator() {
     char sep = ',';
     locale_t loc = ::newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));

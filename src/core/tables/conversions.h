@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,11 @@ struct IpCheck {
 // Splits a dotted address at its first three "." (blanks around the whole and each part are
 // ignored); valid when there are four parts and each is a number 0..255.
 IpCheck Check_IP_Address(std::string_view text);
+
+// The canonical text of a device address: four decimal numbers 0..255 joined by "." (leading
+// zeros are decimal, "010" is 10); nullopt for any other text, which is never handed to a
+// resolver: no octal or hexadecimal forms, no short forms, no host names.
+std::optional<std::string> canonical_ipv4(std::string_view text);
 
 // The system locale's decimal separator when it is "," or "."; "," otherwise.
 char Get_Decimal_Separator();

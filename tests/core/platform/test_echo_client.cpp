@@ -228,6 +228,20 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, PingProgramTest,
                                            ProgramCase{"Refused", "exit 2", false, true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Leading zeros are decimal (a resolver reads "010" as octal 8, another host) and a name is
+// refused before anything is looked up or sent.
+TEST(PingProgram, GetsTheCanonicalDecimalAddressAndNeverAName) {
+    test::TempDir dir;
+    IcmpEchoClient client(program_only(fake_ping(dir, "exit 0")));
+    EXPECT_EQ(client.echo("127.0.0.010", "x"), EchoResult::Reply);
+    EXPECT_EQ(test::read_text(dir / "args.txt"), "-c\n1\n-W\n1\n--\n127.0.0.10\n");
+    std::filesystem::remove(dir / "args.txt");
+    for (const char* host : {"localhost", "0x7f.0.0.1", "2130706433", "127.1", "256.0.0.1"}) {
+        EXPECT_THROW(client.echo(host, "x"), VarnistoError) << host;
+        EXPECT_FALSE(std::filesystem::exists(dir / "args.txt")) << host;
+    }
+}
+
 TEST(PingProgram, OneStillRunningAtTheTimeOutIsStoppedAndCountsAsSilence) {
     test::TempDir dir;
     IcmpEchoClient client(program_only(fake_ping(dir, "sleep 3; echo late > \"" + (dir / "late").string() + "\"")));

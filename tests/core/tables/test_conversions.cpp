@@ -75,3 +75,39 @@ TEST(DecimalSeparator, FollowsLocaleEnvironment) {
     EXPECT_EQ(Get_Decimal_Separator(), ',');
     if (old) ::setenv("LC_ALL", saved.c_str(), 1); else ::unsetenv("LC_ALL");
 }
+
+// The address the update goes to is read as four decimal numbers and nothing else: a system
+// resolver would take "010" for octal 8 and a name for a DNS query.
+TEST(CanonicalIpv4, DecimalOnly) {
+    struct Case {
+        const char* text;
+        std::optional<std::string> canonical;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", "127.0.0.1"},
+        {"127.0.0.010", "127.0.0.10"},
+        {"10.00.00.010", "10.0.0.10"},
+        {"192.168.002.205", "192.168.2.205"},
+        {"0.0.0.0", "0.0.0.0"},
+        {"255.255.255.255", "255.255.255.255"},
+        {"000255.0.0.1", "255.0.0.1"},
+        {"256.0.0.1", std::nullopt},
+        {"1.2.3.256", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"1.2.3.4.5", std::nullopt},
+        {"1..3.4", std::nullopt},
+        {"1.2.3.", std::nullopt},
+        {".1.2.3", std::nullopt},
+        {"0x7f.0.0.1", std::nullopt},
+        {"2130706433", std::nullopt},
+        {"localhost", std::nullopt},
+        {"device.example", std::nullopt},
+        {" 1.2.3.4", std::nullopt},
+        {"1.2.3.4 ", std::nullopt},
+        {"+1.2.3.4", std::nullopt},
+        {"-1.2.3.4", std::nullopt},
+        {"", std::nullopt},
+        {"99999999999999999999.0.0.1", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(canonical_ipv4(c.text), c.canonical) << c.text;
+}
