@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "util/errors.h"
+#include "util/utf8.h"
 #include "util/xml.h"
 
 namespace varnisto {
@@ -19,6 +20,10 @@ bool read_flag(pugi::xml_node group, const char* name) {
 }
 
 const char* flag_text(bool b) { return b ? "1" : "0"; }
+
+// Varnisto.xml stays well-formed UTF-8 whatever the names on disk are: a folder or language
+// named with bytes that are not UTF-8 (made by hand) works for this run but is not remembered.
+std::string remembered(const std::string& text) { return valid_xml_text(text) ? text : std::string(); }
 
 }  // namespace
 
@@ -54,9 +59,9 @@ namespace {
 pugi::xml_document settings_document(const Settings& s) {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("Conf_Settings");
-    append_text_element(root.append_child("lastproj"), "projectname", s.projectname);
-    append_text_element(root.append_child("lastipadd"), "ipaddress", s.ipaddress);
-    append_text_element(root.append_child("lastlang"), "language", s.language);
+    append_text_element(root.append_child("lastproj"), "projectname", remembered(s.projectname));
+    append_text_element(root.append_child("lastipadd"), "ipaddress", remembered(s.ipaddress));
+    append_text_element(root.append_child("lastlang"), "language", remembered(s.language));
     pugi::xml_node flags = root.append_child("lastinternet");
     append_text_element(flags, "enable_internet", flag_text(s.enable_internet));
     append_text_element(flags, "enable_update", flag_text(s.enable_update));

@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "test_files.h"
 #include "util/errors.h"
+#include "util/utf8.h"
 
 using namespace varnisto;
 
@@ -97,6 +98,19 @@ TEST(WriteSettings, ReadsBackWhatWasWritten) {
                               make(" x ", "1.2.3.4", "English", true, true, true, true)}) {
         write_settings(file, s);
         EXPECT_EQ(read_settings(file), s);
+    }
+}
+
+// A name that XML cannot hold (bytes that are not UTF-8, a control character) is not
+// remembered; the rest of the file is written and reads back as XML.
+TEST(WriteSettings, NamesXmlCannotHoldAreNotRemembered) {
+    test::TempDir dir;
+    auto file = dir / Settings_File_Name;
+    for (const char* bad : {"bad\xFFname", "bad\x01name", "half \xC3", "\xED\xA0\x80surrogate"}) {
+        write_settings(file, make(bad, bad, bad, true, false, true, false));
+        std::string text = test::read_text(file);
+        EXPECT_TRUE(valid_xml_text(text)) << bad;
+        EXPECT_EQ(read_settings(file), make("", "", "", true, false, true, false)) << bad;
     }
 }
 
