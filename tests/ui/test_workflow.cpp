@@ -237,7 +237,9 @@ void TestWorkflow::new_configuration_to_finished_update_and_back() {
     QCOMPARE(p.device.hosts.front(), std::string("127.0.0.1"));
     QCOMPARE(test::read_text(p.dir / "updater_runs.txt"), std::string("ran\n"));
     const fs::path image = p.conf() / "bin" / "bank.bin";
-    auto job = load_xml_file(p.dir / "job_seen.xml").child("Ethernet_Update");
+    // The document must outlive the nodes read from it.
+    const pugi::xml_document seen = load_xml_file(p.dir / "job_seen.xml");
+    auto job = seen.child("Ethernet_Update");
     QCOMPARE(std::string(job.child_value("IP_Address_Dev")), std::string("127.0.0.1"));
     auto ops = job.child("Operations");
     QCOMPARE(std::distance(ops.children().begin(), ops.children().end()), 1L);
