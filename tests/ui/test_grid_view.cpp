@@ -1,4 +1,5 @@
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
@@ -185,6 +186,55 @@ private slots:
         QTRY_VERIFY(combo->view()->isVisible());
         combo->hidePopup();
         QTest::keyClick(combo, Qt::Key_Escape);
+    }
+
+    // Keys typed right after a click on a cell of the current row all land in the cell, in
+    // every kind of column: the click schedules an editor for after the double-click time,
+    // and the keys typed meanwhile must not be dropped.
+    void keysTypedRightAfterAClickAllLand_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("same_cell");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        for (bool same : {true, false}) {
+            const char* where = same ? "same cell" : "other cell of the row";
+            QTest::addRow("text, %s", where) << 1 << same << QStringLiteral("34") << QStringLiteral("34");
+            QTest::addRow("list, %s", where) << 2 << same << QStringLiteral("10") << QStringLiteral("10");
+            QTest::addRow("list taking text, %s", where) << 3 << same << QStringLiteral("25") << QStringLiteral("25");
+            // Each click on the box toggles it, and so does the space bar.
+            QTest::addRow("check box, %s", where) << 5 << same << QStringLiteral(" ") << QString::fromLatin1(same ? "N" : "Y");
+        }
+    }
+    void keysTypedRightAfterAClickAllLand() {
+        QFETCH(int, column);
+        QFETCH(bool, same_cell);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        std::vector<GridColumn> cols(6);
+        cols[1] = {"Text", "", 80, CellEditor::Text, false, false, std::nullopt, {}, {}};
+        std::vector<std::string> numbers;
+        for (int i = 0; i < 128; ++i) numbers.push_back(std::to_string(i));
+        cols[2] = {"Position", "", 80, CellEditor::List, false, false, std::nullopt, numbers, {}};
+        cols[3] = {"Value", "", 80, CellEditor::EditableList, false, false, std::nullopt, {"Pressed", "Released"}, {}};
+        cols[4] = {"Other", "", 80, CellEditor::Text, false, false, std::nullopt, {}, {}};
+        cols[5] = {"Enable", "", 50, CellEditor::CheckBox, false, false, std::nullopt, {}, {}};
+        Grid g(20, cols);
+        for (int c = 1; c <= 4; ++c) g.set_text(3, c, c == 3 ? "Pressed" : "12");
+        g.set_text(3, 5, "Y");
+        view->set_grid(&g);
+        view->setFocus();
+        // The row is current from an earlier click; then the cell is clicked and typed into at once.
+        const int first = same_cell ? column : 4;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(idx(3, first)).center());
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        if (auto* open = view->viewport()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly); open && open->isVisible()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(idx(3, column)).center());
+        for (QChar ch : typed) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        if (column != 5) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(QString::fromStdString(g.text(3, column)), expected);
+        view->set_grid(&grid);
     }
 
     void typedTextIsNotAChoice() {

@@ -17,11 +17,37 @@ GridListEditor::GridListEditor(bool editable, QWidget* parent) : QComboBox(paren
     if (editable)
         connect(lineEdit(), &QLineEdit::textEdited, this, [this] { picked_from_popup_ = false; });
     connect(this, &QComboBox::activated, this, [this](int) {
-        // In a fixed list every activation is a choice; in one that takes typed text only a
-        // pick from the open list is (Enter after typing also activates).
-        if (!isEditable() || picked_from_popup_) emit chosen();
+        // Only a pick from the open list is a choice at once. A fixed list's item reached by
+        // typing is one when the edit ends; in a list that takes typed text it is just text
+        // (Enter after typing also activates).
+        if (picked_from_popup_)
+            emit chosen();
+        else if (!isEditable())
+            typed_choice_ = true;
         picked_from_popup_ = false;
     });
+}
+
+void GridListEditor::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    const bool typing = !text.isEmpty() && text.at(0).isPrint() &&
+                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (isEditable() || !typing) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    // Keys typed in quick succession spell one item, found from the top of the list: "10" is
+    // item 10, not the next item after the current one that begins with "1".
+    if (!last_key_.isValid() || last_key_.elapsed() > QApplication::keyboardInputInterval()) typed_.clear();
+    last_key_.start();
+    typed_ += text;
+    int i = findText(typed_, Qt::MatchFixedString);
+    if (i < 0) i = findText(typed_, Qt::MatchStartsWith);
+    if (i >= 0) {
+        setCurrentIndex(i);
+        typed_choice_ = true;
+    }
+    event->accept();
 }
 
 void GridListEditor::hidePopup() {
@@ -110,7 +136,10 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
     }
     // A fixed list left without a choice keeps the cell as it was.
     if (!combo->isEditable() && combo->currentIndex() < 0) return;
-    model->setData(index, combo->currentText(), Qt::EditRole);
+    const QString text = combo->currentText();
+    if (!model->setData(index, text, Qt::EditRole)) return;
+    // An item reached by typing is reported like one picked from the open list.
+    if (combo->typed_choice()) emit const_cast<GridDelegate*>(this)->itemChosen(index, text);
 }
 
 bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

@@ -1,5 +1,6 @@
 #pragma once
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
@@ -17,12 +18,23 @@ public:
 
     QPersistentModelIndex index;
 
+    // True when a fixed list's item was chosen by typing or the arrow keys since the editor
+    // opened; it counts as a choice when the edit ends rather than at once, so that every
+    // typed key of "10" reaches the list before the cell closes.
+    bool typed_choice() const { return typed_choice_; }
+
 signals:
     // An item was picked from the open list (not typed).
     void chosen();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     bool picked_from_popup_ = false;
+    bool typed_choice_ = false;
+    QString typed_;             // keys typed into a fixed list in quick succession
+    QElapsedTimer last_key_;
 };
 
 // One delegate for every column of a grid: it looks at the column's editor kind.

@@ -1,8 +1,10 @@
 #include "ui/grid/grid_view.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QStyleOptionHeader>
@@ -173,9 +175,38 @@ bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     return started;
 }
 
+bool GridView::type_into_current_cell(QKeyEvent* event) {
+    constexpr Qt::KeyboardModifiers typing = Qt::ShiftModifier | Qt::KeypadModifier | Qt::GroupSwitchModifier;
+    const QString text = event->text();
+    if (text.isEmpty() || !text.at(0).isPrint() || (event->modifiers() & ~typing)) return false;
+    const QModelIndex i = currentIndex();
+    if (!i.isValid() || model_ == nullptr || model_->is_check_cell(i) || !(model()->flags(i) & Qt::ItemIsEditable))
+        return false;
+    // Qt keeps a click on the current cell waiting for the double-click time before it opens
+    // the editor, and drops the keys typed meanwhile; a double-click edit opens it now and
+    // cancels that wait. Typing chooses from a list without popping it.
+    popup_for_ = QPersistentModelIndex();
+    if (!QTableView::edit(i, DoubleClicked, nullptr)) return false;
+    QWidget* editor = indexWidget(i);
+    if (editor == nullptr) return false;
+    QWidget* target = editor;
+    if (auto* combo = qobject_cast<GridListEditor*>(editor); combo != nullptr && combo->isEditable()) {
+        combo->lineEdit()->selectAll();  // typing replaces the cell, as in a text cell
+        target = combo->lineEdit();
+    } else if (editor->focusProxy() != nullptr) {
+        target = editor->focusProxy();
+    }
+    QCoreApplication::sendEvent(target, event);
+    return true;
+}
+
 void GridView::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState &&
         apply_enter_rule()) {
+        event->accept();
+        return;
+    }
+    if (state() != EditingState && type_into_current_cell(event)) {
         event->accept();
         return;
     }

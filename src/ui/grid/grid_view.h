@@ -89,6 +89,8 @@ protected:
 private:
     void on_header_menu(const QPoint& pos);
     bool apply_enter_rule();
+    // Opens the current cell's editor with the typed key; false when the key is not typing.
+    bool type_into_current_cell(QKeyEvent* event);
 
     Grid* grid_ = nullptr;
     GridModel* model_ = nullptr;
