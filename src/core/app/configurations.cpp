@@ -13,6 +13,9 @@ int Create_Configuration(const std::filesystem::path& projects_path, const std::
     if (name.empty()) return Entry_Name_Empty;
     // A name must stay one folder below PROJECTS: never probe or create anything elsewhere.
     if (!is_plain_name(name)) return Entry_Name_Not_Created;
+    // A folder whose name starts with "." is hidden and never listed by Open: refuse it rather
+    // than make a configuration the program cannot find again.
+    if (name.front() == '.') return Entry_Name_Not_Created;
     const fs::path folder = projects_path / name;
     std::error_code ec;
     if (fs::is_directory(folder, ec)) return Entry_Name_Exists;
@@ -54,6 +57,10 @@ std::vector<std::string> Load_Existing_Configuration(const std::filesystem::path
 }
 
 int Search_Open_Conf(const std::vector<std::string>& SL, const std::string& name) {
+    // Folder names differ in case on this file system: the exact name wins.
+    for (size_t i = 0; i < SL.size(); ++i) {
+        if (SL[i] == name) return static_cast<int>(i);
+    }
     for (size_t i = 0; i < SL.size(); ++i) {
         if (iequals_ascii(SL[i], name)) return static_cast<int>(i);
     }

@@ -15,7 +15,8 @@ inline constexpr int Entry_Name_Not_Created = 105;
 // Creates `projects_path`/`name` (one level, the name exactly as typed) with an empty `bin`
 // sub-folder. Returns 0 when created, else the entry of the first refusal: 107 empty name,
 // 106 the folder exists, 105 it cannot be created (also for a name that would reach another
-// folder: a separator, "." or "..", an absolute path).
+// folder: a separator, "." or "..", an absolute path; and for a name starting with ".", a
+// hidden folder that the list of configurations never shows).
 int Create_Configuration(const std::filesystem::path& projects_path, const std::string& name);
 
 // Makes `name` (a folder under Projects_Path) the active configuration and sets the file
@@ -26,7 +27,8 @@ void Activate_Configuration(SharedState& state, const std::string& name);
 // to letter case; files and hidden folders are left out. A missing folder gives an empty list.
 std::vector<std::string> Load_Existing_Configuration(const std::filesystem::path& projects_path);
 
-// Position of the first entry of `SL` equal to `name` ignoring the case of a-z, or -1.
+// Position of the entry of `SL` equal to `name`, else of the first one equal ignoring the
+// case of a-z, else -1.
 int Search_Open_Conf(const std::vector<std::string>& SL, const std::string& name);
 
 // Name of the active configuration as read from Conf_Path; empty when none is active.

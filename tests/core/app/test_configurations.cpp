@@ -58,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"existing", "Existing", Entry_Name_Exists},
                       NameCase{"blank alone is a name", " ", 0},
                       NameCase{"a file of that name", "plainfile", Entry_Name_Not_Created},
+                      NameCase{"hidden, never listed", ".cfg", Entry_Name_Not_Created},
+                      NameCase{"hidden, blank after the dot", ". ", Entry_Name_Not_Created},
+                      NameCase{"dot inside is fine", "Site.2", 0},
                       NameCase{"too long for the file system", std::string(300, 'x'), Entry_Name_Not_Created},
                       NameCase{"dot", ".", Entry_Name_Not_Created},
                       NameCase{"dot dot", "..", Entry_Name_Not_Created},
@@ -112,6 +115,13 @@ TEST(OpenConfiguration, SearchIgnoresCaseOfLettersOnly) {
     EXPECT_EQ(Search_Open_Conf(SL, "Ülm"), 3);
     EXPECT_EQ(Search_Open_Conf(SL, ""), -1);
     EXPECT_EQ(Search_Open_Conf({}, "x"), -1);
+}
+
+TEST(OpenConfiguration, ExactNameWinsOverOneDifferingInCase) {
+    const std::vector<std::string> SL{"Taken", "taken"};
+    EXPECT_EQ(Search_Open_Conf(SL, "taken"), 1);
+    EXPECT_EQ(Search_Open_Conf(SL, "Taken"), 0);
+    EXPECT_EQ(Search_Open_Conf(SL, "TAKEN"), 0);
 }
 
 TEST(OpenConfiguration, ActiveNameFollowsConfPath) {
