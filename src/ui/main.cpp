@@ -1,12 +1,13 @@
 #include <QApplication>
 
+#include "app/workflow.h"
 #include "ui/main_window.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    varnisto::MessageBoxPrompts prompts;
+    varnisto::MessageBoxPrompts prompts(varnisto::to_q(varnisto::program_title()));
     varnisto::TFVarnistoreFirmWare FVarnistoreFirmWare(varnisto::path_from_q(QCoreApplication::applicationDirPath()),
                                                        prompts);
     FVarnistoreFirmWare.show();

@@ -9,19 +9,18 @@ namespace varnisto {
 
 namespace {
 QWidget* owner() { return QApplication::activeWindow(); }
-QString title() { return QApplication::applicationDisplayName(); }
 }  // namespace
 
 void MessageBoxPrompts::error(const std::string& text) {
-    QMessageBox::critical(owner(), title(), to_q(text), QMessageBox::Ok);
+    QMessageBox::critical(owner(), title_, to_q(text), QMessageBox::Ok);
 }
 
 void MessageBoxPrompts::warning(const std::string& text) {
-    QMessageBox::warning(owner(), title(), to_q(text), QMessageBox::Ok);
+    QMessageBox::warning(owner(), title_, to_q(text), QMessageBox::Ok);
 }
 
 bool MessageBoxPrompts::question(const std::string& text) {
-    return QMessageBox::question(owner(), title(), to_q(text), QMessageBox::Yes | QMessageBox::No,
+    return QMessageBox::question(owner(), title_, to_q(text), QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 

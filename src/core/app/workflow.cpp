@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "app/version.h"
+#include "util/text.h"
 
 namespace varnisto {
 
@@ -30,5 +31,7 @@ std::pair<std::string, std::string> configuration_lines(const SharedState& state
 std::string main_window_title(const SharedState& state) {
     return std::string(Maker_Name) + " - Configurator " + state.SW_Code + " - DALI / Modbus Master ";
 }
+
+std::string program_title() { return trim(main_window_title(SharedState{})); }
 
 }  // namespace varnisto

@@ -26,6 +26,10 @@ std::pair<std::string, std::string> configuration_lines(const SharedState& state
 // The main window's title: maker, "Configurator", product code and "DALI / Modbus Master ".
 std::string main_window_title(const SharedState& state);
 
+// The program's title for the message boxes: the main window's title without its trailing
+// blank, for the product this program is built for.
+std::string program_title();
+
 // True when the periodic update check may run (both internet flags set).
 inline bool update_check_enabled(const SharedState& state) { return state.enable_internet && state.enable_update; }
 
