@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +28,7 @@ enum class ParGenElement {
 
 // Number of elements under the root of ParGen.xml.
 inline constexpr int ParGen_Element_Count = 25;
+static_assert(static_cast<int>(ParGenElement::DALI_ENABLE_DALI_2) + 1 == ParGen_Element_Count);
 
 // Element names of ParGen.xml in file order (indexed by ParGenElement).
 inline constexpr std::array<const char*, ParGen_Element_Count> ParGen_Element_Names{
@@ -96,8 +96,8 @@ inline constexpr IpBytes Default_IP_Address{192, 168, 0, 10};
 inline constexpr IpBytes Default_Subnet_Mask{255, 255, 255, 0};
 inline constexpr IpBytes Default_Gateway{192, 168, 0, 1};
 inline constexpr int Default_Serial_Index = Serial_RS232_Index;
-inline constexpr int Default_Baud_Index = 7;  // 115200
-inline constexpr int Default_Parity_Index = 0;  // NONE
+inline constexpr int Default_Baud_Index = 7;      // 115200
+inline constexpr int Default_Parity_Index = 0;    // NONE
 inline constexpr int Default_StopBits_Index = 0;  // 1 stop bit
 inline constexpr int Default_Modbus_Timeout = 1000;
 inline constexpr int Default_Modbus_Cyclic = 100;
