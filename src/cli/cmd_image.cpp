@@ -62,7 +62,7 @@ int inspect(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 }
 
 const CommandRegistration build_reg{{"build", "build FOLDER",
-                                     "build the configuration image of FOLDER into FOLDER/bin/bank.bin", build}};
+                                     "build the configuration image of FOLDER into " + image_path("FOLDER").generic_string(), build}};
 const CommandRegistration inspect_reg{{"inspect", "inspect FILE [--json]",
                                        "decode a configuration image as text, or as JSON", inspect}};
 

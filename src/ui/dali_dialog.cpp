@@ -282,10 +282,10 @@ void TFDALI_Access::On_Copy_Row() {
 void TFDALI_Access::On_Paste_Row() {
     const Page p = page();
     if (p == Page_Set_Access && ASG->current_row() >= 1) {
-        Grid_Paste_Row_Chk(ctx_, access_, ASG->current_row(), Do_Copy);
+        Grid_Paste_Row_Chk(paste_prompts(ctx_), ctx_.state.Row_Clipboard, access_, ASG->current_row(), Do_Copy);
         ASG->refresh();
     } else if (p == Page_Functions && ACG->current_row() >= 1) {
-        Grid_Paste_Row(ctx_, functions_, ACG->current_row(), Do_Copy_Fun);
+        Grid_Paste_Row(paste_prompts(ctx_), ctx_.state.Row_Clipboard, functions_, ACG->current_row(), Do_Copy_Fun);
         ACG->refresh();
     }
 }

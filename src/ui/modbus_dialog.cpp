@@ -226,7 +226,7 @@ void TFSetAccess::Btn_Paste_Row_Click() {
         const CellPos cur = view->current_cell();
         if (cur.row < 1) return;
         const bool copied = read_active() ? Do_Copy_In_Read : Do_Copy_In_Write;
-        if (Grid_Paste_Row(ctx_, active_grid(), cur.row, copied, ColumnScope::All)) view->refresh();
+        if (Grid_Paste_Row(paste_prompts(ctx_), ctx_.state.Row_Clipboard, active_grid(), cur.row, copied, ColumnScope::All)) view->refresh();
     });
 }
 

@@ -10,7 +10,7 @@ namespace varnisto {
 // The values the program keeps from one run to the next in Varnisto.xml.
 struct Settings {
     std::string projectname;
-    std::string ipaddress = "192.168.2.205";
+    std::string ipaddress = dotted_text(Unconfigured_IP_Address);
     std::string language = "English";
     bool enable_internet = false;
     bool enable_update = false;

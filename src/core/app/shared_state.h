@@ -3,8 +3,10 @@
 #include <string>
 
 #include "app/version.h"
+#include "formats/par_gen_format.h"
 #include "formats/project_files.h"
 #include "tables/row_clipboard.h"
+#include "util/names.h"
 
 namespace varnisto {
 
@@ -23,7 +25,7 @@ struct SharedState {
     std::filesystem::path DALI2_Access_File;
     std::filesystem::path ModbusM_SetAccess_File;
 
-    std::string Last_IP_Address = "192.168.2.205";
+    std::string Last_IP_Address = dotted_text(Unconfigured_IP_Address);
     std::string Language_Name = "English";
     bool enable_internet = false;
     bool enable_update = false;
@@ -52,9 +54,5 @@ struct SharedState {
     // True when a configuration is active.
     bool has_configuration() const { return !Conf_Path.empty(); }
 };
-
-// A configuration or language name that can safely be joined to a folder: not empty,
-// not "." or "..", no path separator, not absolute.
-bool is_plain_name(const std::string& name);
 
 }  // namespace varnisto

@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "formats/par_gen_format.h"
+
 namespace varnisto::image {
 
 // Sizes and places of the five sections of the configuration image.
@@ -99,10 +101,10 @@ struct DaliSection {
 struct ParameterBlock {
     std::uint32_t Modbus_Timeout = 0;
     std::uint32_t Modbus_Cyclic_Delay = 0;
-    std::array<std::uint8_t, 4> IP_Address{192, 168, 2, 205};
-    std::array<std::uint8_t, 4> Subnet_Mask{255, 255, 255, 0};
-    std::array<std::uint8_t, 4> Gateway{255, 255, 255, 255};
-    std::uint16_t Console_Port = 10001;
+    std::array<std::uint8_t, 4> IP_Address = Unconfigured_IP_Address;
+    std::array<std::uint8_t, 4> Subnet_Mask = Default_Subnet_Mask;
+    std::array<std::uint8_t, 4> Gateway = Unused_Gateway;
+    std::uint16_t Console_Port = Default_Console_Port;
     std::uint32_t Request_Count = 0;
     std::uint8_t Serial_Is_RS232 = 0;
     std::uint8_t Map_Flags = 0;

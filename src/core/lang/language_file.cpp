@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <system_error>
 
-#include "app/shared_state.h"
 #include "util/atomic_file.h"
 #include "util/errors.h"
 #include "util/int_text.h"
+#include "util/names.h"
 #include "util/text.h"
 #include "util/utf8.h"
 

@@ -2,9 +2,10 @@
 #include <array>
 #include <filesystem>
 #include <pugixml.hpp>
-#include <span>
 #include <string>
 #include <string_view>
+
+#include "formats/par_gen_format.h"
 
 namespace varnisto {
 
@@ -12,38 +13,34 @@ namespace varnisto {
 // text, lists as 0-based item index (any integer read from a file, -1 for no selection),
 // flags as booleans. Defaults are those of a configuration without ParGen.xml.
 struct ParGen {
-    std::array<std::string, 4> MTCPs_IP{"192", "168", "0", "10"};
-    std::array<std::string, 4> MTCPs_SUB{"255", "255", "255", "0"};
+    std::array<std::string, 4> MTCPs_IP = byte_texts(Default_IP_Address);
+    std::array<std::string, 4> MTCPs_SUB = byte_texts(Default_Subnet_Mask);
     bool MTCPs_EN_GAT = false;
-    std::array<std::string, 4> MTCPs_GAT{"192", "168", "0", "1"};
-    int ModbusM_SERIAL = 0;
-    int ModbusM_BAUDRATE = 7;
-    int ModbusM_PARITY = 0;
-    int ModbusM_STOPBITS = 0;
-    std::string ModbusM_TIMEOUT = "1000";
-    std::string ModbusM_CYCLIC = "100";
+    std::array<std::string, 4> MTCPs_GAT = byte_texts(Default_Gateway);
+    int ModbusM_SERIAL = Default_Serial_Index;
+    int ModbusM_BAUDRATE = Default_Baud_Index;
+    int ModbusM_PARITY = Default_Parity_Index;
+    int ModbusM_STOPBITS = Default_StopBits_Index;
+    std::string ModbusM_TIMEOUT = std::to_string(Default_Modbus_Timeout);
+    std::string ModbusM_CYCLIC = std::to_string(Default_Modbus_Cyclic);
     bool ModbusM_DALI_MAP = false;
-    std::string DALI_CONSOLE_PORT = "10001";
+    std::string DALI_CONSOLE_PORT = std::to_string(Default_Console_Port);
     bool DALI_SWITCH_OFF = false;
-    std::string DALI_TIMEOUT = "0";
+    std::string DALI_TIMEOUT = std::to_string(Default_DALI_Timeout);
     bool DALI_DISABLE_SCAN = false;
     bool DALI_ENABLE_DALI_2 = false;
 
     bool operator==(const ParGen&) const = default;
 };
 
-// Number of elements under the root of ParGen.xml.
-inline constexpr int ParGen_Element_Count = 25;
+// The text an element of ParGen.xml stores for `p` (edit texts as typed, list indexes as
+// decimal text, flags as "1"/"0").
+std::string stored_text(const ParGen& p, ParGenElement e);
 
-// Element names of ParGen.xml in file order.
-extern const std::array<const char*, ParGen_Element_Count> ParGen_Element_Names;
-
-// Fixed, untranslated items of the four lists, index order.
-inline constexpr std::array<std::string_view, 2> Serial_Items{"RS232", "RS485"};
-inline constexpr std::array<std::string_view, 8> Baud_Items{"1200",  "2400",  "4800",  "9600",
-                                                            "19200", "38400", "57600", "115200"};
-inline constexpr std::array<std::string_view, 3> Parity_Items{"NONE", "ODD", "EVEN"};
-inline constexpr std::array<std::string_view, 2> StopBits_Items{"1 Stop Bits", "2 Stop Bits"};
+// Takes the text of a present element into `p` by the dialog's readings: edit texts
+// unchanged, list indexes as integers (the default index for a text that is not one), flags
+// set only by "1".
+void read_element(ParGen& p, ParGenElement e, const std::string& text);
 
 // Reads the parameters from a parsed document: the first element is the root whatever its
 // name; each element is found by name and a missing one leaves its field at the default.

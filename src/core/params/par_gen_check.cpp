@@ -14,8 +14,8 @@ bool in_range(const std::string& text, std::int64_t lo, std::int64_t hi) {
 
 }  // namespace
 
-std::optional<ParGenFailure> Controllo_Dati(const ParGen& p, const StringTable& texts) {
-    auto fail = [&](int entry) { return std::optional<ParGenFailure>(ParGenFailure{entry, texts[entry]}); };
+std::optional<CheckFailure> Controllo_Dati(const ParGen& p, const StringTable& texts) {
+    auto fail = [&](int entry) { return std::optional<CheckFailure>(CheckFailure{entry, texts[entry]}); };
     for (int i = 0; i < 4; ++i) {
         if (!in_range(p.MTCPs_IP[static_cast<size_t>(i)], 0, 255)) return fail(469 + i);
     }

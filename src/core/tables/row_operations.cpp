@@ -54,16 +54,16 @@ void Grid_Copy_Row(RowClipboard& clipboard, const Grid& grid, int row, ColumnSco
     for (int c : scope_columns(grid, scope)) clipboard.texts.push_back(grid.text(row, c));
 }
 
-bool Grid_Paste_Row(AppContext& ctx, Grid& grid, int row, bool copied, ColumnScope scope) {
+bool Grid_Paste_Row(const PastePrompts& prompts, const RowClipboard& clip, Grid& grid, int row, bool copied,
+                    ColumnScope scope) {
     if (!row_ok(grid, row)) return false;
-    const RowClipboard& clip = ctx.state.Row_Clipboard;
     if (!copied) {
-        ctx.prompts.error(ctx.texts[Text_Nothing_Copied]);
+        prompts.error(Text_Nothing_Copied);
         return false;
     }
     std::vector<int> cols = scope_columns(grid, scope);
     if (cols.size() != clip.texts.size()) {
-        ctx.prompts.error(ctx.texts[Text_Copy_Not_Fitting]);
+        prompts.error(Text_Copy_Not_Fitting);
         return false;
     }
     bool in_use = false;
@@ -73,7 +73,7 @@ bool Grid_Paste_Row(AppContext& ctx, Grid& grid, int row, bool copied, ColumnSco
             break;
         }
     }
-    if (in_use && !ctx.prompts.question(ctx.texts[Text_Row_Already_Used])) return false;
+    if (in_use && !prompts.confirm(Text_Row_Already_Used)) return false;
     for (size_t k = 0; k < cols.size(); ++k) grid.set_text(row, cols[k], clip.texts[k]);
     return true;
 }
@@ -106,15 +106,14 @@ void Grid_Copy_Row_Chk(RowClipboard& clipboard, const Grid& grid, int row) {
     }
 }
 
-bool Grid_Paste_Row_Chk(AppContext& ctx, Grid& grid, int row, bool copied) {
+bool Grid_Paste_Row_Chk(const PastePrompts& prompts, const RowClipboard& clip, Grid& grid, int row, bool copied) {
     if (!row_ok(grid, row)) return false;
-    const RowClipboard& clip = ctx.state.Row_Clipboard;
     if (!copied) {
-        ctx.prompts.error(ctx.texts[Text_Nothing_Copied]);
+        prompts.error(Text_Nothing_Copied);
         return false;
     }
     if (static_cast<size_t>(grid.column_total() - 1) != clip.texts.size()) {
-        ctx.prompts.error(ctx.texts[Text_Copy_Not_Fitting]);
+        prompts.error(Text_Copy_Not_Fitting);
         return false;
     }
     bool in_use = false;
@@ -125,7 +124,7 @@ bool Grid_Paste_Row_Chk(AppContext& ctx, Grid& grid, int row, bool copied) {
             break;
         }
     }
-    if (in_use && !ctx.prompts.question(ctx.texts[Text_Row_Already_Used])) return false;
+    if (in_use && !prompts.confirm(Text_Row_Already_Used)) return false;
     for (size_t k = 0; k < clip.texts.size(); ++k) {
         GridCell& cell = grid.cell(row, static_cast<int>(k) + 1);
         // Flags from a copy of the text family are absent: every cell is then a text.

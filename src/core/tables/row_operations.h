@@ -1,5 +1,6 @@
 #pragma once
-#include "app/app_context.h"
+#include <functional>
+
 #include "tables/grid.h"
 #include "tables/row_clipboard.h"
 
@@ -9,6 +10,13 @@ namespace varnisto {
 inline constexpr int Text_Row_Already_Used = 900;
 inline constexpr int Text_Copy_Not_Fitting = 901;
 inline constexpr int Text_Nothing_Copied = 902;
+
+// How a paste speaks to the user; each is given the string-table entry of its text. The
+// program passes its message boxes, tests a script.
+struct PastePrompts {
+    std::function<void(int entry)> error;    // an error message with one OK button
+    std::function<bool(int entry)> confirm;  // a question with Yes and No; true for Yes
+};
 
 // Which columns the text family of copy and paste covers: the visible data columns, or every
 // data column including hidden ones (tables whose hidden fields travel with the row).
@@ -22,7 +30,8 @@ void Grid_Copy_Row(RowClipboard& clipboard, const Grid& grid, int row, ColumnSco
 // Pastes the clipboard over the row's data columns in `scope`: 902 when `copied` is false, 901
 // when the clipboard does not have one text per column, question 900 when the row is in use
 // (a non-check-box cell with a text that is not blank). True when the row was written.
-bool Grid_Paste_Row(AppContext& ctx, Grid& grid, int row, bool copied, ColumnScope scope = ColumnScope::Visible);
+bool Grid_Paste_Row(const PastePrompts& prompts, const RowClipboard& clipboard, Grid& grid, int row, bool copied,
+                    ColumnScope scope = ColumnScope::Visible);
 
 // Removes the row's content: the rows below move up one (all data columns), the last row is
 // emptied. Column 0 and the number of rows stay.
@@ -40,7 +49,7 @@ void Grid_Copy_Row_Chk(RowClipboard& clipboard, const Grid& grid, int row);
 // Pastes over every data column (check boxes from "Y" / "N"), with the errors 902 and 901
 // and the question 900 (a non-check-box cell with any non-empty text counts as in use).
 // True when the row was written.
-bool Grid_Paste_Row_Chk(AppContext& ctx, Grid& grid, int row, bool copied);
+bool Grid_Paste_Row_Chk(const PastePrompts& prompts, const RowClipboard& clipboard, Grid& grid, int row, bool copied);
 
 // As Grid_Delete_Row, moving check states and read-only flags too; the freed last row is
 // read-only, its check box in column 1 checked when `enable` is true.

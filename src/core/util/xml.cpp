@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <sstream>
 
-#include "app/version.h"
 #include "util/atomic_file.h"
 #include "util/errors.h"
+#include "util/software_version.h"
 
 namespace varnisto {
 

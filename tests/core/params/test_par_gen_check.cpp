@@ -104,5 +104,5 @@ TEST(ParGenCheckTexts, MessageComesFromTheTableAtCheckTime) {
     texts.set(466, "Porta errata");
     ParGen p;
     p.DALI_CONSOLE_PORT = "10000";
-    EXPECT_EQ(Controllo_Dati(p, texts), (ParGenFailure{466, "Porta errata"}));
+    EXPECT_EQ(Controllo_Dati(p, texts), (CheckFailure{466, "Porta errata"}));
 }

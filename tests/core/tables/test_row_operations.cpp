@@ -43,6 +43,7 @@ struct Fixture : ::testing::Test {
     StringTable texts;
     test::ScriptedPrompts prompts;
     AppContext ctx{state, texts, prompts};
+    PastePrompts paste = paste_prompts(ctx);
 };
 
 }  // namespace
@@ -109,7 +110,7 @@ TEST_F(Fixture, CopyPasteVisibleColumnsIntoEmptyRowNeedsNoQuestion) {
     Grid_Copy_Row(state.Row_Clipboard, g, 1);
     EXPECT_EQ(state.Row_Clipboard.texts, (std::vector<std::string>{"a1", "a2", "a3"}));
     g.set_text(3, 1, "N");  // only the check box holds something: not in use
-    EXPECT_TRUE(Grid_Paste_Row(ctx, g, 3, true));
+    EXPECT_TRUE(Grid_Paste_Row(paste, state.Row_Clipboard, g, 3, true));
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(g.text(3, 1), "a1");
     EXPECT_EQ(g.text(3, 3), "a3");
@@ -121,10 +122,10 @@ TEST_F(Fixture, PasteAllScopeCarriesHiddenColumns) {
     fill_row(g, 1, "a");
     Grid_Copy_Row(state.Row_Clipboard, g, 1, ColumnScope::All);
     ASSERT_EQ(state.Row_Clipboard.texts.size(), 4u);
-    EXPECT_TRUE(Grid_Paste_Row(ctx, g, 2, true, ColumnScope::All));
+    EXPECT_TRUE(Grid_Paste_Row(paste, state.Row_Clipboard, g, 2, true, ColumnScope::All));
     EXPECT_EQ(g.text(2, 4), "a4");
     // A clipboard of all columns does not fit the visible scope.
-    EXPECT_FALSE(Grid_Paste_Row(ctx, g, 3, true));
+    EXPECT_FALSE(Grid_Paste_Row(paste, state.Row_Clipboard, g, 3, true));
     EXPECT_EQ(prompts.errors(), std::vector<std::string>{texts[901]});
 }
 
@@ -134,9 +135,9 @@ TEST_F(Fixture, PasteOverRowInUseAsksAndNoKeepsIt) {
     g.set_text(2, 3, "old");
     Grid_Copy_Row(state.Row_Clipboard, g, 1);
     prompts.answers = {false, true};
-    EXPECT_FALSE(Grid_Paste_Row(ctx, g, 2, true));
+    EXPECT_FALSE(Grid_Paste_Row(paste, state.Row_Clipboard, g, 2, true));
     EXPECT_EQ(g.text(2, 3), "old");
-    EXPECT_TRUE(Grid_Paste_Row(ctx, g, 2, true));
+    EXPECT_TRUE(Grid_Paste_Row(paste, state.Row_Clipboard, g, 2, true));
     EXPECT_EQ(g.text(2, 3), "a3");
     EXPECT_EQ(prompts.questions(),
               (std::vector<std::string>{"Row Already used. Do you want to overwrite the values?",
@@ -148,7 +149,7 @@ TEST_F(Fixture, BlankTextIsNotInUseInTextFamily) {
     fill_row(g, 1, "a");
     g.set_text(2, 2, "   ");
     Grid_Copy_Row(state.Row_Clipboard, g, 1);
-    EXPECT_TRUE(Grid_Paste_Row(ctx, g, 2, true));
+    EXPECT_TRUE(Grid_Paste_Row(paste, state.Row_Clipboard, g, 2, true));
     EXPECT_TRUE(prompts.questions().empty());
 }
 
@@ -156,7 +157,7 @@ TEST_F(Fixture, PasteWithoutCopyInThisTableShows902EvenWithClipboardFull) {
     Grid g = text_grid();
     fill_row(g, 1, "a");
     Grid_Copy_Row(state.Row_Clipboard, g, 1);
-    EXPECT_FALSE(Grid_Paste_Row(ctx, g, 2, false));
+    EXPECT_FALSE(Grid_Paste_Row(paste, state.Row_Clipboard, g, 2, false));
     EXPECT_EQ(prompts.errors(), std::vector<std::string>{"Error!!! Copy a valid row before Paste it"});
     EXPECT_EQ(g.text(2, 2), "");
 }
@@ -167,7 +168,7 @@ TEST_F(Fixture, PasteFromTableWithOtherColumnCountShows901) {
     fill_row(other, 1, "x");
     Grid_Copy_Row(state.Row_Clipboard, other, 1);
     Grid g = text_grid();
-    EXPECT_FALSE(Grid_Paste_Row(ctx, g, 1, true));
+    EXPECT_FALSE(Grid_Paste_Row(paste, state.Row_Clipboard, g, 1, true));
     EXPECT_EQ(prompts.errors(), std::vector<std::string>{"Error in the Copy values!!! Copy a valid row before Paste it"});
 }
 
@@ -180,7 +181,7 @@ TEST_F(Fixture, ChkCopyPasteCarriesCheckStates) {
     EXPECT_EQ(state.Row_Clipboard.texts, (std::vector<std::string>{"Y", "t", "N"}));
     EXPECT_EQ(state.Row_Clipboard.check_flags, (std::vector<bool>{true, false, true}));
     g.cell(2, 3).checked = true;  // check boxes alone do not make the row in use
-    EXPECT_TRUE(Grid_Paste_Row_Chk(ctx, g, 2, true));
+    EXPECT_TRUE(Grid_Paste_Row_Chk(paste, state.Row_Clipboard, g, 2, true));
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_TRUE(g.cell(2, 1).checked);
     EXPECT_FALSE(g.cell(2, 3).checked);
@@ -192,18 +193,18 @@ TEST_F(Fixture, ChkPasteCountsBlankTextAsInUse) {
     Grid_Copy_Row_Chk(state.Row_Clipboard, g, 1);
     g.set_text(2, 2, " ");
     prompts.answers = {false};
-    EXPECT_FALSE(Grid_Paste_Row_Chk(ctx, g, 2, true));
+    EXPECT_FALSE(Grid_Paste_Row_Chk(paste, state.Row_Clipboard, g, 2, true));
     EXPECT_EQ(g.text(2, 2), " ");
     EXPECT_EQ(prompts.questions().size(), 1u);
 }
 
 TEST_F(Fixture, ChkPasteErrors) {
     Grid g = chk_grid();
-    EXPECT_FALSE(Grid_Paste_Row_Chk(ctx, g, 1, false));
+    EXPECT_FALSE(Grid_Paste_Row_Chk(paste, state.Row_Clipboard, g, 1, false));
     std::vector<GridColumn> cols(6);
     Grid other(2, cols);
     Grid_Copy_Row_Chk(state.Row_Clipboard, other, 1);
-    EXPECT_FALSE(Grid_Paste_Row_Chk(ctx, g, 1, true));
+    EXPECT_FALSE(Grid_Paste_Row_Chk(paste, state.Row_Clipboard, g, 1, true));
     EXPECT_EQ(prompts.errors(), (std::vector<std::string>{texts[902], texts[901]}));
 }
 
@@ -217,7 +218,7 @@ TEST_F(Fixture, ChkPasteAfterTextCopyWritesTexts) {
     fill_row(plain, 1, "p");
     Grid_Copy_Row(state.Row_Clipboard, plain, 1);
     EXPECT_TRUE(state.Row_Clipboard.check_flags.empty());
-    EXPECT_TRUE(Grid_Paste_Row_Chk(ctx, g, 1, true));
+    EXPECT_TRUE(Grid_Paste_Row_Chk(paste, state.Row_Clipboard, g, 1, true));
     EXPECT_EQ(g.text(1, 1), "p1");
 }
 
