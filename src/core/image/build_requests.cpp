@@ -5,10 +5,7 @@
 
 #include "formats/modbus_format.h"
 #include "image/build_support.h"
-#include "image/image_codes.h"
-#include "tables/conversions.h"
 #include "util/int_text.h"
-#include "util/text.h"
 #include "util/xml.h"
 
 namespace varnisto::image {

@@ -58,18 +58,22 @@ ColumnDef col(const char* attribute, int title, int width, CellEditor editor, st
     return c;
 }
 
+// Titles are string-table entries in column order: 1710.. read, 1722.. write.
+constexpr int Read_Title_First = 1710;
+constexpr int Write_Title_First = 1722;
+
 ColumnDef read_col(ReadColumn k, int width, CellEditor editor, std::uint32_t colour, std::vector<std::string> items = {}) {
-    return col(N::attribute(read_field(k)), 1710 + k, width, editor, colour, std::move(items));
+    return col(N::attribute(read_field(k)), Read_Title_First + k, width, editor, colour, std::move(items));
 }
 
 ColumnDef write_col(WriteColumn k, int width, CellEditor editor, std::uint32_t colour,
                     std::vector<std::string> items = {}) {
-    return col(N::attribute(write_field(k)), 1722 + k, width, editor, colour, std::move(items));
+    return col(N::attribute(write_field(k)), Write_Title_First + k, width, editor, colour, std::move(items));
 }
 
 std::array<ColumnDef, ReadColumnCount> make_read_columns() {
     std::array<ColumnDef, ReadColumnCount> cols;
-    cols[RdN] = col("", 1710, 40, CellEditor::Text, Colour_White);
+    cols[RdN] = col("", Read_Title_First + RdN, 40, CellEditor::Text, Colour_White);
     cols[RdN].read_only = true;
     cols[RdEnable] = read_col(RdEnable, 50, CellEditor::CheckBox, Colour_Enable);
     cols[RdSlaveID] = read_col(RdSlaveID, 60, CellEditor::Text, Colour_Request);
@@ -87,7 +91,7 @@ std::array<ColumnDef, ReadColumnCount> make_read_columns() {
 
 std::array<ColumnDef, WriteColumnCount> make_write_columns() {
     std::array<ColumnDef, WriteColumnCount> cols;
-    cols[WrN] = col("", 1722, 40, CellEditor::Text, Colour_White);
+    cols[WrN] = col("", Write_Title_First + WrN, 40, CellEditor::Text, Colour_White);
     cols[WrN].read_only = true;
     cols[WrEnable] = write_col(WrEnable, 50, CellEditor::CheckBox, Colour_Enable);
     cols[WrSlaveID] = write_col(WrSlaveID, 60, CellEditor::Text, Colour_Request);

@@ -145,3 +145,55 @@ TEST(ModbusTables, LayoutAndClearing) {
     EXPECT_EQ(read.text(7, RdEnable), "Y");
     EXPECT_EQ(write.text(7, WrOnCMD), "");
 }
+
+// Where a failure points: the table and the column its message names (the last-byte rule
+// counts from the Position). Read and write tables place these fields differently.
+struct PlaceCase {
+    const char* name;
+    bool write;
+    test::ModbusRow row;
+    int column;
+};
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class ModbusCheckPlace : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(ModbusCheckPlace, FailureNamesTableRowAndColumn) {
+    const PlaceCase& c = GetParam();
+    StringTable texts;
+    ModbusTables t;
+    t.read[0] = test::as_read_rule(ReadRow{});
+    t.write[0] = test::as_write_rule(WriteRow{});
+    t.write[1] = test::as_write_rule(WriteRow{});
+    if (c.write)
+        t.write[2] = test::as_write_rule(c.row);
+    else
+        t.read[1] = test::as_read_rule(c.row);
+    const auto failure = Controllo_dati(t, texts);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->table, c.write ? 1 : 0);
+    EXPECT_EQ(failure->row, c.write ? 3 : 2);
+    EXPECT_EQ(failure->column, c.column);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModbusCheckPlace,
+    ::testing::Values(PlaceCase{"read_slave", false, rd({{"slave", "0"}}), RdSlaveID},
+                      PlaceCase{"read_type", false, rd({{"type", ""}}), RdType},
+                      PlaceCase{"read_address", false, rd({{"address", "x"}}), RdAddress},
+                      PlaceCase{"read_npoint", false, rd({{"npoint", "0"}}), RdNPoint},
+                      PlaceCase{"read_poll", false, rd({{"poll", "0"}}), RdPollTime},
+                      PlaceCase{"read_max_error", false, rd({{"max_error", ""}}), RdMaxError},
+                      PlaceCase{"read_position", false, rd({{"position", "128"}}), RdPosition},
+                      PlaceCase{"read_bit", false, rd({{"type", "Input Status"}, {"bit", ""}}), RdBit},
+                      PlaceCase{"read_last_byte", false, rd({{"position", "127"}, {"npoint", "1"}}), RdPosition},
+                      PlaceCase{"write_slave", true, wr({{"slave", "248"}}), WrSlaveID},
+                      PlaceCase{"write_type", true, wr({{"type", " "}}), WrType},
+                      PlaceCase{"write_address", true, wr({{"address", "65536"}}), WrAddress},
+                      PlaceCase{"write_npoint", true, wr({{"npoint", "124"}}), WrNPoint},
+                      PlaceCase{"write_poll", true, wr({{"poll", "-1"}}), WrPollTime},
+                      PlaceCase{"write_max_error", true, wr({{"max_error", "-1"}}), WrMaxError},
+                      PlaceCase{"write_position", true, wr({{"position", "1540"}}), WrPosition},
+                      PlaceCase{"write_bit", true, wr({{"type", "coil status"}, {"bit", ""}}), WrBit},
+                      PlaceCase{"write_last_byte", true, wr({{"position", "1539"}}), WrPosition}),
+    [](const ::testing::TestParamInfo<PlaceCase>& p) { return std::string(p.param.name); });
