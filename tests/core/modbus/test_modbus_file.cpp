@@ -98,7 +98,7 @@ TEST_F(ModbusFile, RowsPast512AreNotLoadedAndReported) {
 }
 
 TEST_F(ModbusFile, MissingFileClearsTablesWithoutReport) {
-    t.read[0][RdSlaveID] = std::string("x");
+    t.read[0][RdSlaveID] = std::string("x");  // a one-character literal trips a false -Wrestrict of g++ 12 at -O3
     ModbusLoadReport rep = Load_Modbus_Access(file, t);
     EXPECT_FALSE(rep.file_found);
     EXPECT_EQ(t.read[0][RdSlaveID], "");

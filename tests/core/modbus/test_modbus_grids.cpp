@@ -34,7 +34,7 @@ TEST(ModbusGrids, FillingFewerRulesClearsTheRowsBelow) {
     read.set_text(3, RdSlaveID, "stale");
     read.set_text(3, RdEnable, "N");
     std::vector<ReadRule> rules(1);
-    rules[0][RdSlaveID] = std::string("9");
+    rules[0][RdSlaveID] = std::string("9");  // a one-character literal trips a false -Wrestrict of g++ 12 at -O3
     fill_read_grid(read, rules);
     EXPECT_EQ(read.text(1, RdSlaveID), "9");
     EXPECT_EQ(read.text(3, RdSlaveID), "");
