@@ -38,7 +38,7 @@ struct Setup {
         Grid read = make_read_table(texts);
         Grid write = make_write_table(texts);
         fill(read, write);
-        Save_Modbus_Access(state.ModbusM_SetAccess_File, read, write);
+        Save_Modbus_Access(state.ModbusM_SetAccess_File, ModbusTables{collect_read_grid(read), collect_write_grid(write)});
     }
 };
 

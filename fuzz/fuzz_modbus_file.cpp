@@ -22,21 +22,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     } catch (const VarnistoError&) {
         return 0;
     }
-    Grid read = make_read_table(texts);
-    Grid write = make_write_table(texts);
-    const ModbusLoadReport report = modbus_tables_from_document(doc, read, write);
+    ModbusTables tables;
+    const ModbusLoadReport report = modbus_tables_from_document(doc, tables);
     if (report.read_rows_dropped < 0 || report.write_rows_dropped < 0) std::abort();
-    (void)Controllo_dati(read, write, texts);
+    (void)Controllo_dati(tables, texts);
 
-    Grid read2 = make_read_table(texts);
-    Grid write2 = make_write_table(texts);
-    modbus_tables_from_document(load_xml_text(Modbus_Access_Xml(read, write), "saved"), read2, write2);
-    for (const auto& [a, b] : {std::pair<const Grid*, const Grid*>{&read, &read2}, {&write, &write2}}) {
-        const int n = rows_in_use(*a);
-        if (rows_in_use(*b) != n) std::abort();
-        for (int r = 1; r <= n; ++r)
-            for (int c = 1; c < a->column_total(); ++c)
-                if (a->text(r, c) != b->text(r, c)) std::abort();
-    }
+    ModbusTables again;
+    modbus_tables_from_document(load_xml_text(Modbus_Access_Xml(tables), "saved"), again);
+    auto same_in_use = [](const auto& a, const auto& b) {
+        const int n = rows_in_use(a);
+        if (rows_in_use(b) != n) std::abort();
+        for (int r = 0; r < n; ++r)
+            if (a[static_cast<size_t>(r)] != b[static_cast<size_t>(r)]) std::abort();
+    };
+    same_in_use(tables.read, again.read);
+    same_in_use(tables.write, again.write);
     return 0;
 }

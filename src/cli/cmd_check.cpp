@@ -58,10 +58,9 @@ int check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
              return std::nullopt;
          }},
         {"Modbus", [&]() -> std::optional<std::string> {
-             Grid read = make_read_table(texts);
-             Grid write = make_write_table(texts);
-             Load_Modbus_Access(files.ModbusM_SetAccess_File, read, write);
-             if (auto f = Controllo_dati(read, write, texts)) return f->text;
+             ModbusTables tables;
+             Load_Modbus_Access(files.ModbusM_SetAccess_File, tables);
+             if (auto f = Controllo_dati(tables, texts)) return f->text;
              return std::nullopt;
          }},
     };

@@ -126,7 +126,10 @@ bool TFSetAccess::Show_Data() {
     ModbusLoadReport report;
     bool ok = true;
     try {
-        report = Load_Modbus_Access(ctx_.state.ModbusM_SetAccess_File, read_, write_);
+        ModbusTables tables;
+        report = Load_Modbus_Access(ctx_.state.ModbusM_SetAccess_File, tables);
+        fill_read_grid(read_, tables.read);
+        fill_write_grid(write_, tables.write);
     } catch (const std::exception& e) {
         ok = false;
         clear_rule_table(read_);
@@ -169,12 +172,13 @@ void TFSetAccess::Btn_OK_Click() {
     guarded([this] {
         read_view_->commit_edit();
         write_view_->commit_edit();
-        if (auto failure = Controllo_dati(read_, write_, ctx_.texts)) {
+        const ModbusTables tables{collect_read_grid(read_), collect_write_grid(write_)};
+        if (auto failure = Controllo_dati(tables, ctx_.texts)) {
             ctx_.prompts.error(failure->text);
             return;
         }
         try {
-            Save_Modbus_Access(ctx_.state.ModbusM_SetAccess_File, read_, write_);
+            Save_Modbus_Access(ctx_.state.ModbusM_SetAccess_File, tables);
         } catch (const std::exception& e) {
             // The old file is whole; the user may correct the cause and press OK again.
             show_general_error(ctx_.prompts, e);

@@ -67,9 +67,9 @@ std::string modbus_message(const std::string& xml) {
     test::TempDir d;
     test::write_text(d / "ModbusM_SetAccess.xml", xml);
     const StringTable texts;
-    Grid read = make_read_table(texts), write = make_write_table(texts);
-    Load_Modbus_Access(d / "ModbusM_SetAccess.xml", read, write);
-    auto f = Controllo_dati(read, write, texts);
+    ModbusTables tables;
+    Load_Modbus_Access(d / "ModbusM_SetAccess.xml", tables);
+    auto f = Controllo_dati(tables, texts);
     return f ? f->text : "(passes)";
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "formats/modbus_format.h"
 #include "image/image_codes.h"
 
 namespace varnisto::image {
@@ -198,7 +199,8 @@ ImageReport inspect_image(Bytes b) {
     }
     std::size_t requests = std::min<std::size_t>(request_count, Request_Records);
     for (std::size_t i = 0; i < requests; ++i) {
-        r.requests.push_back({i, decode_request(b, Request_Table_Offset + i * Request_Record_Size)});
+        const ModbusRequest request = decode_request(b, Request_Table_Offset + i * Request_Record_Size);
+        r.requests.push_back({i, request, modbus_format::type_of_function(request.Modbus_Function)});
     }
     if (std::size_t n = stray_records(b, Request_Table_Offset, Request_Record_Size, requests, Request_Records)) {
         r.notes.push_back(std::to_string(n) + " request records after the ones in use are not zero");

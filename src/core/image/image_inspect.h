@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "image/image_layout.h"
@@ -31,10 +32,12 @@ struct InspectedFunction {
     DaliFunction function;
 };
 
-// A request record and its place in the table.
+// A request record, its place in the table and the Type text its function stands for
+// (empty for a function no Type list gives).
 struct InspectedRequest {
     std::size_t record = 0;
     ModbusRequest request;
+    std::string_view type;
 };
 
 // Everything an image says, decoded; `notes` lists what does not look as the builder writes it.

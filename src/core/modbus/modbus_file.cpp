@@ -1,6 +1,7 @@
 #include "modbus/modbus_file.h"
 
-#include "modbus/modbus_rules.h"
+#include "formats/attribute_row.h"
+#include "formats/modbus_format.h"
 #include "util/atomic_file.h"
 #include "util/xml.h"
 
@@ -8,77 +9,80 @@ namespace varnisto {
 
 namespace {
 
-int load_section(pugi::xml_node section, Grid& table, const char* const* attributes, int columns) {
+namespace N = modbus_format;
+
+constexpr N::Name field(ReadColumn c) { return read_field(c); }
+constexpr N::Name field(WriteColumn c) { return write_field(c); }
+
+template <typename Column, int Count>
+int load_section(pugi::xml_node section, std::vector<ModbusRule<Column, Count>>& rules) {
     if (!section) return 0;
-    if (columns > table.column_total()) columns = table.column_total();
-    int row = 0;
+    size_t row = 0;
     int dropped = 0;
     for (pugi::xml_node child = section.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
-        if (row == table.data_rows()) {
+        if (row == rules.size()) {
             ++dropped;
             continue;
         }
-        ++row;
-        for (int c = 1; c < columns; ++c) {
-            pugi::xml_attribute a = child.attribute(attributes[c]);
-            // A row without Enable is one the image build takes: show it enabled, so that
-            // saving it again does not silently drop it from the device.
-            if (!a && c == 1) {
-                table.set_text(row, c, "Y");
-                continue;
-            }
-            table.set_text(row, c, a ? std::string(a.value()) : std::string());
+        const AttributeRow<N::Names> attributes(child);
+        ModbusRule<Column, Count>& rule = rules[row++];
+        for (int c = 1; c < Count; ++c) {
+            const N::Name name = field(static_cast<Column>(c));
+            pugi::xml_attribute a = attributes.attribute(name);
+            rule.texts[static_cast<size_t>(c)] = a ? std::string_view(a.value()) : N::dialog_missing_text(name);
         }
     }
     return dropped;
 }
 
-void save_section(pugi::xml_node root, const char* name, const Grid& table, const char* const* attributes,
-                  int columns) {
+template <typename Column, int Count>
+void save_section(pugi::xml_node root, const char* name, const std::vector<ModbusRule<Column, Count>>& rules) {
     pugi::xml_node section = root.append_child(name);
-    const int n = rows_in_use(table);
-    for (int r = 1; r <= n; ++r) {
-        pugi::xml_node row = section.append_child("row");
-        for (int c = 1; c < columns; ++c) row.append_attribute(attributes[c]).set_value(table.text(r, c).c_str());
+    const int n = rows_in_use(rules);
+    for (int r = 0; r < n; ++r) {
+        pugi::xml_node row = section.append_child(N::Row_Element);
+        const ModbusRule<Column, Count>& rule = rules[static_cast<size_t>(r)];
+        for (int c = 1; c < Count; ++c) {
+            row.append_attribute(N::attribute(field(static_cast<Column>(c))))
+                .set_value(rule.texts[static_cast<size_t>(c)].c_str());
+        }
     }
 }
 
 }  // namespace
 
-ModbusLoadReport Load_Modbus_Access(const std::filesystem::path& path, Grid& read, Grid& write) {
+ModbusLoadReport Load_Modbus_Access(const std::filesystem::path& path, ModbusTables& tables) {
     ModbusLoadReport report;
-    clear_rule_table(read);
-    clear_rule_table(write);
+    tables = ModbusTables();
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return report;
     const pugi::xml_document doc = load_xml_file(path);
-    report = modbus_tables_from_document(doc, read, write);
+    report = modbus_tables_from_document(doc, tables);
     report.file_found = true;
     return report;
 }
 
-ModbusLoadReport modbus_tables_from_document(const pugi::xml_document& doc, Grid& read, Grid& write) {
+ModbusLoadReport modbus_tables_from_document(const pugi::xml_document& doc, ModbusTables& tables) {
     ModbusLoadReport report;
-    clear_rule_table(read);
-    clear_rule_table(write);
+    tables = ModbusTables();
     pugi::xml_node root = document_root(doc);
     if (!root) return report;
-    report.read_rows_dropped = load_section(root.child("Modbus_Read"), read, Read_Attributes, ReadColumnCount);
-    report.write_rows_dropped = load_section(root.child("Modbus_Write"), write, Write_Attributes, WriteColumnCount);
+    report.read_rows_dropped = load_section(root.child(N::Read_Section), tables.read);
+    report.write_rows_dropped = load_section(root.child(N::Write_Section), tables.write);
     return report;
 }
 
-std::string Modbus_Access_Xml(const Grid& read, const Grid& write) {
+std::string Modbus_Access_Xml(const ModbusTables& tables) {
     pugi::xml_document doc;
-    pugi::xml_node root = start_project_document(doc, "EtherNetIP_to_Modbus");
-    save_section(root, "Modbus_Read", read, Read_Attributes, ReadColumnCount);
-    save_section(root, "Modbus_Write", write, Write_Attributes, WriteColumnCount);
+    pugi::xml_node root = start_project_document(doc, N::Root_Element);
+    save_section(root, N::Read_Section, tables.read);
+    save_section(root, N::Write_Section, tables.write);
     return xml_to_string(doc);
 }
 
-void Save_Modbus_Access(const std::filesystem::path& path, const Grid& read, const Grid& write) {
-    write_file_atomic(path, Modbus_Access_Xml(read, write));
+void Save_Modbus_Access(const std::filesystem::path& path, const ModbusTables& tables) {
+    write_file_atomic(path, Modbus_Access_Xml(tables));
 }
 
 }  // namespace varnisto

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <pugixml.hpp>
 
-#include "tables/grid.h"
+#include "modbus/modbus_rules.h"
 
 namespace varnisto {
 
@@ -15,24 +15,24 @@ struct ModbusLoadReport {
 
 // Clears both tables, then fills them from a parsed document: the first top-level element is
 // the root whatever its name; the children of its Modbus_Read and Modbus_Write fill rows 1..
-// by position, whatever their names; a missing attribute gives an empty cell, a missing
-// section leaves its table cleared.
-ModbusLoadReport modbus_tables_from_document(const pugi::xml_document& doc, Grid& read, Grid& write);
+// by position, whatever their names; a missing attribute gives an empty field (Enable "Y"), a
+// missing section leaves its table cleared.
+ModbusLoadReport modbus_tables_from_document(const pugi::xml_document& doc, ModbusTables& tables);
 
 // Clears both tables, then fills them from the file when it exists: the first top-level
 // element is the root whatever its name; the children of Modbus_Read and Modbus_Write fill
-// rows 1.. by position, whatever their names; a missing attribute gives an empty cell, a
-// missing section leaves its table cleared. Throws VarnistoError when the file cannot be read
-// or is not well-formed.
-ModbusLoadReport Load_Modbus_Access(const std::filesystem::path& path, Grid& read, Grid& write);
+// rows 1.. by position, whatever their names; a missing attribute gives an empty field
+// (Enable "Y"), a missing section leaves its table cleared. Throws VarnistoError when the file
+// cannot be read or is not well-formed.
+ModbusLoadReport Load_Modbus_Access(const std::filesystem::path& path, ModbusTables& tables);
 
 // The document text of both tables: root EtherNetIP_to_Modbus, the version comment, then
 // Modbus_Read and Modbus_Write with one row per rule in use, every attribute in file order
-// with the cell text as it stands.
-std::string Modbus_Access_Xml(const Grid& read, const Grid& write);
+// with the text as it stands.
+std::string Modbus_Access_Xml(const ModbusTables& tables);
 
 // Replaces the file atomically with Modbus_Access_Xml; throws VarnistoError on failure
 // (the old file is then untouched).
-void Save_Modbus_Access(const std::filesystem::path& path, const Grid& read, const Grid& write);
+void Save_Modbus_Access(const std::filesystem::path& path, const ModbusTables& tables);
 
 }  // namespace varnisto

@@ -1,5 +1,7 @@
 #include "modbus/modbus_rules.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "util/int_text.h"
@@ -7,15 +9,26 @@
 
 namespace varnisto {
 
-const char* const Read_Attributes[ReadColumnCount] = {
-    "", "Enable", "Slave_ID", "Type", "Address", "NPoint", "PollTime", "MaxError", "Position", "Bit", "Swap",
-    "Mnemonic"};
-const char* const Write_Attributes[WriteColumnCount] = {
-    "", "Enable", "Slave_ID", "Type", "Address", "NPoint", "PollTime", "OnChange", "OnCMD", "MaxError",
-    "Position", "Bit", "Swap", "Mnemonic"};
-const int Read_Titles[ReadColumnCount] = {1710, 1711, 1712, 1713, 1714, 1715, 1716, 1717, 1718, 1719, 1720, 1721};
-const int Write_Titles[WriteColumnCount] = {1722, 1723, 1724, 1725, 1726, 1727, 1728,
-                                            1729, 1730, 1731, 1732, 1733, 1734, 1735};
+namespace N = modbus_format;
+
+// Columns 1.. are the attributes of a row in file order: the reader, the writer and the
+// column definitions rely on it.
+static_assert(std::size(N::Read_Row) == ReadColumnCount - 1 && std::size(N::Write_Row) == WriteColumnCount - 1);
+static_assert(read_field(RdEnable) == N::Names::Enable && read_field(RdSlaveID) == N::Names::Slave_ID &&
+              read_field(RdType) == N::Names::Type && read_field(RdAddress) == N::Names::Address &&
+              read_field(RdNPoint) == N::Names::NPoint && read_field(RdPollTime) == N::Names::PollTime &&
+              read_field(RdMaxError) == N::Names::MaxError && read_field(RdPosition) == N::Names::Position &&
+              read_field(RdBit) == N::Names::Bit && read_field(RdSwap) == N::Names::Swap &&
+              read_field(RdMnemonic) == N::Names::Mnemonic);
+static_assert(write_field(WrEnable) == N::Names::Enable && write_field(WrSlaveID) == N::Names::Slave_ID &&
+              write_field(WrType) == N::Names::Type && write_field(WrAddress) == N::Names::Address &&
+              write_field(WrNPoint) == N::Names::NPoint && write_field(WrPollTime) == N::Names::PollTime &&
+              write_field(WrOnChange) == N::Names::OnChange && write_field(WrOnCMD) == N::Names::OnCMD &&
+              write_field(WrMaxError) == N::Names::MaxError && write_field(WrPosition) == N::Names::Position &&
+              write_field(WrBit) == N::Names::Bit && write_field(WrSwap) == N::Names::Swap &&
+              write_field(WrMnemonic) == N::Names::Mnemonic);
+// Enable and Slave ID have the same columns in both tables.
+static_assert(RdEnable == 1 && WrEnable == 1 && RdSlaveID == 2 && WrSlaveID == 2);
 
 namespace {
 
@@ -33,13 +46,100 @@ std::vector<std::string> numbers(int from, int to) {
     return out;
 }
 
-GridColumn col(int width, CellEditor editor, std::uint32_t colour, std::vector<std::string> items = {}) {
-    GridColumn c;
+ColumnDef col(const char* attribute, int title, int width, CellEditor editor, std::uint32_t colour,
+              std::vector<std::string> items = {}) {
+    ColumnDef c;
+    c.attribute = attribute;
+    c.title_entry = title;
     c.width = width;
     c.editor = editor;
-    c.background = colour;
+    c.colour = colour;
     c.items = std::move(items);
     return c;
+}
+
+// Titles are string-table entries in column order: 1710.. read, 1722.. write.
+constexpr int Read_Title_First = 1710;
+constexpr int Write_Title_First = 1722;
+
+ColumnDef read_col(ReadColumn k, int width, CellEditor editor, std::uint32_t colour, std::vector<std::string> items = {}) {
+    return col(N::attribute(read_field(k)), Read_Title_First + k, width, editor, colour, std::move(items));
+}
+
+ColumnDef write_col(WriteColumn k, int width, CellEditor editor, std::uint32_t colour,
+                    std::vector<std::string> items = {}) {
+    return col(N::attribute(write_field(k)), Write_Title_First + k, width, editor, colour, std::move(items));
+}
+
+std::array<ColumnDef, ReadColumnCount> make_read_columns() {
+    std::array<ColumnDef, ReadColumnCount> cols;
+    cols[RdN] = col("", Read_Title_First + RdN, 40, CellEditor::Text, Colour_White);
+    cols[RdN].read_only = true;
+    cols[RdEnable] = read_col(RdEnable, 50, CellEditor::CheckBox, Colour_Enable);
+    cols[RdSlaveID] = read_col(RdSlaveID, 60, CellEditor::Text, Colour_Request);
+    cols[RdType] = read_col(RdType, 115, CellEditor::List, Colour_Request, texts_of(N::Read_Types));
+    cols[RdAddress] = read_col(RdAddress, 60, CellEditor::Text, Colour_Request);
+    cols[RdNPoint] = read_col(RdNPoint, 64, CellEditor::Text, Colour_Request);
+    cols[RdPollTime] = read_col(RdPollTime, 64, CellEditor::Text, Colour_Timing);
+    cols[RdMaxError] = read_col(RdMaxError, 64, CellEditor::Text, Colour_Timing);
+    cols[RdPosition] = read_col(RdPosition, 61, CellEditor::List, Colour_Place, numbers(0, NByte_IN - 1));
+    cols[RdBit] = read_col(RdBit, 64, CellEditor::List, Colour_Place, numbers(0, 7));
+    cols[RdSwap] = read_col(RdSwap, 40, CellEditor::CheckBox, Colour_Swap);
+    cols[RdMnemonic] = read_col(RdMnemonic, 240, CellEditor::Text, Colour_White);
+    return cols;
+}
+
+std::array<ColumnDef, WriteColumnCount> make_write_columns() {
+    std::array<ColumnDef, WriteColumnCount> cols;
+    cols[WrN] = col("", Write_Title_First + WrN, 40, CellEditor::Text, Colour_White);
+    cols[WrN].read_only = true;
+    cols[WrEnable] = write_col(WrEnable, 50, CellEditor::CheckBox, Colour_Enable);
+    cols[WrSlaveID] = write_col(WrSlaveID, 60, CellEditor::Text, Colour_Request);
+    cols[WrType] = write_col(WrType, 115, CellEditor::List, Colour_Request, texts_of(N::Write_Types));
+    cols[WrAddress] = write_col(WrAddress, 60, CellEditor::Text, Colour_Request);
+    cols[WrNPoint] = write_col(WrNPoint, 64, CellEditor::Text, Colour_Request);
+    cols[WrPollTime] = write_col(WrPollTime, 64, CellEditor::Text, Colour_Timing);
+    cols[WrOnChange] = write_col(WrOnChange, 68, CellEditor::CheckBox, Colour_Timing);
+    cols[WrOnChange].hidden = true;
+    cols[WrOnChange].read_only = true;
+    cols[WrOnCMD] = write_col(WrOnCMD, 56, CellEditor::CheckBox, Colour_Timing);
+    cols[WrOnCMD].hidden = true;
+    cols[WrOnCMD].read_only = true;
+    cols[WrMaxError] = write_col(WrMaxError, 64, CellEditor::Text, Colour_Timing);
+    cols[WrPosition] = write_col(WrPosition, 64, CellEditor::List, Colour_Place, numbers(0, NByte_OUT - 1));
+    cols[WrBit] = write_col(WrBit, 64, CellEditor::List, Colour_Place, numbers(0, 7));
+    cols[WrSwap] = write_col(WrSwap, 40, CellEditor::CheckBox, Colour_Swap);
+    cols[WrMnemonic] = write_col(WrMnemonic, 237, CellEditor::Text, Colour_White);
+    return cols;
+}
+
+template <typename Rule>
+void fill_grid(Grid& grid, const std::vector<Rule>& rules) {
+    grid.number_rows();
+    const Rule cleared;
+    const int columns = std::min(grid.column_total(), static_cast<int>(cleared.texts.size()));
+    for (int r = 1; r <= grid.data_rows(); ++r) {
+        const Rule& rule = static_cast<size_t>(r - 1) < rules.size() ? rules[static_cast<size_t>(r - 1)] : cleared;
+        for (int c = 1; c < columns; ++c) grid.cell(r, c).text = rule.texts[static_cast<size_t>(c)];
+    }
+}
+
+template <typename Rule>
+std::vector<Rule> collect_grid(const Grid& grid) {
+    std::vector<Rule> rules(static_cast<size_t>(grid.data_rows()));
+    for (int r = 1; r <= grid.data_rows(); ++r) {
+        Rule& rule = rules[static_cast<size_t>(r - 1)];
+        const int columns = std::min(grid.column_total(), static_cast<int>(rule.texts.size()));
+        for (int c = 1; c < columns; ++c) rule.texts[static_cast<size_t>(c)] = grid.text(r, c);
+    }
+    return rules;
+}
+
+template <typename Rule>
+int count_in_use(const std::vector<Rule>& rules) {
+    int n = 0;
+    while (n < static_cast<int>(rules.size()) && rules[static_cast<size_t>(n)].in_use()) ++n;
+    return n;
 }
 
 constexpr int Messages_Read[] = {1737, 1738, 1739, 1740, 1741, 1742, 1743, 1744, 1745};
@@ -69,7 +169,7 @@ std::optional<std::pair<int, std::string>> check_row(const RowFields& f, const T
     if (trim_view(f.type).empty()) return std::pair{1, std::string()};
     if (!integer_in_range(f.address, 0, 65535)) return std::pair{2, std::string()};
     // Writes address bits only with "Coil Status", as the image builder codes them.
-    const bool bits = t.write ? iequals_ascii(trim_view(f.type), "Coil Status") : is_bit_type(f.type);
+    const bool bits = t.write ? N::write_type_is_bits(f.type) : N::read_type_is_bits(f.type);
     const long long npoint_max = t.write ? (bits ? 1968 : 123) : (bits ? 2000 : 125);
     if (!integer_in_range(f.npoint, 1, npoint_max)) return std::pair{3, std::to_string(npoint_max)};
     if (!integer_in_range(f.poll, t.poll_min, 100000000)) return std::pair{4, std::string()};
@@ -83,58 +183,36 @@ std::optional<std::pair<int, std::string>> check_row(const RowFields& f, const T
 
 }  // namespace
 
-void set_read_titles(Grid& read, const StringTable& texts) {
-    for (int c = 0; c < ReadColumnCount; ++c) read.column(c).title = texts[Read_Titles[c]];
+template <typename Column, int Count>
+bool ModbusRule<Column, Count>::in_use() const {
+    return !trim_view(texts[2]).empty();
+}
+template struct ModbusRule<ReadColumn, ReadColumnCount>;
+template struct ModbusRule<WriteColumn, WriteColumnCount>;
+
+std::span<const ColumnDef> read_columns() {
+    static const std::array<ColumnDef, ReadColumnCount> columns = make_read_columns();
+    return columns;
 }
 
-void set_write_titles(Grid& write, const StringTable& texts) {
-    for (int c = 0; c < WriteColumnCount; ++c) write.column(c).title = texts[Write_Titles[c]];
+std::span<const ColumnDef> write_columns() {
+    static const std::array<ColumnDef, WriteColumnCount> columns = make_write_columns();
+    return columns;
 }
+
+void set_read_titles(Grid& read, const StringTable& texts) { set_grid_titles(read, read_columns(), texts); }
+
+void set_write_titles(Grid& write, const StringTable& texts) { set_grid_titles(write, write_columns(), texts); }
 
 Grid make_read_table(const StringTable& texts) {
-    std::vector<GridColumn> cols(ReadColumnCount);
-    cols[RdN] = col(40, CellEditor::Text, Colour_White);
-    cols[RdN].read_only = true;
-    cols[RdEnable] = col(50, CellEditor::CheckBox, Colour_Enable);
-    cols[RdSlaveID] = col(60, CellEditor::Text, Colour_Request);
-    cols[RdType] = col(115, CellEditor::List, Colour_Request,
-                       {"Coil Status", "Input Status", "Holding Register", "Input Register"});
-    cols[RdAddress] = col(60, CellEditor::Text, Colour_Request);
-    cols[RdNPoint] = col(64, CellEditor::Text, Colour_Request);
-    cols[RdPollTime] = col(64, CellEditor::Text, Colour_Timing);
-    cols[RdMaxError] = col(64, CellEditor::Text, Colour_Timing);
-    cols[RdPosition] = col(61, CellEditor::List, Colour_Place, numbers(0, NByte_IN - 1));
-    cols[RdBit] = col(64, CellEditor::List, Colour_Place, numbers(0, 7));
-    cols[RdSwap] = col(40, CellEditor::CheckBox, Colour_Swap);
-    cols[RdMnemonic] = col(240, CellEditor::Text, Colour_White);
-    Grid g(Modbus_Rule_Rows, std::move(cols));
+    Grid g = make_grid(Modbus_Rule_Rows, read_columns());
     set_read_titles(g, texts);
     clear_rule_table(g);
     return g;
 }
 
 Grid make_write_table(const StringTable& texts) {
-    std::vector<GridColumn> cols(WriteColumnCount);
-    cols[WrN] = col(40, CellEditor::Text, Colour_White);
-    cols[WrN].read_only = true;
-    cols[WrEnable] = col(50, CellEditor::CheckBox, Colour_Enable);
-    cols[WrSlaveID] = col(60, CellEditor::Text, Colour_Request);
-    cols[WrType] = col(115, CellEditor::List, Colour_Request, {"Coil Status", "Holding Register"});
-    cols[WrAddress] = col(60, CellEditor::Text, Colour_Request);
-    cols[WrNPoint] = col(64, CellEditor::Text, Colour_Request);
-    cols[WrPollTime] = col(64, CellEditor::Text, Colour_Timing);
-    cols[WrOnChange] = col(68, CellEditor::CheckBox, Colour_Timing);
-    cols[WrOnChange].hidden = true;
-    cols[WrOnChange].read_only = true;
-    cols[WrOnCMD] = col(56, CellEditor::CheckBox, Colour_Timing);
-    cols[WrOnCMD].hidden = true;
-    cols[WrOnCMD].read_only = true;
-    cols[WrMaxError] = col(64, CellEditor::Text, Colour_Timing);
-    cols[WrPosition] = col(64, CellEditor::List, Colour_Place, numbers(0, NByte_OUT - 1));
-    cols[WrBit] = col(64, CellEditor::List, Colour_Place, numbers(0, 7));
-    cols[WrSwap] = col(40, CellEditor::CheckBox, Colour_Swap);
-    cols[WrMnemonic] = col(237, CellEditor::Text, Colour_White);
-    Grid g(Modbus_Rule_Rows, std::move(cols));
+    Grid g = make_grid(Modbus_Rule_Rows, write_columns());
     set_write_titles(g, texts);
     clear_rule_table(g);
     return g;
@@ -144,22 +222,17 @@ void clear_rule_table(Grid& table) {
     table.number_rows();
     for (int r = 1; r <= table.data_rows(); ++r) {
         for (int c = 1; c < table.column_total(); ++c) table.cell(r, c).text.clear();
-        table.cell(r, 1).text.assign(1, 'Y');
+        table.cell(r, 1).text = std::string(N::Cleared_Enable);
     }
 }
 
-int rows_in_use(const Grid& table) {
-    int n = 0;
-    while (n < table.data_rows() && !trim_view(table.text(n + 1, 2)).empty()) ++n;
-    return n;
-}
+void fill_read_grid(Grid& grid, const std::vector<ReadRule>& rules) { fill_grid(grid, rules); }
+void fill_write_grid(Grid& grid, const std::vector<WriteRule>& rules) { fill_grid(grid, rules); }
+std::vector<ReadRule> collect_read_grid(const Grid& grid) { return collect_grid<ReadRule>(grid); }
+std::vector<WriteRule> collect_write_grid(const Grid& grid) { return collect_grid<WriteRule>(grid); }
 
-bool rule_enabled(const std::string& enable) { return is_yes_text(enable); }
-
-bool is_bit_type(const std::string& type) {
-    std::string_view t = trim_view(type);
-    return iequals_ascii(t, "Coil Status") || iequals_ascii(t, "Input Status");
-}
+int rows_in_use(const std::vector<ReadRule>& rules) { return count_in_use(rules); }
+int rows_in_use(const std::vector<WriteRule>& rules) { return count_in_use(rules); }
 
 long long last_byte_occupied(bool bit_type, long long position, long long npoint, const std::string& start_bit) {
     if (!bit_type) return position + 2 * npoint - 1;
@@ -169,29 +242,38 @@ long long last_byte_occupied(bool bit_type, long long position, long long npoint
     return position + (s + npoint - 1) / 8;
 }
 
-std::optional<ModbusCheckFailure> Controllo_dati(const Grid& read, const Grid& write, const StringTable& texts) {
-    auto report = [&](int row, bool is_write, int entry, const std::string& number) {
-        ModbusCheckFailure f;
+std::optional<CheckFailure> Controllo_dati(const ModbusTables& tables, const StringTable& texts) {
+    // The column each rule of check_row is about; the last-byte rule counts from the Position.
+    static constexpr int read_columns_checked[] = {RdSlaveID, RdType,     RdAddress,  RdNPoint,  RdPollTime,
+                                                   RdMaxError, RdPosition, RdBit,      RdPosition};
+    static constexpr int write_columns_checked[] = {WrSlaveID,  WrType,     WrAddress, WrNPoint,  WrPollTime,
+                                                    WrMaxError, WrPosition, WrBit,     WrPosition};
+    auto report = [&](int table, int row, int entry, int column, const std::string& number) {
+        CheckFailure f;
         f.entry = entry;
+        f.table = table;
         f.row = row;
-        f.write_table = is_write;
+        f.column = column;
         f.text = texts[1736] + std::to_string(row) + texts[entry] + number;
         return f;
     };
     const TableRules read_rules{1, NByte_IN, false};
-    for (int r = 1, n = rows_in_use(read); r <= n; ++r) {
-        if (!rule_enabled(read.text(r, RdEnable))) continue;
-        RowFields f{read.text(r, RdSlaveID), read.text(r, RdType), read.text(r, RdAddress), read.text(r, RdNPoint),
-                    read.text(r, RdPollTime), read.text(r, RdMaxError), read.text(r, RdPosition), read.text(r, RdBit)};
-        if (auto bad = check_row(f, read_rules)) return report(r, false, Messages_Read[bad->first], bad->second);
+    for (int i = 0, n = rows_in_use(tables.read); i < n; ++i) {
+        const ReadRule& r = tables.read[static_cast<size_t>(i)];
+        if (!N::dialog_yes(r[RdEnable])) continue;
+        RowFields f{r[RdSlaveID],  r[RdType],     r[RdAddress],  r[RdNPoint],
+                    r[RdPollTime], r[RdMaxError], r[RdPosition], r[RdBit]};
+        if (auto bad = check_row(f, read_rules))
+            return report(0, i + 1, Messages_Read[bad->first], read_columns_checked[bad->first], bad->second);
     }
     const TableRules write_rules{0, NByte_OUT, true};
-    for (int r = 1, n = rows_in_use(write); r <= n; ++r) {
-        if (!rule_enabled(write.text(r, WrEnable))) continue;
-        RowFields f{write.text(r, WrSlaveID),  write.text(r, WrType),     write.text(r, WrAddress),
-                    write.text(r, WrNPoint),   write.text(r, WrPollTime), write.text(r, WrMaxError),
-                    write.text(r, WrPosition), write.text(r, WrBit)};
-        if (auto bad = check_row(f, write_rules)) return report(r, true, Messages_Write[bad->first], bad->second);
+    for (int i = 0, n = rows_in_use(tables.write); i < n; ++i) {
+        const WriteRule& r = tables.write[static_cast<size_t>(i)];
+        if (!N::dialog_yes(r[WrEnable])) continue;
+        RowFields f{r[WrSlaveID],  r[WrType],     r[WrAddress],  r[WrNPoint],
+                    r[WrPollTime], r[WrMaxError], r[WrPosition], r[WrBit]};
+        if (auto bad = check_row(f, write_rules))
+            return report(1, i + 1, Messages_Write[bad->first], write_columns_checked[bad->first], bad->second);
     }
     return std::nullopt;
 }

@@ -1,9 +1,15 @@
 #pragma once
+#include <array>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "formats/modbus_format.h"
 #include "lang/string_table.h"
 #include "tables/grid.h"
+#include "tables/table_def.h"
+#include "util/check_failure.h"
 
 namespace varnisto {
 
@@ -14,7 +20,7 @@ inline constexpr int NByte_OUT = 1540;
 // Rows of each rule table.
 inline constexpr int Modbus_Rule_Rows = 512;
 
-// Columns of the read rule table.
+// Columns of the read rule table; columns 1.. hold the row's attributes in file order.
 enum ReadColumn {
     RdN, RdEnable, RdSlaveID, RdType, RdAddress, RdNPoint, RdPollTime, RdMaxError, RdPosition, RdBit, RdSwap,
     RdMnemonic, ReadColumnCount
@@ -26,14 +32,35 @@ enum WriteColumn {
     WrPosition, WrBit, WrSwap, WrMnemonic, WriteColumnCount
 };
 
-// Attribute of each read column in file order (column 0 has none: empty).
-extern const char* const Read_Attributes[ReadColumnCount];
-// Attribute of each write column in file order.
-extern const char* const Write_Attributes[WriteColumnCount];
-// String-table entry of each read column's title.
-extern const int Read_Titles[ReadColumnCount];
-// String-table entry of each write column's title.
-extern const int Write_Titles[WriteColumnCount];
+// The attribute a column is kept under (column 0, the row number, has none).
+constexpr modbus_format::Name read_field(ReadColumn c) { return modbus_format::Read_Row[c - 1]; }
+constexpr modbus_format::Name write_field(WriteColumn c) { return modbus_format::Write_Row[c - 1]; }
+
+// Column definitions of the two tables: attribute, title, width, editor, colour, list.
+std::span<const ColumnDef> read_columns();
+std::span<const ColumnDef> write_columns();
+
+// One rule of a read or write table: every field as text, exactly as shown and stored,
+// indexed by its column. A new rule is a cleared row: Enable "Y", every other field empty.
+template <typename Column, int Count>
+struct ModbusRule {
+    // texts[0], the row-number column, stays empty; texts[1] is Enable.
+    std::array<std::string, Count> texts{std::string(), std::string(modbus_format::Cleared_Enable)};
+
+    std::string& operator[](Column c) { return texts[static_cast<size_t>(c)]; }
+    const std::string& operator[](Column c) const { return texts[static_cast<size_t>(c)]; }
+    // In use when its Slave ID is not empty after trimming.
+    bool in_use() const;
+    bool operator==(const ModbusRule&) const = default;
+};
+using ReadRule = ModbusRule<ReadColumn, ReadColumnCount>;
+using WriteRule = ModbusRule<WriteColumn, WriteColumnCount>;
+
+// Both tables at their fixed sizes, every row cleared.
+struct ModbusTables {
+    std::vector<ReadRule> read = std::vector<ReadRule>(Modbus_Rule_Rows);
+    std::vector<WriteRule> write = std::vector<WriteRule>(Modbus_Rule_Rows);
+};
 
 // A 512-row read table with its editors, widths, colours and lists, titles from `texts`.
 Grid make_read_table(const StringTable& texts);
@@ -45,28 +72,25 @@ void set_write_titles(Grid& write, const StringTable& texts);
 
 // Every row: its number in column 0, Enable "Y", every other field empty.
 void clear_rule_table(Grid& table);
-// Number of rows in use: the rows before the first whose Slave ID is blank.
-int rows_in_use(const Grid& table);
-// True when an Enable text means yes ("Y" in any case, blanks around it ignored), as the
-// image builder reads it.
-bool rule_enabled(const std::string& enable);
-// True for the types that address bits ("Coil Status", "Input Status"; case and blanks ignored).
-bool is_bit_type(const std::string& type);
+
+// Puts the rules into their grid by position, with row numbers; grid rows past the rules are cleared.
+void fill_read_grid(Grid& grid, const std::vector<ReadRule>& rules);
+void fill_write_grid(Grid& grid, const std::vector<WriteRule>& rules);
+// The rules a grid holds, one per grid row, hidden fields included.
+std::vector<ReadRule> collect_read_grid(const Grid& grid);
+std::vector<WriteRule> collect_write_grid(const Grid& grid);
+
+// Number of rules in use: the rules before the first whose Slave ID is blank.
+int rows_in_use(const std::vector<ReadRule>& rules);
+int rows_in_use(const std::vector<WriteRule>& rules);
 
 // Last byte a rule occupies from `position`: registers 2 bytes per point, bits NPoint bits
 // from `start_bit` (a start bit that is not a number counts as 0).
 long long last_byte_occupied(bool bit_type, long long position, long long npoint, const std::string& start_bit);
 
-// The first failure of the data check: its message entry and the finished text.
-struct ModbusCheckFailure {
-    int entry = 0;
-    int row = 0;
-    bool write_table = false;
-    std::string text;
-};
-
-// Data check of both tables (read first, then write), over the rows in use whose Enable is
-// yes, stopping at the first failure. Empty when both pass.
-std::optional<ModbusCheckFailure> Controllo_dati(const Grid& read, const Grid& write, const StringTable& texts);
+// Data check of both tables (read first, then write), over the rules in use whose Enable is
+// yes, stopping at the first failure: table 0 read or 1 write, its row, and the column the
+// message names. Empty when both pass.
+std::optional<CheckFailure> Controllo_dati(const ModbusTables& tables, const StringTable& texts);
 
 }  // namespace varnisto

@@ -68,12 +68,9 @@ std::vector<Writer> writers() {
          }},
         {"ModbusM_SetAccess", "ModbusM_SetAccess.xml",
          [](const fs::path& folder, int v) {
-             const StringTable texts;
-             Grid read = make_read_table(texts), write = make_write_table(texts);
-             clear_rule_table(read);
-             clear_rule_table(write);
-             for (int r = 1; r <= (v == 1 ? 400 : 2); ++r) read.set_text(r, RdSlaveID, std::to_string(r));
-             Save_Modbus_Access(folder / "ModbusM_SetAccess.xml", read, write);
+             ModbusTables t;
+             for (int r = 1; r <= (v == 1 ? 400 : 2); ++r) t.read[static_cast<size_t>(r - 1)][RdSlaveID] = std::to_string(r);
+             Save_Modbus_Access(folder / "ModbusM_SetAccess.xml", t);
          }},
         {"settings", "Varnisto.xml",
          [](const fs::path& folder, int v) {

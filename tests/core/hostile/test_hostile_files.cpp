@@ -450,36 +450,35 @@ std::string modbus_content(Hostile h) {
 
 void modbus_check(const fs::path& file, Hostile h) {
     const StringTable texts;
-    Grid read = make_read_table(texts);
-    Grid write = make_write_table(texts);
+    ModbusTables t;
     if (is_not_xml(h)) {
-        expect_error_naming(file, [&] { Load_Modbus_Access(file, read, write); });
+        expect_error_naming(file, [&] { Load_Modbus_Access(file, t); });
         return;
     }
-    const ModbusLoadReport report = Load_Modbus_Access(file, read, write);
+    const ModbusLoadReport report = Load_Modbus_Access(file, t);
     EXPECT_TRUE(report.file_found);
     EXPECT_EQ(report.read_rows_dropped, h == Hostile::ManyRows ? Many - Modbus_Rule_Rows : 0);
     EXPECT_EQ(report.write_rows_dropped, h == Hostile::ManyRows ? Many - Modbus_Rule_Rows : 0);
-    ASSERT_EQ(read.data_rows(), Modbus_Rule_Rows);
-    ASSERT_EQ(write.data_rows(), Modbus_Rule_Rows);
+    ASSERT_EQ(t.read.size(), size_t(Modbus_Rule_Rows));
+    ASSERT_EQ(t.write.size(), size_t(Modbus_Rule_Rows));
     switch (h) {
-        case Hostile::OtherRoot: EXPECT_EQ(read.text(1, RdSlaveID), "7"); break;
+        case Hostile::OtherRoot: EXPECT_EQ(t.read[0][RdSlaveID], "7"); break;
         case Hostile::MissingSections:
-            EXPECT_EQ(rows_in_use(read), 0);
-            EXPECT_EQ(write.text(1, WrSlaveID), "2");
+            EXPECT_EQ(rows_in_use(t.read), 0);
+            EXPECT_EQ(t.write[0][WrSlaveID], "2");
             break;
-        case Hostile::RepeatedAttributes: EXPECT_EQ(read.text(1, RdSlaveID), "1"); break;
+        case Hostile::RepeatedAttributes: EXPECT_EQ(t.read[0][RdSlaveID], "1"); break;
         case Hostile::ManyRows:
-            EXPECT_EQ(rows_in_use(read), Modbus_Rule_Rows);
-            EXPECT_EQ(rows_in_use(write), Modbus_Rule_Rows);
+            EXPECT_EQ(rows_in_use(t.read), Modbus_Rule_Rows);
+            EXPECT_EQ(rows_in_use(t.write), Modbus_Rule_Rows);
             break;
-        case Hostile::HugeText: EXPECT_EQ(read.text(1, RdMnemonic), Mega); break;
-        case Hostile::OddNumbers: EXPECT_EQ(read.text(1, RdSlaveID), "99999999999999999999"); break;
-        case Hostile::Utf16: EXPECT_EQ(read.text(1, RdMnemonic), Cafe); break;
-        case Hostile::ControlChars: EXPECT_EQ(read.text(1, RdMnemonic), "a\x01" "b"); break;
+        case Hostile::HugeText: EXPECT_EQ(t.read[0][RdMnemonic], Mega); break;
+        case Hostile::OddNumbers: EXPECT_EQ(t.read[0][RdSlaveID], "99999999999999999999"); break;
+        case Hostile::Utf16: EXPECT_EQ(t.read[0][RdMnemonic], Cafe); break;
+        case Hostile::ControlChars: EXPECT_EQ(t.read[0][RdMnemonic], "a\x01" "b"); break;
         default: break;
     }
-    const auto failure = Controllo_dati(read, write, texts);
+    const auto failure = Controllo_dati(t, texts);
     if (h == Hostile::OddNumbers) {
         EXPECT_TRUE(failure.has_value());
     }

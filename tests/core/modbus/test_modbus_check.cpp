@@ -2,58 +2,14 @@
 
 #include "lang/string_table.h"
 #include "modbus/modbus_rules.h"
+#include "modbus_rows.h"
 
 using namespace varnisto;
 
 namespace {
 
-struct ReadRow {
-    const char* enable = "Y";
-    const char* slave = "1";
-    const char* type = "Holding Register";
-    const char* address = "0";
-    const char* npoint = "1";
-    const char* poll = "1000";
-    const char* max_error = "3";
-    const char* position = "0";
-    const char* bit = "";
-};
-
-struct WriteRow {
-    const char* enable = "Y";
-    const char* slave = "1";
-    const char* type = "Holding Register";
-    const char* address = "0";
-    const char* npoint = "1";
-    const char* poll = "1000";
-    const char* max_error = "3";
-    const char* position = "0";
-    const char* bit = "";
-};
-
-void put(Grid& g, int row, const ReadRow& r) {
-    g.set_text(row, RdEnable, r.enable);
-    g.set_text(row, RdSlaveID, r.slave);
-    g.set_text(row, RdType, r.type);
-    g.set_text(row, RdAddress, r.address);
-    g.set_text(row, RdNPoint, r.npoint);
-    g.set_text(row, RdPollTime, r.poll);
-    g.set_text(row, RdMaxError, r.max_error);
-    g.set_text(row, RdPosition, r.position);
-    g.set_text(row, RdBit, r.bit);
-}
-
-void put(Grid& g, int row, const WriteRow& r) {
-    g.set_text(row, WrEnable, r.enable);
-    g.set_text(row, WrSlaveID, r.slave);
-    g.set_text(row, WrType, r.type);
-    g.set_text(row, WrAddress, r.address);
-    g.set_text(row, WrNPoint, r.npoint);
-    g.set_text(row, WrPollTime, r.poll);
-    g.set_text(row, WrMaxError, r.max_error);
-    g.set_text(row, WrPosition, r.position);
-    g.set_text(row, WrBit, r.bit);
-}
+using ReadRow = test::ModbusRow;
+using WriteRow = test::ModbusRow;
 
 struct CheckCase {
     const char* name;
@@ -65,27 +21,8 @@ struct CheckCase {
 
 std::ostream& operator<<(std::ostream& os, const CheckCase& c) { return os << c.name; }
 
-ReadRow rd(std::initializer_list<std::pair<const char*, const char*>> fields) {
-    ReadRow r;
-    for (auto [k, v] : fields) {
-        std::string key = k;
-        if (key == "enable") r.enable = v;
-        if (key == "slave") r.slave = v;
-        if (key == "type") r.type = v;
-        if (key == "address") r.address = v;
-        if (key == "npoint") r.npoint = v;
-        if (key == "poll") r.poll = v;
-        if (key == "max_error") r.max_error = v;
-        if (key == "position") r.position = v;
-        if (key == "bit") r.bit = v;
-    }
-    return r;
-}
-
-WriteRow wr(std::initializer_list<std::pair<const char*, const char*>> fields) {
-    ReadRow r = rd(fields);
-    return WriteRow{r.enable, r.slave, r.type, r.address, r.npoint, r.poll, r.max_error, r.position, r.bit};
-}
+ReadRow rd(std::initializer_list<std::pair<const char*, const char*>> fields) { return test::modbus_row(fields); }
+WriteRow wr(std::initializer_list<std::pair<const char*, const char*>> fields) { return test::modbus_row(fields); }
 
 class ModbusCheck : public ::testing::TestWithParam<CheckCase> {};
 
@@ -94,22 +31,21 @@ class ModbusCheck : public ::testing::TestWithParam<CheckCase> {};
 TEST_P(ModbusCheck, FirstFailureMessage) {
     const CheckCase& c = GetParam();
     StringTable texts;
-    Grid read = make_read_table(texts);
-    Grid write = make_write_table(texts);
-    put(read, 1, ReadRow{});
-    put(write, 1, WriteRow{});
+    ModbusTables t;
+    t.read[0] = test::as_read_rule(ReadRow{});
+    t.write[0] = test::as_write_rule(WriteRow{});
     if (c.write)
-        put(write, 2, c.wr);
+        t.write[1] = test::as_write_rule(c.wr);
     else
-        put(read, 2, c.rd);
-    auto failure = Controllo_dati(read, write, texts);
+        t.read[1] = test::as_read_rule(c.rd);
+    auto failure = Controllo_dati(t, texts);
     if (std::string(c.expected).empty()) {
         EXPECT_FALSE(failure.has_value()) << failure->text;
     } else {
         ASSERT_TRUE(failure.has_value());
         EXPECT_EQ(failure->text, c.expected);
         EXPECT_EQ(failure->row, 2);
-        EXPECT_EQ(failure->write_table, c.write);
+        EXPECT_EQ(failure->table, c.write ? 1 : 0);
     }
 }
 
@@ -162,30 +98,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ModbusCheckScope, ReadTableFirstAndRowsAfterFirstEmptySlaveIgnored) {
     StringTable texts;
-    Grid read = make_read_table(texts);
-    Grid write = make_write_table(texts);
-    put(write, 1, wr({{"slave", "0"}}));
-    put(read, 1, ReadRow{});
-    put(read, 3, rd({{"slave", "0"}}));  // row 2 empty: row 3 is not in use (its Slave ID is bad anyway)
-    read.set_text(3, RdSlaveID, "500");
-    auto failure = Controllo_dati(read, write, texts);
+    ModbusTables t;
+    t.write[0] = test::as_write_rule(wr({{"slave", "0"}}));
+    t.read[0] = test::as_read_rule(ReadRow{});
+    t.read[2] = test::as_read_rule(rd({{"slave", "0"}}));  // row 2 empty: row 3 is not in use (its Slave ID is bad anyway)
+    t.read[2][RdSlaveID] = "500";
+    auto failure = Controllo_dati(t, texts);
     ASSERT_TRUE(failure);
-    EXPECT_TRUE(failure->write_table);
+    EXPECT_EQ(failure->table, 1);
     EXPECT_EQ(failure->row, 1);
     EXPECT_EQ(failure->entry, 1746);
-    put(read, 2, rd({{"poll", "0"}}));
-    failure = Controllo_dati(read, write, texts);
+    t.read[1] = test::as_read_rule(rd({{"poll", "0"}}));
+    failure = Controllo_dati(t, texts);
     ASSERT_TRUE(failure);
-    EXPECT_FALSE(failure->write_table);
+    EXPECT_EQ(failure->table, 0);
     EXPECT_EQ(failure->entry, 1741);
 }
 
 TEST(ModbusCheckScope, EmptyTablesPass) {
     StringTable texts;
-    Grid read = make_read_table(texts);
-    Grid write = make_write_table(texts);
-    EXPECT_FALSE(Controllo_dati(read, write, texts));
-    EXPECT_EQ(rows_in_use(read), 0);
+    ModbusTables t;
+    EXPECT_FALSE(Controllo_dati(t, texts));
+    EXPECT_EQ(rows_in_use(t.read), 0);
 }
 
 TEST(ModbusTables, LayoutAndClearing) {
@@ -211,3 +145,55 @@ TEST(ModbusTables, LayoutAndClearing) {
     EXPECT_EQ(read.text(7, RdEnable), "Y");
     EXPECT_EQ(write.text(7, WrOnCMD), "");
 }
+
+// Where a failure points: the table and the column its message names (the last-byte rule
+// counts from the Position). Read and write tables place these fields differently.
+struct PlaceCase {
+    const char* name;
+    bool write;
+    test::ModbusRow row;
+    int column;
+};
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class ModbusCheckPlace : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(ModbusCheckPlace, FailureNamesTableRowAndColumn) {
+    const PlaceCase& c = GetParam();
+    StringTable texts;
+    ModbusTables t;
+    t.read[0] = test::as_read_rule(ReadRow{});
+    t.write[0] = test::as_write_rule(WriteRow{});
+    t.write[1] = test::as_write_rule(WriteRow{});
+    if (c.write)
+        t.write[2] = test::as_write_rule(c.row);
+    else
+        t.read[1] = test::as_read_rule(c.row);
+    const auto failure = Controllo_dati(t, texts);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->table, c.write ? 1 : 0);
+    EXPECT_EQ(failure->row, c.write ? 3 : 2);
+    EXPECT_EQ(failure->column, c.column);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModbusCheckPlace,
+    ::testing::Values(PlaceCase{"read_slave", false, rd({{"slave", "0"}}), RdSlaveID},
+                      PlaceCase{"read_type", false, rd({{"type", ""}}), RdType},
+                      PlaceCase{"read_address", false, rd({{"address", "x"}}), RdAddress},
+                      PlaceCase{"read_npoint", false, rd({{"npoint", "0"}}), RdNPoint},
+                      PlaceCase{"read_poll", false, rd({{"poll", "0"}}), RdPollTime},
+                      PlaceCase{"read_max_error", false, rd({{"max_error", ""}}), RdMaxError},
+                      PlaceCase{"read_position", false, rd({{"position", "128"}}), RdPosition},
+                      PlaceCase{"read_bit", false, rd({{"type", "Input Status"}, {"bit", ""}}), RdBit},
+                      PlaceCase{"read_last_byte", false, rd({{"position", "127"}, {"npoint", "1"}}), RdPosition},
+                      PlaceCase{"write_slave", true, wr({{"slave", "248"}}), WrSlaveID},
+                      PlaceCase{"write_type", true, wr({{"type", " "}}), WrType},
+                      PlaceCase{"write_address", true, wr({{"address", "65536"}}), WrAddress},
+                      PlaceCase{"write_npoint", true, wr({{"npoint", "124"}}), WrNPoint},
+                      PlaceCase{"write_poll", true, wr({{"poll", "-1"}}), WrPollTime},
+                      PlaceCase{"write_max_error", true, wr({{"max_error", "-1"}}), WrMaxError},
+                      PlaceCase{"write_position", true, wr({{"position", "1540"}}), WrPosition},
+                      PlaceCase{"write_bit", true, wr({{"type", "coil status"}, {"bit", ""}}), WrBit},
+                      PlaceCase{"write_last_byte", true, wr({{"position", "1539"}}), WrPosition}),
+    [](const ::testing::TestParamInfo<PlaceCase>& p) { return std::string(p.param.name); });
