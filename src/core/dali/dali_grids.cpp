@@ -6,102 +6,107 @@ namespace varnisto {
 
 namespace {
 
-template <size_t N>
-std::vector<std::string> to_items(const std::array<std::string_view, N>& list) {
+template <typename List>
+std::vector<std::string> to_items(const List& list) {
     return {list.begin(), list.end()};
 }
 
-GridColumn column(int width, CellEditor editor, std::optional<std::uint32_t> background = std::nullopt) {
-    GridColumn c;
-    c.width = width;
-    c.editor = editor;
-    c.background = background;
+ColumnDef def(const char* attribute, int title, int hint, int width, CellEditor editor,
+              std::optional<std::uint32_t> colour = std::nullopt, std::vector<std::string> items = {}) {
+    ColumnDef d;
+    d.attribute = attribute;
+    d.title_entry = title;
+    d.hint_entry = hint;
+    d.width = width;
+    d.editor = editor;
+    d.colour = colour;
+    d.items = std::move(items);
+    return d;
+}
+
+std::vector<ColumnDef> make_device_columns() {
+    std::vector<ColumnDef> c(Device_Column_Count);
+    c[Dev_Col_Device] = def("", 758, 0, 200, CellEditor::Text);
+    c[Dev_Col_Device].read_only = true;
+    c[Dev_Col_Enabled] = def("", 759, 0, 90, CellEditor::CheckBox);
+    c[Dev_Col_Min_Max] = def("", 762, 0, 90, CellEditor::CheckBox);
+    c[Dev_Col_Recall] = def("", 763, 0, 190, CellEditor::List, std::nullopt, to_items(Recall_Level_Names));
+    c[Dev_Col_Dimming] = def("", 761, 0, 90, CellEditor::Text);
+    c[Dev_Col_Dimming].hidden = true;
+    c[Dev_Col_Dimming].read_only = true;
+    return c;
+}
+
+std::vector<ColumnDef> make_access_columns() {
+    using N = dali2_access::AccessRuleNames;
+    std::vector<ColumnDef> c(Access_Column_Count);
+    c[0] = def("", 2500, 0, 40, CellEditor::Text);
+    c[Access_Col_Enable] = def(N::names[N::Enable], 2501, 2515, 50, CellEditor::CheckBox, 0xFFD8B0);
+    auto set = [&](AccessText t, auto... args) { c[access_column(t)] = def(N::names[access_attribute(t)], args...); };
+    set(Acc_DeviceSensor, 2502, 2516, 80, CellEditor::List, 0xE0FAFE, to_items(DevSen));
+    set(Acc_Type, 2503, 2517, 120, CellEditor::List, 0xE0FAFE);  // its list follows Dev/Sen
+    set(Acc_ChannelNumber, 2504, 2518, 80, CellEditor::Text, 0xE0FAFE);
+    set(Acc_Instance, 2505, 2519, 60, CellEditor::Text, 0xE0FAFE);
+    set(Acc_Command, 2510, 2524, 70, CellEditor::Text, 0xA8FFA8);
+    set(Acc_TimeSend, 2507, 2521, 70, CellEditor::Text, 0xA8FFA8);
+    set(Acc_TimeOut, 2508, 2522, 70, CellEditor::Text, 0xA8FFA8);
+    set(Acc_Function, 2513, 2527, 70, CellEditor::List, 0xD5D5FF);  // its list is built by Compile_Function
+    set(Acc_Position, 2509, 2523, 70, CellEditor::Text, 0xFCD6F4);
+    set(Acc_NumBytes, 2558, 2559, 70, CellEditor::List, 0xFCD6F4, to_items(NumBytes));
+    set(Acc_Mnemonic, 2514, 2528, 130, CellEditor::Text, 0xFFFFFF);
+    return c;
+}
+
+std::vector<ColumnDef> make_function_columns() {
+    std::vector<ColumnDef> c(Function_Column_Count);
+    using N = dali2_access::FunctionRuleNames;
+    c[0] = def("", 2539, 0, 40, CellEditor::Text);
+    auto set = [&](FunctionText t, auto... args) { c[function_column(t)] = def(N::names[function_attribute(t)], args...); };
+    set(Fun_Function, 2540, 2545, 140, CellEditor::List, 0xE0FAFE, to_items(Function_Names));
+    set(Fun_Condition, 2541, 2546, 140, CellEditor::List, 0xA8FFA8, to_items(Condition_Names));
+    set(Fun_Value, 2542, 2547, 140, CellEditor::EditableList, 0xA8FFA8, to_items(Event_Names));
+    set(Fun_Channel, 2560, 2562, 140, CellEditor::List, 0xFFFFA8, Channel_Names());
+    set(Fun_Val, 2561, 2563, 140, CellEditor::Text, 0xFFFFA8);
+    set(Fun_Next_Function, 2543, 2548, 140, CellEditor::Text, 0xFFD8B0);
+    set(Fun_Mnemonic, 2544, 2549, 200, CellEditor::Text, std::nullopt);
     return c;
 }
 
 }  // namespace
 
-Grid make_device_grid() {
-    std::vector<GridColumn> cols(Device_Column_Count);
-    cols[Dev_Col_Device] = column(200, CellEditor::Text);
-    cols[Dev_Col_Device].read_only = true;
-    cols[Dev_Col_Enabled] = column(90, CellEditor::CheckBox);
-    cols[Dev_Col_Min_Max] = column(90, CellEditor::CheckBox);
-    cols[Dev_Col_Recall] = column(190, CellEditor::List);
-    cols[Dev_Col_Recall].items = to_items(Recall_Level_Names);
-    cols[Dev_Col_Dimming] = column(90, CellEditor::Text);
-    cols[Dev_Col_Dimming].hidden = true;
-    cols[Dev_Col_Dimming].read_only = true;
-    return Grid(DALI_Device_Count, std::move(cols));
+std::span<const ColumnDef> device_columns() {
+    static const std::vector<ColumnDef> c = make_device_columns();
+    return c;
 }
 
+std::span<const ColumnDef> access_columns() {
+    static const std::vector<ColumnDef> c = make_access_columns();
+    return c;
+}
+
+std::span<const ColumnDef> function_columns() {
+    static const std::vector<ColumnDef> c = make_function_columns();
+    return c;
+}
+
+Grid make_device_grid() { return make_grid(DALI_Device_Count, device_columns()); }
+
 Grid make_access_grid() {
-    std::vector<GridColumn> cols(Access_Column_Count);
-    cols[0] = column(40, CellEditor::Text);
-    cols[Access_Col_Enable] = column(50, CellEditor::CheckBox, 0xFFD8B0);
-    cols[access_column(Acc_DeviceSensor)] = column(80, CellEditor::List, 0xE0FAFE);
-    cols[access_column(Acc_DeviceSensor)].items = to_items(DevSen);
-    cols[access_column(Acc_Type)] = column(120, CellEditor::List, 0xE0FAFE);
-    cols[access_column(Acc_Type)].list_provider = [](const Grid& g, int row) -> std::vector<std::string> {
-        const std::string& devsen = g.text(row, access_column(Acc_DeviceSensor));
-        if (devsen == DevSen[1]) return to_items(SenType);
-        if (devsen == DevSen[0]) return to_items(DevType);
-        return {};
+    Grid g = make_grid(Access_Rule_Count, access_columns());
+    g.column(access_column(Acc_Type)).list_provider = [](const Grid& grid, int row) {
+        return texts_of(dali2_access::grid_types(grid.text(row, access_column(Acc_DeviceSensor))));
     };
-    cols[access_column(Acc_ChannelNumber)] = column(80, CellEditor::Text, 0xE0FAFE);
-    cols[access_column(Acc_Instance)] = column(60, CellEditor::Text, 0xE0FAFE);
-    cols[access_column(Acc_Command)] = column(70, CellEditor::Text, 0xA8FFA8);
-    cols[access_column(Acc_TimeSend)] = column(70, CellEditor::Text, 0xA8FFA8);
-    cols[access_column(Acc_TimeOut)] = column(70, CellEditor::Text, 0xA8FFA8);
-    cols[access_column(Acc_Function)] = column(70, CellEditor::List, 0xD5D5FF);
-    cols[access_column(Acc_Position)] = column(70, CellEditor::Text, 0xFCD6F4);
-    cols[access_column(Acc_NumBytes)] = column(70, CellEditor::List, 0xFCD6F4);
-    cols[access_column(Acc_NumBytes)].items = to_items(NumBytes);
-    cols[access_column(Acc_Mnemonic)] = column(130, CellEditor::Text, 0xFFFFFF);
-    Grid g(Access_Rule_Count, std::move(cols));
     fill_access_grid(g, std::vector<AccessRule>(Access_Rule_Count));
     return g;
 }
 
-Grid make_function_grid() {
-    std::vector<GridColumn> cols(Function_Column_Count);
-    cols[0] = column(40, CellEditor::Text);
-    cols[function_column(Fun_Function)] = column(140, CellEditor::List, 0xE0FAFE);
-    cols[function_column(Fun_Function)].items = to_items(Function_Names);
-    cols[function_column(Fun_Condition)] = column(140, CellEditor::List, 0xA8FFA8);
-    cols[function_column(Fun_Condition)].items = to_items(Condition_Names);
-    cols[function_column(Fun_Value)] = column(140, CellEditor::EditableList, 0xA8FFA8);
-    cols[function_column(Fun_Value)].items = to_items(Event_Names);
-    cols[function_column(Fun_Channel)] = column(140, CellEditor::List, 0xFFFFA8);
-    cols[function_column(Fun_Channel)].items = Channel_Names();
-    cols[function_column(Fun_Val)] = column(140, CellEditor::Text, 0xFFFFA8);
-    cols[function_column(Fun_Next_Function)] = column(140, CellEditor::Text, 0xFFD8B0);
-    cols[function_column(Fun_Mnemonic)] = column(200, CellEditor::Text);
-    return Grid(Function_Rule_Count, std::move(cols));
-}
+Grid make_function_grid() { return make_grid(Function_Rule_Count, function_columns()); }
 
 void set_dali_grid_texts(Grid& devices, Grid& access, Grid& functions, const StringTable& texts) {
-    devices.column(Dev_Col_Device).title = texts[758];
-    devices.column(Dev_Col_Enabled).title = texts[759];
-    devices.column(Dev_Col_Min_Max).title = texts[762];
-    devices.column(Dev_Col_Recall).title = texts[763];
-    devices.column(Dev_Col_Dimming).title = texts[761];
+    set_grid_titles(devices, device_columns(), texts);
     for (int n = 0; n < DALI_Device_Count; ++n) devices.set_text(n + 1, Dev_Col_Device, texts[610 + n]);
-
-    static constexpr int access_titles[Access_Column_Count] = {2500, 2501, 2502, 2503, 2504, 2505, 2510,
-                                                               2507, 2508, 2513, 2509, 2558, 2514};
-    static constexpr int access_hints[Access_Column_Count - 1] = {2515, 2516, 2517, 2518, 2519, 2524,
-                                                                  2521, 2522, 2527, 2523, 2559, 2528};
-    for (int c = 0; c < Access_Column_Count; ++c) {
-        access.column(c).title = texts[access_titles[c]];
-        if (c >= 1) access.column(c).hint = texts[access_hints[c - 1]];
-    }
-    static constexpr int function_titles[Function_Column_Count] = {2539, 2540, 2541, 2542, 2560, 2561, 2543, 2544};
-    static constexpr int function_hints[Function_Column_Count - 1] = {2545, 2546, 2547, 2562, 2563, 2548, 2549};
-    for (int c = 0; c < Function_Column_Count; ++c) {
-        functions.column(c).title = texts[function_titles[c]];
-        if (c >= 1) functions.column(c).hint = texts[function_hints[c - 1]];
-    }
+    set_grid_titles(access, access_columns(), texts);
+    set_grid_titles(functions, function_columns(), texts);
 }
 
 void fill_device_grid(Grid& grid, const DeviceTable& table) {

@@ -1,8 +1,11 @@
 #pragma once
+#include <span>
+
 #include "dali/device_table.h"
 #include "dali/rule_tables.h"
 #include "lang/string_table.h"
 #include "tables/grid.h"
+#include "tables/table_def.h"
 
 namespace varnisto {
 
@@ -16,6 +19,12 @@ inline constexpr int Access_Column_Count = Access_Text_Count + 2;
 // Grid column of a function rule text (column 0 row numbers).
 constexpr int function_column(FunctionText t) { return static_cast<int>(t) + 1; }
 inline constexpr int Function_Column_Count = Function_Text_Count + 1;
+
+// Column definitions of the three grids, one per grid column (attributes from the file's
+// words; the device table keeps its values in elements, so its columns name none).
+std::span<const ColumnDef> device_columns();
+std::span<const ColumnDef> access_columns();
+std::span<const ColumnDef> function_columns();
 
 // The device grid: widths, editors, lists; the Dimming Mode column hidden.
 Grid make_device_grid();

@@ -8,28 +8,24 @@ namespace varnisto {
 
 namespace {
 
-std::string element_name(int n, const char* suffix) {
-    return "DALI_ID_DEVICE_" + std::to_string(n) + suffix;
-}
+using dali_access::element_name;
 
 pugi::xml_document device_table_document(const DeviceTable& table) {
     pugi::xml_document doc;
-    pugi::xml_node root = start_project_document(doc, "DALI_Access");
+    pugi::xml_node root = start_project_document(doc, dali_access::Root_Name);
     for (int n = 0; n < DALI_Device_Count; ++n) {
         const DaliDevice& d = table[static_cast<size_t>(n)];
-        append_text_element(root, element_name(n, "").c_str(), d.Enabled ? "1" : "0");
-        append_text_element(root, element_name(n, "_MIN_MAN_VALUE").c_str(), d.Min_Max_Value ? "1" : "0");
-        append_text_element(root, element_name(n, "_RECALL_LEVEL").c_str(), d.Recall_Level);
+        append_text_element(root, element_name(n, dali_access::Enabled).c_str(), std::string(dali_access::yes_no(d.Enabled)));
+        append_text_element(root, element_name(n, dali_access::Min_Max_Value).c_str(),
+                            std::string(dali_access::yes_no(d.Min_Max_Value)));
+        append_text_element(root, element_name(n, dali_access::Recall_Level).c_str(), d.Recall_Level);
     }
     return doc;
 }
 
 }  // namespace
 
-std::string Check_ReCall_Level(std::string_view text) {
-    if (text == Recall_Level_Names[1] || text == Recall_Level_Names[2]) return std::string(text);
-    return std::string(Recall_Level_Names[0]);
-}
+std::string Check_ReCall_Level(std::string_view text) { return std::string(dali_access::dialog_recall_level(text)); }
 
 DeviceTable default_device_table() { return DeviceTable{}; }
 
@@ -46,9 +42,11 @@ DeviceTable device_table_from_document(const pugi::xml_document& doc) {
     if (!root) return table;
     for (int n = 0; n < DALI_Device_Count; ++n) {
         DaliDevice& d = table[static_cast<size_t>(n)];
-        d.Enabled = child_text(root, element_name(n, "").c_str()) == "1";
-        if (auto mm = child_text(root, element_name(n, "_MIN_MAN_VALUE").c_str())) d.Min_Max_Value = *mm == "1";
-        if (auto rl = child_text(root, element_name(n, "_RECALL_LEVEL").c_str())) d.Recall_Level = Check_ReCall_Level(*rl);
+        const auto enabled = child_text(root, element_name(n, dali_access::Enabled).c_str());
+        d.Enabled = enabled && dali_access::is_yes(*enabled);
+        if (auto mm = child_text(root, element_name(n, dali_access::Min_Max_Value).c_str()))
+            d.Min_Max_Value = dali_access::is_yes(*mm);
+        if (auto rl = child_text(root, element_name(n, dali_access::Recall_Level).c_str())) d.Recall_Level = Check_ReCall_Level(*rl);
     }
     return table;
 }

@@ -5,22 +5,23 @@
 #include <string>
 #include <string_view>
 
+#include "formats/dali_access_format.h"
+
 namespace varnisto {
 
 // Number of DALI short addresses the converter handles (0..63).
-inline constexpr int DALI_Device_Count = 64;
+inline constexpr int DALI_Device_Count = dali_access::Device_Count;
 
 // The three Recall Level texts, in the order the dialog lists them.
-inline constexpr std::array<std::string_view, 3> Recall_Level_Names = {
-    "None", "Recall Min-Max Level for Switch", "Recall Old Value Level for Switch"};
+inline constexpr std::array<std::string_view, std::size(dali_access::recall_levels)> Recall_Level_Names = [] {
+    std::array<std::string_view, std::size(dali_access::recall_levels)> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = dali_access::recall_levels[i].text;
+    return out;
+}();
 
-// Min-Max Value of a device with no stored value: off, so a fresh configuration asks the
-// converter for nothing it was not told to do.
-inline constexpr bool Default_Min_Max_Value = false;
-// Recall Level of a device with no stored value: "None", for the same reason.
-inline constexpr std::string_view Default_Recall_Level = "None";
-// The only Dimming Mode of this model; never shown, never stored by the dialog.
-inline constexpr std::string_view Default_Dimming_Mode = "Normal";
+using dali_access::Default_Dimming_Mode;
+using dali_access::Default_Min_Max_Value;
+using dali_access::Default_Recall_Level;
 
 // Options of one DALI short address.
 struct DaliDevice {

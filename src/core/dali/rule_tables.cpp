@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "formats/attribute_row.h"
 #include "util/text.h"
 #include "util/xml.h"
 
@@ -9,24 +10,8 @@ namespace varnisto {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> Equal_Events = {
-    "Button Released", "Button Pressed", "Short Press", "Double Press", "Long Press Start",
-    "Long Press Repeat", "Long Press Stop", "Button Free", "Button Stuck"};
-constexpr std::array<std::string_view, 3> Nand_Events = {"No Movement", "Vacant", "Presence Sensor"};
-constexpr std::array<std::string_view, 5> And_Events = {
-    "Movement", "Still Vacant", "Occupied", "Still Occupied", "Movement Sensor"};
-
-template <size_t N>
-bool contains(const std::array<std::string_view, N>& list, std::string_view s) {
-    for (std::string_view e : list)
-        if (e == s) return true;
-    return false;
-}
-
-std::string attribute_or_empty(pugi::xml_node row, const char* name) {
-    pugi::xml_attribute a = row.attribute(name);
-    return a ? std::string(a.value()) : std::string();
-}
+using AccessRow = AttributeRow<dali2_access::AccessRuleNames>;
+using FunctionRow = AttributeRow<dali2_access::FunctionRuleNames>;
 
 // Fills rows from the element children of a section, by position; returns the surplus.
 template <class Row, class Fill>
@@ -47,21 +32,26 @@ int read_section(pugi::xml_node section, std::vector<Row>& rows, Fill fill) {
 
 pugi::xml_document rule_tables_document(const RuleTables& tables) {
     pugi::xml_document doc;
-    pugi::xml_node root = start_project_document(doc, "DALI2_Access");
-    pugi::xml_node fun = root.append_child("DALI2_Functions_Rules");
+    pugi::xml_node root = start_project_document(doc, dali2_access::Root_Name);
+    pugi::xml_node fun = root.append_child(dali2_access::Functions_Section);
     for (const FunctionRule& r : tables.functions) {
         if (!r.in_use()) break;
-        pugi::xml_node row = fun.append_child("row");
-        for (size_t i = 0; i < Function_Attributes.size(); ++i)
-            row.append_attribute(Function_Attributes[i]).set_value(r.texts[i].c_str());
+        pugi::xml_node row = fun.append_child(dali2_access::Row_Name);
+        for (int t = 0; t < Function_Text_Count; ++t) {
+            const auto k = static_cast<FunctionText>(t);
+            row.append_attribute(FunctionRow::name(function_attribute(k))).set_value(r[k].c_str());
+        }
     }
-    pugi::xml_node acc = root.append_child("DALI2_SetAccess_Rules");
+    pugi::xml_node acc = root.append_child(dali2_access::Access_Section);
     for (const AccessRule& r : tables.access) {
         if (!r.in_use()) break;
-        pugi::xml_node row = acc.append_child("row");
-        row.append_attribute("Enable").set_value(r.Enable ? "Y" : "N");
-        for (size_t i = 0; i < Access_Attributes.size(); ++i)
-            row.append_attribute(Access_Attributes[i]).set_value(r.texts[i].c_str());
+        pugi::xml_node row = acc.append_child(dali2_access::Row_Name);
+        row.append_attribute(AccessRow::name(dali2_access::AccessRuleNames::Enable))
+            .set_value(std::string(dali2_access::yes_no(r.Enable)).c_str());
+        for (int t = 0; t < Access_Text_Count; ++t) {
+            const auto k = static_cast<AccessText>(t);
+            row.append_attribute(AccessRow::name(access_attribute(k))).set_value(r[k].c_str());
+        }
     }
     return doc;
 }
@@ -73,22 +63,12 @@ bool AccessRule::in_use() const { return !trim_view((*this)[Acc_DeviceSensor]).e
 bool FunctionRule::in_use() const { return !trim_view((*this)[Fun_Function]).empty(); }
 
 const std::vector<std::string>& Channel_Names() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> v;
-        v.reserve(81);
-        for (int i = 0; i <= 63; ++i) v.push_back("DALI Channel " + std::to_string(i));
-        for (int i = 1; i <= 16; ++i) v.push_back("DALI Group " + std::to_string(i));
-        v.emplace_back("DALI Broadcast");
-        return v;
-    }();
+    static const std::vector<std::string> names = texts_of(dali2_access::channel_codes());
     return names;
 }
 
 std::optional<std::string_view> condition_for_event(std::string_view event) {
-    if (contains(Equal_Events, event)) return Condition_Names[1];
-    if (contains(Nand_Events, event)) return Condition_Names[7];
-    if (contains(And_Events, event)) return Condition_Names[4];
-    return std::nullopt;
+    return dali2_access::event_condition(event);
 }
 
 void SetConditionOnEvent(std::string_view event, FunctionRule& row) {
@@ -98,10 +78,10 @@ void SetConditionOnEvent(std::string_view event, FunctionRule& row) {
 std::vector<std::string> Compile_Function(const std::vector<FunctionRule>& functions) {
     std::vector<std::string> list;
     list.reserve(Function_Rule_Count + 1);
-    list.emplace_back("0 - None");
+    list.emplace_back(dali2_access::Function_None);
     for (int k = 1; k <= Function_Rule_Count; ++k) {
         const size_t i = static_cast<size_t>(k - 1);
-        list.push_back(std::to_string(k) + " - " + (i < functions.size() ? functions[i][Fun_Mnemonic] : std::string()));
+        list.push_back(dali2_access::function_entry(k, i < functions.size() ? functions[i][Fun_Mnemonic] : std::string()));
     }
     return list;
 }
@@ -117,18 +97,25 @@ RuleReadReport read_rule_tables(const std::filesystem::path& path, RuleTables& t
 RuleReadReport rule_tables_from_document(const pugi::xml_document& doc, RuleTables& tables) {
     tables = RuleTables{};
     RuleReadReport report;
-    pugi::xml_node root = top_level_element(doc, "DALI2_Access");
+    pugi::xml_node root = top_level_element(doc, dali2_access::Root_Name);
     if (!root) return report;
-    if (pugi::xml_node fun = root.child("DALI2_Functions_Rules")) {
-        report.surplus_functions = read_section(fun, tables.functions, [](pugi::xml_node row, FunctionRule& r) {
-            for (size_t i = 0; i < Function_Attributes.size(); ++i) r.texts[i] = attribute_or_empty(row, Function_Attributes[i]);
+    if (pugi::xml_node fun = root.child(dali2_access::Functions_Section)) {
+        report.surplus_functions = read_section(fun, tables.functions, [](pugi::xml_node node, FunctionRule& r) {
+            const FunctionRow row(node);
+            for (int t = 0; t < Function_Text_Count; ++t) {
+                const auto k = static_cast<FunctionText>(t);
+                r[k] = std::string(row.text(function_attribute(k)));
+            }
         });
     }
-    if (pugi::xml_node acc = root.child("DALI2_SetAccess_Rules")) {
-        report.surplus_access = read_section(acc, tables.access, [](pugi::xml_node row, AccessRule& r) {
-            pugi::xml_attribute en = row.attribute("Enable");
-            r.Enable = !(en && std::string_view(en.value()) == "N");
-            for (size_t i = 0; i < Access_Attributes.size(); ++i) r.texts[i] = attribute_or_empty(row, Access_Attributes[i]);
+    if (pugi::xml_node acc = root.child(dali2_access::Access_Section)) {
+        report.surplus_access = read_section(acc, tables.access, [](pugi::xml_node node, AccessRule& r) {
+            const AccessRow row(node);
+            r.Enable = dali2_access::dialog_rule_enabled(row.text(dali2_access::AccessRuleNames::Enable));
+            for (int t = 0; t < Access_Text_Count; ++t) {
+                const auto k = static_cast<AccessText>(t);
+                r[k] = std::string(row.text(access_attribute(k)));
+            }
         });
     }
     return report;

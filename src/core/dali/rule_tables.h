@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/dali2_access_format.h"
+
 namespace varnisto {
 
 // Rows of the access rule table and of the function rule table.
@@ -41,16 +43,23 @@ enum FunctionText {
     Function_Text_Count
 };
 
-// Attribute names of DALI2_Access.xml rows, in the order they are written.
-inline constexpr std::array<const char*, Access_Text_Count> Access_Attributes = {
-    "DeviceSensor", "Type", "ChannelNumber", "Instance", "Command", "TimeSend",
-    "TimeOut", "Function", "Position", "NumBytes", "Mnemonic"};
-inline constexpr std::array<const char*, Function_Text_Count> Function_Attributes = {
-    "Function", "Condition", "Value", "Channel", "Val", "Next_Function", "Mnemonic"};
+// The file attribute of an access rule text: the texts follow Enable in the file's order.
+constexpr dali2_access::AccessRuleNames::Name access_attribute(AccessText t) {
+    return static_cast<dali2_access::AccessRuleNames::Name>(static_cast<int>(t) + 1);
+}
+static_assert(access_attribute(Acc_DeviceSensor) == dali2_access::AccessRuleNames::DeviceSensor);
+static_assert(access_attribute(Acc_Mnemonic) == dali2_access::AccessRuleNames::Mnemonic);
+static_assert(Access_Text_Count + 1 == dali2_access::Access_Written_Count);
+// The file attribute of a function rule text: the same order.
+constexpr dali2_access::FunctionRuleNames::Name function_attribute(FunctionText t) {
+    return static_cast<dali2_access::FunctionRuleNames::Name>(t);
+}
+static_assert(function_attribute(Fun_Mnemonic) == dali2_access::FunctionRuleNames::Mnemonic);
+static_assert(Function_Text_Count == dali2_access::Function_Written_Count);
 
 // One access rule: what to read from a DALI device or sensor and where to keep it.
 struct AccessRule {
-    bool Enable = true;
+    bool Enable = dali2_access::Default_Enable;
     std::array<std::string, Access_Text_Count> texts;
 
     std::string& operator[](AccessText t) { return texts[static_cast<size_t>(t)]; }
@@ -78,26 +87,13 @@ struct RuleTables {
 };
 
 // Choice lists of the rule tables, each in the order the lists show them.
-inline constexpr std::array<std::string_view, 2> DevSen = {"Device", "Sensor"};
-inline constexpr std::array<std::string_view, 7> SenType = {
-    "Generic Input", "Push Button", "Absolute Input", "Occupancy Sensor",
-    "Light Sensor", "Color Sensor", "Relative Input"};
-inline constexpr std::array<std::string_view, 10> DevType = {
-    "Fluorescent Lamp", "Emergency Lamp", "High Voltage Discharge", "Alogen Lamp", "Dimmer",
-    "Converter", "Led Lamp", "Actuator On Off", "Color Control", "Sequencer"};
-inline constexpr std::array<std::string_view, 2> NumBytes = {"1", "2"};
-inline constexpr std::array<std::string_view, 11> Function_Names = {
-    "Function Null", "Multiplication", "Division", "Addition", "Subtraction", "Set Out",
-    "Dim Up", "Dim Down", "Toggle", "Ramp Start", "Ramp Stop"};
-inline constexpr std::array<std::string_view, 9> Condition_Names = {
-    "No Condition", "When Equal to Value", "When Lower to Value", "When Greater to Value",
-    "AND Logic with Value", "OR Logic with Value", "XOR Logic with Value",
-    "NAND Logic with Value", "NOR Logic with Value"};
-inline constexpr std::array<std::string_view, 17> Event_Names = {
-    "Button Released", "Button Pressed", "Short Press", "Double Press", "Long Press Start",
-    "Long Press Repeat", "Long Press Stop", "Button Free", "Button Stuck", "No Movement",
-    "Movement", "Vacant", "Still Vacant", "Occupied", "Still Occupied", "Presence Sensor",
-    "Movement Sensor"};
+inline constexpr auto DevSen = dali2_access::list_texts(dali2_access::device_sensor);
+inline constexpr auto SenType = dali2_access::list_texts(dali2_access::sensor_types);
+inline constexpr auto DevType = dali2_access::list_texts(dali2_access::gear_types);
+inline constexpr auto NumBytes = dali2_access::list_texts(dali2_access::num_bytes);
+inline constexpr auto Function_Names = dali2_access::list_texts(dali2_access::function_codes);
+inline constexpr auto Condition_Names = dali2_access::list_texts(dali2_access::condition_codes);
+inline constexpr auto Event_Names = dali2_access::list_texts(dali2_access::value_events);
 
 // The 81 channel names: "DALI Channel 0".."63", "DALI Group 1".."16", "DALI Broadcast".
 const std::vector<std::string>& Channel_Names();

@@ -5,7 +5,6 @@
 
 #include "formats/par_gen_format.h"
 #include "image/build_support.h"
-#include "image/image_codes.h"
 #include "util/xml.h"
 
 namespace varnisto::image {

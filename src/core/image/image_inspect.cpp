@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "formats/dali2_access_format.h"
 #include "formats/modbus_format.h"
-#include "image/image_codes.h"
 
 namespace varnisto::image {
 
@@ -114,8 +114,12 @@ std::string flag_list(std::uint8_t flags) {
     return s.empty() ? "none" : s;
 }
 
+using dali2_access::channel_name;
+using dali2_access::condition_codes;
+using dali2_access::function_codes;
+
 std::string_view type_name(const DaliRule& r) {
-    return r.Sensor ? text_of(sensor_types, r.Type) : text_of(gear_types, r.Type);
+    return r.Sensor ? text_of(dali2_access::sensor_types, r.Type) : text_of(dali2_access::gear_types, r.Type);
 }
 
 // Minimal JSON writing: the report holds only numbers, booleans, plain texts and arrays.
@@ -272,7 +276,7 @@ std::string report_text(const ImageReport& r, const std::string& source) {
     for (const InspectedRule& q : r.rules) {
         const DaliRule& d = q.rule;
         std::string_view type = type_name(d);
-        std::string_view event = d.Event < 256 ? text_of(events, static_cast<std::uint8_t>(d.Event)) : "";
+        std::string_view event = d.Event < 256 ? text_of(dali2_access::rule_events, static_cast<std::uint8_t>(d.Event)) : "";
         os << "  #" << q.record << ": key " << hex(q.key, 8) << " (" << (d.Sensor ? "sensor" : "device")
            << ", type " << int{d.Type};
         if (!type.empty()) os << " " << type;

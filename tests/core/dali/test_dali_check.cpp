@@ -213,3 +213,43 @@ TEST(DaliTexts, BuiltInEntries) {
     EXPECT_EQ(texts[2566], "Function - Error Row %d!! Condition for this Event / Value must be \"AND Logic with Value\"");
     EXPECT_EQ(texts[2506], " ");
 }
+
+// Where a failure is: the dialog's table (its tab), the row the message names and the grid
+// column of the cell it is about, so the dialog can put the cursor on it.
+struct PlaceCase {
+    const char* name;
+    std::function<void(RuleTables&)> change;
+    int entry;
+    int table;
+    int row;
+    int column;
+};
+
+TEST(ControlloDatiPlace, NamesTheTableRowAndColumnOfTheFailingCell) {
+    const PlaceCase cases[] = {
+        {"EmptyCondition", fun(2, Fun_Condition, ""), 2550, Dali_Functions_Table, 2, function_column(Fun_Condition)},
+        {"EventNeedsCondition", fun(3, Fun_Value, "Vacant"), 2565, Dali_Functions_Table, 3, function_column(Fun_Condition)},
+        {"ValueNotANumber", fun(1, Fun_Value, "x"), 2551, Dali_Functions_Table, 1, function_column(Fun_Value)},
+        {"NextFunction", fun(2, Fun_Next_Function, "9"), 2552, Dali_Functions_Table, 2, function_column(Fun_Next_Function)},
+        {"DeviceType", acc(1, Acc_Type, "Push Button"), 2529, Dali_Access_Table, 1, access_column(Acc_Type)},
+        {"SensorType", acc(2, Acc_Type, "Dimmer"), 2530, Dali_Access_Table, 2, access_column(Acc_Type)},
+        {"Channel", acc(2, Acc_ChannelNumber, "64"), 2531, Dali_Access_Table, 2, access_column(Acc_ChannelNumber)},
+        {"Instance", acc(1, Acc_Instance, "32"), 2532, Dali_Access_Table, 1, access_column(Acc_Instance)},
+        {"Command", acc(1, Acc_Command, "256"), 2536, Dali_Access_Table, 1, access_column(Acc_Command)},
+        {"TimeSend", acc(2, Acc_TimeSend, "-1"), 2533, Dali_Access_Table, 2, access_column(Acc_TimeSend)},
+        {"TimeOut", acc(1, Acc_TimeOut, "x"), 2534, Dali_Access_Table, 1, access_column(Acc_TimeOut)},
+        {"Function", acc(2, Acc_Function, "4 - gone"), 2553, Dali_Access_Table, 2, access_column(Acc_Function)},
+        {"Position", acc(1, Acc_Position, "1441"), 2535, Dali_Access_Table, 1, access_column(Acc_Position)},
+    };
+    const StringTable texts;
+    for (const PlaceCase& c : cases) {
+        RuleTables t = valid_tables();
+        c.change(t);
+        const std::optional<CheckFailure> r = Controllo_dati(t, texts, '.');
+        ASSERT_TRUE(r.has_value()) << c.name;
+        EXPECT_EQ(r->entry, c.entry) << c.name;
+        EXPECT_EQ(r->table, c.table) << c.name;
+        EXPECT_EQ(r->row, c.row) << c.name;
+        EXPECT_EQ(r->column, c.column) << c.name;
+    }
+}

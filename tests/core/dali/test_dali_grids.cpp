@@ -112,3 +112,30 @@ TEST(DaliGrids, CompileFunctionAndEventOnGrids) {
     EXPECT_EQ(f.text(4, function_column(Fun_Condition)), "NAND Logic with Value");
     SetConditionOnEvent("Vacant", f, 0);  // outside the data rows: nothing happens
 }
+
+// The columns' attributes are the ones a written row carries, in the same order, so a column
+// and its file value cannot drift apart.
+TEST(DaliGrids, ColumnAttributesAreTheWrittenAttributesInOrder) {
+    RuleTables t;
+    t.access[0][Acc_DeviceSensor] = "Sensor";
+    t.functions[0][Fun_Function] = "Set Out";
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(rule_tables_xml(t).c_str()));
+    const pugi::xml_node root = doc.child("DALI2_Access");
+    auto written = [](pugi::xml_node row) {
+        std::vector<std::string> names;
+        for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) names.emplace_back(a.name());
+        return names;
+    };
+    auto from_columns = [](std::span<const ColumnDef> columns) {
+        std::vector<std::string> names;
+        for (std::size_t c = 1; c < columns.size(); ++c) names.emplace_back(columns[c].attribute);
+        return names;
+    };
+    EXPECT_EQ(from_columns(access_columns()), written(root.child("DALI2_SetAccess_Rules").first_child()));
+    EXPECT_EQ(from_columns(function_columns()), written(root.child("DALI2_Functions_Rules").first_child()));
+    EXPECT_EQ(access_columns().size(), static_cast<std::size_t>(Access_Column_Count));
+    EXPECT_EQ(function_columns().size(), static_cast<std::size_t>(Function_Column_Count));
+    EXPECT_STREQ(access_columns()[0].attribute, "");
+    for (const ColumnDef& d : device_columns()) EXPECT_STREQ(d.attribute, "");
+}
