@@ -1,4 +1,5 @@
 #pragma once
+#include <CLI/CLI.hpp>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -6,12 +7,16 @@
 
 namespace varnisto::cli {
 
+// What a command does once its arguments are parsed; returns the exit status.
+using Action = std::function<int(std::ostream& out, std::ostream& err)>;
+
 // One sub-command of varnisto-cli. Commands register themselves from their own file.
 struct Command {
     std::string name;
-    std::string usage;  // e.g. "build FOLDER"
+    std::string usage;  // repeated after a usage error, e.g. "build FOLDER"
     std::string summary;
-    std::function<int(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)> run;
+    // Declares the command's arguments and options on its sub-command; returns its action.
+    std::function<Action(CLI::App& sub)> setup;
 };
 
 // Adds a command to the registry; used through a static CommandRegistration.

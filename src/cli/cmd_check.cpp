@@ -1,6 +1,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -31,12 +32,7 @@ struct Check {
     std::function<std::optional<std::string>()> run;
 };
 
-int check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 1) {
-        err << "usage: varnisto-cli check FOLDER\n";
-        return 2;
-    }
-    const fs::path folder = args[0];
+int check(const fs::path& folder, std::ostream& out, std::ostream& err) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
         err << "varnisto-cli check: \"" << folder.string() << "\" is not a configuration folder\n";
@@ -84,8 +80,12 @@ int check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 }
 
 const CommandRegistration check_reg{
-    {"check", "check FOLDER",
-     "run the data checks of the parameters, DALI and Modbus dialogs on the files of FOLDER", check}};
+    {"check", "check FOLDER", "run the data checks of the parameters, DALI and Modbus dialogs on the files of FOLDER",
+     [](CLI::App& sub) -> Action {
+         auto folder = std::make_shared<std::string>();
+         sub.add_option("FOLDER", *folder, "configuration folder")->required();
+         return [folder](std::ostream& out, std::ostream& err) { return check(*folder, out, err); };
+     }}};
 
 }  // namespace
 }  // namespace varnisto::cli

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <system_error>
 
@@ -13,12 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int build(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 1) {
-        err << "usage: varnisto-cli build FOLDER\n";
-        return 2;
-    }
-    fs::path folder = args[0];
+int build(const fs::path& folder, std::ostream& out, std::ostream& err) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
         err << "varnisto-cli build: \"" << folder.string() << "\" is not a configuration folder\n";
@@ -33,38 +29,42 @@ int build(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     return 0;
 }
 
-int inspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    bool json = false;
-    std::vector<std::string> files;
-    for (const std::string& a : args) {
-        if (a == "--json") json = true;
-        else files.push_back(a);
-    }
-    if (files.size() != 1) {
-        err << "usage: varnisto-cli inspect FILE [--json]\n";
-        return 2;
-    }
-    std::string bytes = read_file(files[0]);
+int inspect(const std::string& file, bool json, std::ostream& out, std::ostream& err) {
+    std::string bytes = read_file(file);
     std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     image::ImageReport report = image::inspect_image(data);
-    out << (json ? image::report_json(report, files[0]) : image::report_text(report, files[0]));
+    out << (json ? image::report_json(report, file) : image::report_text(report, file));
     if (!report.size_ok) {
-        err << "varnisto-cli inspect: \"" << files[0] << "\" is " << report.size
+        err << "varnisto-cli inspect: \"" << file << "\" is " << report.size
             << " bytes long; a configuration image is " << image::Image_Size << " bytes\n";
         return 1;
     }
     if (!report.checksum_ok) {
-        err << "varnisto-cli inspect: \"" << files[0] << "\": the parameter block's checksum does not match (stored "
+        err << "varnisto-cli inspect: \"" << file << "\": the parameter block's checksum does not match (stored "
             << report.stored_checksum << ", computed " << report.computed_checksum << ")\n";
         return 1;
     }
     return 0;
 }
 
-const CommandRegistration build_reg{{"build", "build FOLDER",
-                                     "build the configuration image of FOLDER into " + image_path("FOLDER").generic_string(), build}};
-const CommandRegistration inspect_reg{{"inspect", "inspect FILE [--json]",
-                                       "decode a configuration image as text, or as JSON", inspect}};
+const CommandRegistration build_reg{
+    {"build", "build FOLDER", "build the configuration image of FOLDER into " + image_path("FOLDER").generic_string(),
+     [](CLI::App& sub) -> Action {
+         auto folder = std::make_shared<std::string>();
+         sub.add_option("FOLDER", *folder, "configuration folder (holding ParGen.xml and the other project files)")
+             ->required();
+         return [folder](std::ostream& out, std::ostream& err) { return build(*folder, out, err); };
+     }}};
+
+const CommandRegistration inspect_reg{
+    {"inspect", "inspect FILE [--json]", "decode a configuration image as text, or as JSON",
+     [](CLI::App& sub) -> Action {
+         auto file = std::make_shared<std::string>();
+         auto json = std::make_shared<bool>(false);
+         sub.add_option("FILE", *file, "configuration image (bank.bin)")->required();
+         sub.add_flag("--json", *json, "print one JSON object instead of text");
+         return [file, json](std::ostream& out, std::ostream& err) { return inspect(*file, *json, out, err); };
+     }}};
 
 }  // namespace
 }  // namespace varnisto::cli

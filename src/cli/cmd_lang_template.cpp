@@ -8,11 +8,7 @@ namespace varnisto::cli {
 
 namespace {
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (!args.empty()) {
-        err << "usage: varnisto-cli lang-template\n";
-        return 2;
-    }
+int run(std::ostream& out) {
     StringTable table;
     out << language_file_text(table,
                               "Varnisto language file: English (built-in texts)\r\n"
@@ -20,8 +16,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return 0;
 }
 
-const CommandRegistration reg{{"lang-template", "lang-template",
-                               "print the built-in English texts as a language file", run}};
+const CommandRegistration reg{{"lang-template", "lang-template", "print the built-in English texts as a language file",
+                               [](CLI::App&) -> Action { return [](std::ostream& out, std::ostream&) { return run(out); }; }}};
 
 }  // namespace
 }  // namespace varnisto::cli

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <iostream>
+#include <memory>
 
+#include "app/version.h"
 #include "cli_command.h"
 
 namespace varnisto::cli {
@@ -14,6 +16,7 @@ std::vector<Command>& registry() {
 void print_usage(std::ostream& os) {
     os << "Usage: varnisto-cli COMMAND [ARGS]\n\nCommands:\n";
     for (const Command& c : commands()) os << "  " << c.usage << "\n      " << c.summary << "\n";
+    os << "\nvarnisto-cli COMMAND --help tells more about a command.\n";
 }
 }  // namespace
 
@@ -29,22 +32,52 @@ const std::vector<Command>& commands() { return registry(); }
 
 int main(int argc, char** argv) {
     using namespace varnisto::cli;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
-        print_usage(args.empty() ? std::cerr : std::cout);
-        return args.empty() ? 2 : 0;
+    if (argc == 2 && std::string_view(argv[1]) == "help") {
+        print_usage(std::cout);
+        return 0;
     }
+    CLI::App app{"Builds, checks and inspects QC31590 configurations without the window.", "varnisto-cli"};
+    app.set_version_flag("--version", std::string("varnisto-cli ") + varnisto::software_version);
+    app.require_subcommand(1, 1);
+    struct Sub {
+        const Command* command;
+        CLI::App* app;
+        Action action;
+    };
+    std::vector<Sub> subs;
     for (const Command& c : commands()) {
-        if (c.name == args[0]) {
-            try {
-                return c.run(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
-            } catch (const std::exception& e) {
-                std::cerr << "varnisto-cli " << c.name << ": " << e.what() << "\n";
-                return 1;
-            }
+        CLI::App* sub = app.add_subcommand(c.name, c.summary);
+        subs.push_back({&c, sub, c.setup(*sub)});
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        auto chosen = std::find_if(subs.begin(), subs.end(), [](const Sub& s) { return s.app->parsed(); });
+        if (chosen == subs.end() && argc >= 2 && argv[1][0] != '-')
+            std::cerr << "varnisto-cli: unknown command \"" << argv[1] << "\"\n";
+        else
+            std::cerr << "varnisto-cli: " << e.what() << "\n";
+        if (chosen != subs.end())
+            std::cerr << "usage: varnisto-cli " << chosen->command->usage << "\n";
+        else
+            print_usage(std::cerr);
+        return 2;
+    }
+    for (const Sub& s : subs) {
+        if (!s.app->parsed()) continue;
+        try {
+            return s.action(std::cout, std::cerr);
+        } catch (const std::exception& e) {
+            std::cerr << "varnisto-cli " << s.command->name << ": " << e.what() << "\n";
+            return 1;
         }
     }
-    std::cerr << "varnisto-cli: unknown command \"" << args[0] << "\"\n";
     print_usage(std::cerr);
     return 2;
 }

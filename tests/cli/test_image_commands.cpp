@@ -202,3 +202,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"inspect_bad_checksum_json", {"inspect", "--json", "@/file"}, image_with_bad_checksum(), 1,
                                "checksum does not match"}),
     [](const auto& p) { return std::string(p.param.label); });
+
+// Help and version as users of command-line programs expect; "--help" is never a folder name.
+TEST(CliHelp, EveryCommandHasHelpAndTheProgramAVersion) {
+    CliRun top = run_cli({"--help"});
+    EXPECT_EQ(top.code, 0) << top.err;
+    for (const char* command : {"build", "check", "inspect", "lang-template"}) {
+        EXPECT_TRUE(contains(top.out, command)) << top.out;
+        CliRun r = run_cli({command, "--help"});
+        EXPECT_EQ(r.code, 0) << command << ": " << r.err;
+        EXPECT_TRUE(contains(r.out, std::string("Usage: varnisto-cli ") + command)) << r.out;
+        EXPECT_EQ(r.err, "") << command;
+    }
+    CliRun version = run_cli({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "varnisto-cli 1.101\n");
+    CliRun unknown = run_cli({"frobnicate"});
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_TRUE(contains(unknown.err, "frobnicate")) << unknown.err;
+}

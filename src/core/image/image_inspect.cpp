@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string_view>
 
@@ -123,24 +124,20 @@ std::string_view type_name(const DaliRule& r) {
 }
 
 // Minimal JSON writing: the report holds only numbers, booleans, plain texts and arrays.
-std::string json_string(std::string_view s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04X", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
+// A float as the shortest decimal text that reads back as the same float (2.5, not
+// 2.5000000001); null when it is not a number.
+nlohmann::ordered_json json_float(float v) {
+    if (!std::isfinite(v)) return nullptr;
+    const std::string text = float_text(v);
+    double d = 0;
+    std::from_chars(text.data(), text.data() + text.size(), d);  // not strtod: no locale
+    return d;
 }
 
-std::string json_float(float v) { return std::isfinite(v) ? float_text(v) : std::string("null"); }
+// Compact, one object per line; bytes of a file name that are not UTF-8 become U+FFFD.
+std::string dump(const nlohmann::ordered_json& j) {
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
 
 }  // namespace
 
@@ -318,81 +315,85 @@ std::string report_text(const ImageReport& r, const std::string& source) {
 }
 
 std::string report_json(const ImageReport& r, const std::string& source) {
-    std::ostringstream os;
-    os << "{\"file\":" << json_string(source) << ",\"size\":" << r.size
-       << ",\"size_ok\":" << (r.size_ok ? "true" : "false");
+    using Json = nlohmann::ordered_json;
+    Json j;
+    j["file"] = source;
+    j["size"] = r.size;
+    j["size_ok"] = r.size_ok;
     if (!r.size_ok) {
-        os << ",\"expected_size\":" << Image_Size << "}\n";
-        return os.str();
+        j["expected_size"] = Image_Size;
+        return dump(j);
     }
-    os << ",\"checksum\":{\"stored\":" << r.stored_checksum << ",\"computed\":" << r.computed_checksum
-       << ",\"ok\":" << (r.checksum_ok ? "true" : "false") << "}";
+    j["checksum"] = {{"stored", r.stored_checksum}, {"computed", r.computed_checksum}, {"ok", r.checksum_ok}};
 
-    os << ",\"parameters\":{";
-    for (std::size_t i = 0; i < r.fields.size(); ++i) {
-        const FieldValue& f = r.fields[i];
-        os << (i ? "," : "") << json_string(f.name) << ":";
-        if (is_dotted_field(f.name)) os << json_string(f.shown);
-        else os << f.value;
+    Json& parameters = j["parameters"] = Json::object();
+    for (const FieldValue& f : r.fields) {
+        if (is_dotted_field(f.name))
+            parameters[f.name] = f.shown;
+        else
+            parameters[f.name] = f.value;
     }
-    os << "}";
 
-    os << ",\"requests\":[";
-    for (std::size_t i = 0; i < r.requests.size(); ++i) {
-        const ModbusRequest& m = r.requests[i].request;
-        os << (i ? "," : "") << "{\"record\":" << r.requests[i].record << ",\"Position\":" << m.Position
-           << ",\"Bit\":" << m.Bit << ",\"PollTime\":" << m.PollTime << ",\"Slave_ID\":" << int{m.Slave_ID}
-           << ",\"Modbus_Function\":" << int{m.Modbus_Function} << ",\"Address\":" << m.Address
-           << ",\"NPoint\":" << m.NPoint << ",\"MaxError\":" << m.MaxError << ",\"Byte_Count\":" << int{m.Byte_Count}
-           << ",\"Request_Flags\":" << int{m.Request_Flags}
-           << ",\"OnChange\":" << ((m.Request_Flags & Request_OnChange) ? "true" : "false")
-           << ",\"Swap\":" << ((m.Request_Flags & Request_Swap) ? "true" : "false")
-           << ",\"OnCMD\":" << ((m.Request_Flags & Request_OnCMD) ? "true" : "false") << "}";
+    Json& requests = j["requests"] = Json::array();
+    for (const InspectedRequest& q : r.requests) {
+        const ModbusRequest& m = q.request;
+        requests.push_back({{"record", q.record},
+                            {"Position", m.Position},
+                            {"Bit", m.Bit},
+                            {"PollTime", m.PollTime},
+                            {"Slave_ID", int{m.Slave_ID}},
+                            {"Modbus_Function", int{m.Modbus_Function}},
+                            {"Address", m.Address},
+                            {"NPoint", m.NPoint},
+                            {"MaxError", m.MaxError},
+                            {"Byte_Count", int{m.Byte_Count}},
+                            {"Request_Flags", int{m.Request_Flags}},
+                            {"OnChange", (m.Request_Flags & Request_OnChange) != 0},
+                            {"Swap", (m.Request_Flags & Request_Swap) != 0},
+                            {"OnCMD", (m.Request_Flags & Request_OnCMD) != 0}});
     }
-    os << "]";
 
-    os << ",\"rules\":[";
-    for (std::size_t i = 0; i < r.rules.size(); ++i) {
-        const InspectedRule& q = r.rules[i];
+    Json& rules = j["rules"] = Json::array();
+    for (const InspectedRule& q : r.rules) {
         const DaliRule& d = q.rule;
-        os << (i ? "," : "") << "{\"record\":" << q.record << ",\"Rule_Key\":" << q.key
-           << ",\"Instance\":" << int{d.Instance} << ",\"Channel\":" << int{d.Channel} << ",\"Type\":" << int{d.Type}
-           << ",\"Type_Name\":" << json_string(type_name(d)) << ",\"Sensor\":" << int{d.Sensor}
-           << ",\"Event\":" << d.Event << ",\"Rule_Flags\":" << int{d.Rule_Flags} << ",\"TimeSend\":" << d.TimeSend
-           << ",\"TimeOut\":" << d.TimeOut << ",\"Position\":" << d.Position << ",\"Command\":" << int{d.Command}
-           << ",\"Function_No\":" << d.Function_No << "}";
+        rules.push_back({{"record", q.record},
+                         {"Rule_Key", q.key},
+                         {"Instance", int{d.Instance}},
+                         {"Channel", int{d.Channel}},
+                         {"Type", int{d.Type}},
+                         {"Type_Name", std::string(type_name(d))},
+                         {"Sensor", int{d.Sensor}},
+                         {"Event", d.Event},
+                         {"Rule_Flags", int{d.Rule_Flags}},
+                         {"TimeSend", d.TimeSend},
+                         {"TimeOut", d.TimeOut},
+                         {"Position", d.Position},
+                         {"Command", int{d.Command}},
+                         {"Function_No", d.Function_No}});
     }
-    os << "]";
 
-    os << ",\"functions\":[";
-    for (std::size_t i = 0; i < r.functions.size(); ++i) {
-        const DaliFunction& f = r.functions[i].function;
-        os << (i ? "," : "") << "{\"record\":" << r.functions[i].record << ",\"Next_Function\":" << int{f.Next_Function}
-           << ",\"Function_Code\":" << int{f.Function_Code}
-           << ",\"Function\":" << json_string(text_of(function_codes, f.Function_Code))
-           << ",\"Condition_Code\":" << int{f.Condition_Code}
-           << ",\"Condition\":" << json_string(text_of(condition_codes, f.Condition_Code))
-           << ",\"Value\":" << json_float(f.Value) << ",\"Channel_Code\":" << int{f.Channel_Code}
-           << ",\"Channel\":" << json_string(channel_name(f.Channel_Code)) << ",\"Val\":" << int{f.Val} << "}";
+    Json& functions = j["functions"] = Json::array();
+    for (const InspectedFunction& q : r.functions) {
+        const DaliFunction& f = q.function;
+        functions.push_back({{"record", q.record},
+                             {"Next_Function", int{f.Next_Function}},
+                             {"Function_Code", int{f.Function_Code}},
+                             {"Function", std::string(text_of(function_codes, f.Function_Code))},
+                             {"Condition_Code", int{f.Condition_Code}},
+                             {"Condition", std::string(text_of(condition_codes, f.Condition_Code))},
+                             {"Value", json_float(f.Value)},
+                             {"Channel_Code", int{f.Channel_Code}},
+                             {"Channel", channel_name(f.Channel_Code)},
+                             {"Val", int{f.Val}}});
     }
-    os << "]";
 
-    os << ",\"devices\":[";
-    bool first = true;
+    Json& devices = j["devices"] = Json::array();
     for (std::size_t n = 0; n < Device_Flag_Entries; ++n) {
         if (r.device_flags[n] == 0) continue;
-        os << (first ? "" : ",") << "{\"entry\":" << n << ",\"flags\":" << r.device_flags[n] << ",\"names\":[";
-        std::vector<std::string> names = device_flag_names(r.device_flags[n]);
-        for (std::size_t i = 0; i < names.size(); ++i) os << (i ? "," : "") << json_string(names[i]);
-        os << "]}";
-        first = false;
+        devices.push_back({{"entry", n}, {"flags", r.device_flags[n]}, {"names", device_flag_names(r.device_flags[n])}});
     }
-    os << "]";
-
-    os << ",\"notes\":[";
-    for (std::size_t i = 0; i < r.notes.size(); ++i) os << (i ? "," : "") << json_string(r.notes[i]);
-    os << "]}\n";
-    return os.str();
+    j["notes"] = r.notes;
+    return dump(j);
 }
 
 }  // namespace varnisto::image

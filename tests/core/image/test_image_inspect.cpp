@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "image_fixtures.h"
 
 using namespace varnisto;
@@ -74,6 +76,20 @@ TEST(ImageInspect, TextAndJsonNameTheDecodedValues) {
                              "\"notes\":[]"}) {
         EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
     }
+}
+
+// The JSON is what a JSON reader takes: quotes escaped, a file name that is not UTF-8 mended,
+// values as numbers.
+TEST(ImageInspect, JsonReadsBackWithAJsonReader) {
+    ImageReport r = inspect_image(full_image());
+    const nlohmann::json j = nlohmann::json::parse(report_json(r, "we\"ird\\\xFF.bin"));
+    EXPECT_EQ(j["file"], "we\"ird\\\xEF\xBF\xBD.bin");
+    EXPECT_EQ(j["parameters"]["IP_Address"], "10.1.2.30");
+    EXPECT_EQ(j["parameters"]["Baud_Rate"], 19200);
+    EXPECT_EQ(j["requests"].size(), 5u);
+    bool found = false;
+    for (const auto& f : j["functions"]) found = found || f["Value"] == 2.5;
+    EXPECT_TRUE(found);
 }
 
 TEST(ImageInspect, WrongSizeIsNotDecoded) {
