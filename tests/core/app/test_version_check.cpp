@@ -26,6 +26,8 @@ struct ConvCase {
     int expected;
 };
 
+void PrintTo(const ConvCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.text)); }
+
 class ConvVersion : public ::testing::TestWithParam<ConvCase> {};
 
 TEST_P(ConvVersion, ReadsTheNumberAfterTheFirstBlank) {
@@ -59,6 +61,8 @@ struct CompareCase {
     const char* reply;
     bool newer;
 };
+
+void PrintTo(const CompareCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.reply)); }
 
 class CheckVersionCompare : public ::testing::TestWithParam<CompareCase> {};
 

@@ -13,6 +13,8 @@ struct IpCase {
     std::array<const char*, 4> parts;
 };
 
+void PrintTo(const IpCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.text)); }
+
 class IpAddress : public ::testing::TestWithParam<IpCase> {};
 
 TEST_P(IpAddress, Splits) {
