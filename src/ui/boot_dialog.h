@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app_context.h"
+#include "app/launch.h"
 #include "platform/echo_client.h"
 #include "update/reachability.h"
 
@@ -60,7 +61,7 @@ private:
     EchoClient* echo_;
     SteadyPingClock steady_clock_;
     PingClock* clock_ = &steady_clock_;
-    std::chrono::milliseconds updater_limit_{150000};
+    std::chrono::milliseconds updater_limit_{Start_Program_Limit};
     bool busy_ = false;
     std::string ping_error_;
 

@@ -7,11 +7,28 @@
 #include <cerrno>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
 
 namespace varnisto {
+
+namespace {
+
+LaunchClock& launch_clock() {
+    static LaunchClock clock;
+    return clock;
+}
+
+std::chrono::steady_clock::time_point launch_now() {
+    const LaunchClock& clock = launch_clock();
+    return clock ? clock() : std::chrono::steady_clock::now();
+}
+
+}  // namespace
+
+LaunchClock set_launch_clock(LaunchClock clock) { return std::exchange(launch_clock(), std::move(clock)); }
 
 void Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter, bool tipo,
                    std::chrono::milliseconds limit) {
@@ -26,8 +43,7 @@ void Start_Program(const std::filesystem::path& NomeSW, const std::string& Param
     pid_t pid = 0;
     if (::posix_spawn(&pid, NomeSW.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return;
 
-    using clock = std::chrono::steady_clock;
-    const auto start = clock::now();
+    const auto start = launch_now();
     while (true) {
         int status = 0;
         pid_t r = ::waitpid(pid, &status, WNOHANG);
@@ -35,7 +51,7 @@ void Start_Program(const std::filesystem::path& NomeSW, const std::string& Param
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             return;
         }
-        if (clock::now() - start >= limit) {
+        if (launch_now() - start >= limit) {
             // Left running; reap it later so it does not stay a zombie of ours.
             std::thread([pid] {
                 int st = 0;

@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "util/errors.h"
 
@@ -27,7 +28,20 @@ std::string temp_suffix() {
     return os.str();
 }
 
+SyncStep& sync_step() {
+    static SyncStep step;
+    return step;
+}
+
+int sync_file(int fd, const std::filesystem::path& target) {
+    const SyncStep& step = sync_step();
+    if (step) return step(fd, target);
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
 }  // namespace
+
+SyncStep set_sync_step(SyncStep step) { return std::exchange(sync_step(), std::move(step)); }
 
 void write_file_atomic(const std::filesystem::path& path, std::string_view data, Durability durability) {
     std::filesystem::path tmp = path;
@@ -48,11 +62,12 @@ void write_file_atomic(const std::filesystem::path& path, std::string_view data,
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (durability == Durability::Flushed && ::fsync(fd) != 0) {
-        int err = errno;
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        fail(path, "flush failed", err);
+    if (durability == Durability::Flushed) {
+        if (int err = sync_file(fd, path); err != 0) {
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            fail(path, "flush failed", err);
+        }
     }
     if (::close(fd) != 0) {
         int err = errno;

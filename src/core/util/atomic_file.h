@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace varnisto {
@@ -16,6 +17,13 @@ enum class Durability {
 // old file is then untouched.
 void write_file_atomic(const std::filesystem::path& path, std::string_view data,
                        Durability durability = Durability::Flushed);
+
+// The step that flushes the written temporary file `fd` to disk before it is renamed over
+// `target`; returns 0 or an errno value. fsync unless a test has installed its own to see
+// which saves are flushed.
+using SyncStep = std::function<int(int fd, const std::filesystem::path& target)>;
+// Installs `step` (an empty one restores fsync) and returns the step it replaces.
+SyncStep set_sync_step(SyncStep step);
 
 // Reads a whole file; throws VarnistoError naming the file when it cannot be read.
 std::string read_file(const std::filesystem::path& path);

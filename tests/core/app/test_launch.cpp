@@ -2,6 +2,9 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
 
 #include "app/launch.h"
 #include "test_files.h"
@@ -55,4 +58,39 @@ TEST(StartProgram, NoShellInterpretsTheParameters) {
     auto p = script(dir, "args.sh", "printf '%s|' \"$@\" > '" + marker.string() + "'");
     Start_Program(p, "a;touch x $(id)", false, milliseconds(5000));
     EXPECT_EQ(test::read_text(marker), "a;touch|x|$(id)|");
+}
+
+// Every other test passes a short limit; this one leaves it out, so it sees the limit the
+// update dialog waits for the updater with. The clock moves ten seconds at each look, which
+// shows 150 s within a fraction of a second of real time.
+TEST(StartProgram, WaitsOneHundredFiftySecondsByDefault) {
+    EXPECT_EQ(Start_Program_Limit, seconds(150));
+
+    test::TempDir dir;
+    auto pid_file = dir / "pid";
+    auto p = script(dir, "flashing.sh", "echo $$ > '" + pid_file.string() + "'; exec sleep 60");
+    const auto origin = steady_clock::now();
+    auto next = origin;
+    auto last = origin;
+    struct Restore {
+        LaunchClock previous;
+        ~Restore() { set_launch_clock(std::move(previous)); }
+    } restore{set_launch_clock([&] {
+        last = next;
+        next += seconds(10);
+        return last;
+    })};
+
+    Start_Program(p, "", false);
+    EXPECT_EQ(last - origin, seconds(150)) << "the wait ended at the first look at or past its limit";
+
+    // It ended at the limit, not because the program had ended; the program is ours to stop.
+    pid_t pid = 0;
+    for (int i = 0; i < 300 && pid <= 0; ++i) {
+        pid = static_cast<pid_t>(std::atoi(test::read_text(pid_file).c_str()));
+        if (pid <= 0) std::this_thread::sleep_for(milliseconds(10));
+    }
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(::kill(pid, 0), 0) << "the program was no longer running";
+    ::kill(pid, SIGKILL);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
+#include <utility>
 
 #include "app/version_check.h"
 #include "local_http_server.h"
@@ -24,6 +26,8 @@ struct ConvCase {
     int expected;
 };
 
+void PrintTo(const ConvCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.text)); }
+
 class ConvVersion : public ::testing::TestWithParam<ConvCase> {};
 
 TEST_P(ConvVersion, ReadsTheNumberAfterTheFirstBlank) {
@@ -42,6 +46,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConvVersion,
                                            // a sign or a blank in a digit's place is no version
                                            ConvCase{"VER. -.700", -1}, ConvCase{"VER. +.102", -1},
                                            ConvCase{"VER. 1.02 beta", -1}, ConvCase{"VER. 1.0\t2", -1}));
+
+// The compare itself, without a server: this program is version 1.101.
+class FixedReply : public HttpGetter {
+public:
+    explicit FixedReply(std::string body) : body_(std::move(body)) {}
+    std::string get(const std::string&) override { return body_; }
+
+private:
+    std::string body_;
+};
+
+struct CompareCase {
+    const char* reply;
+    bool newer;
+};
+
+void PrintTo(const CompareCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.reply)); }
+
+class CheckVersionCompare : public ::testing::TestWithParam<CompareCase> {};
+
+TEST_P(CheckVersionCompare, OnlyANewerVersionIsOffered) {
+    FixedReply http(GetParam().reply);
+    EXPECT_EQ(Check_Version(http, "http://maker.test", "QC31590"), GetParam().newer) << GetParam().reply;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckVersionCompare,
+                         ::testing::Values(CompareCase{"VER. 1.100", false}, CompareCase{"VER. 1.101", false},
+                                           CompareCase{"VER. 1.102", true}, CompareCase{"VER. 2.000", true},
+                                           CompareCase{"VER. 1.011", false}, CompareCase{"VER. 1.110", true},
+                                           CompareCase{"VER. 0.999", false}, CompareCase{"VER. 9.999", true},
+                                           CompareCase{"  VER. 1.102  ", true}, CompareCase{"VER. 1.10", false},
+                                           CompareCase{"VER. 0.000", false}, CompareCase{"ver. 0.000", false},
+                                           CompareCase{"", false}));
 
 struct ReplyCase {
     const char* name;

@@ -98,6 +98,21 @@ std::vector<CheckCase> check_cases() {
         CheckCase{"NextFunctionZero", fun(1, Fun_Next_Function, " 0 "), 0, ""},
         CheckCase{"NextFunctionAboveN", fun(2, Fun_Next_Function, "4"), 2552,
                   "Functions - Error Row 2!! Next Function must be between 0 and 3"},
+        CheckCase{"NextFunctionNOnTheLastRow", fun(3, Fun_Next_Function, "3"), 0, ""},
+        // the bound is the number of function rules in use, not a fixed one
+        CheckCase{"NextFunctionBoundFollowsTheRulesInUse",
+                  [](RuleTables& t) {
+                      t.functions[1][Fun_Function] = "";
+                      t.functions[0][Fun_Next_Function] = "2";
+                  },
+                  2552, "Functions - Error Row 1!! Next Function must be between 0 and 1"},
+        CheckCase{"NextFunctionNWithOneRuleInUse",
+                  [](RuleTables& t) {
+                      t.functions[1][Fun_Function] = "";
+                      t.functions[0][Fun_Next_Function] = "1";
+                      for (int i = 0; i < 2; ++i) t.access[static_cast<size_t>(i)][Acc_Function] = "1 - first";
+                  },
+                  0, ""},
         CheckCase{"NextFunctionNotANumber", fun(1, Fun_Next_Function, "1.0"), 2552,
                   "Functions - Error Row 1!! Next Function must be between 0 and 3"},
         CheckCase{"NextFunctionNegative", fun(3, Fun_Next_Function, "-1"), 2552,
@@ -135,6 +150,9 @@ std::vector<CheckCase> check_cases() {
                   0, ""},
         CheckCase{"ChannelAbove63", acc(1, Acc_ChannelNumber, "64"), 2531,
                   "Set Access - Error Row 1!! Channel Number Must be Between 0 and 63"},
+        CheckCase{"Channel0", acc(1, Acc_ChannelNumber, "0"), 0, ""},
+        CheckCase{"ChannelBelow0", acc(2, Acc_ChannelNumber, "-1"), 2531,
+                  "Set Access - Error Row 2!! Channel Number Must be Between 0 and 63"},
         CheckCase{"ChannelEmpty", acc(1, Acc_ChannelNumber, ""), 2531,
                   "Set Access - Error Row 1!! Channel Number Must be Between 0 and 63"},
         CheckCase{"InstanceAbove31", acc(2, Acc_Instance, "32"), 2532, "Set Access - Error Row 2!! Instance Must be Between 0 and 31"},

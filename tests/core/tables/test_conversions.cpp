@@ -13,6 +13,8 @@ struct IpCase {
     std::array<const char*, 4> parts;
 };
 
+void PrintTo(const IpCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.text)); }
+
 class IpAddress : public ::testing::TestWithParam<IpCase> {};
 
 TEST_P(IpAddress, Splits) {
@@ -32,7 +34,13 @@ INSTANTIATE_TEST_SUITE_P(
                       IpCase{"255.255.255.255", true, {"255", "255", "255", "255"}},
                       IpCase{"1.2.3.4.5", false, {}}, IpCase{"1.2.3", false, {}},
                       IpCase{"256.0.0.1", false, {}}, IpCase{"1.2.3.-1", false, {}},
-                      IpCase{"a.b.c.d", false, {}}, IpCase{"", false, {}}, IpCase{"1..2.3", false, {}}));
+                      IpCase{"a.b.c.d", false, {}}, IpCase{"", false, {}}, IpCase{"1..2.3", false, {}},
+                      // an empty part, in each place, is no number
+                      IpCase{".1.2.3", false, {}}, IpCase{"1.2..3", false, {}}, IpCase{"1.2.3.", false, {}},
+                      IpCase{"1.2.3. ", false, {}}, IpCase{" . . . ", false, {}},
+                      // 256 is one past the largest part, in each place
+                      IpCase{"0.256.0.1", false, {}}, IpCase{"0.0.256.1", false, {}},
+                      IpCase{"0.0.0.256", false, {}}, IpCase{"255.255.255.256", false, {}}));
 
 struct FloatCase {
     const char* text;
