@@ -86,12 +86,9 @@ std::vector<Writer> writers() {
          }},
         {"ModbusM_SetAccess", "ModbusM_SetAccess.xml", true,
          [](const fs::path& folder, int v) {
-             const StringTable texts;
-             Grid read = make_read_table(texts), write = make_write_table(texts);
-             clear_rule_table(read);
-             clear_rule_table(write);
-             for (int r = 1; r <= 2 + v; ++r) read.set_text(r, RdSlaveID, std::to_string(r));
-             Save_Modbus_Access(folder / "ModbusM_SetAccess.xml", read, write);
+             ModbusTables tables;
+             for (int r = 0; r < 2 + v; ++r) tables.read[static_cast<std::size_t>(r)][RdSlaveID] = std::to_string(r + 1);
+             Save_Modbus_Access(folder / "ModbusM_SetAccess.xml", tables);
          }},
         {"settings", "Varnisto.xml", true,
          [](const fs::path& folder, int v) {
