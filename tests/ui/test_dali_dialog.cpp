@@ -389,6 +389,57 @@ private slots:
         QCOMPARE(prompts.errors(), std::vector<std::string>{"Error in the Copy values!!! Copy a valid row before Paste it"});
     }
 
+    // What is typed into a cell counts when a button is pressed while the cell is still being
+    // edited: OK saves it, and a row operation works on it.
+    void typedCellIsKeptByOkAndRowOperations_data() {
+        QTest::addColumn<QString>("press");
+        QTest::newRow("OK") << QStringLiteral("Btn_OK");
+        QTest::newRow("Copy Row") << QStringLiteral("Btn_Copy_Row");
+        QTest::newRow("Insert Row") << QStringLiteral("Btn_Insert_Row");
+    }
+    void typedCellIsKeptByOkAndRowOperations() {
+        QFETCH(QString, press);
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg));
+        tabs()->setCurrentIndex(TFDALI_Access::Page_Functions);
+        GridView* v = view("ACG");
+        Grid& f = dlg->function_grid();
+        f.set_text(1, function_column(Fun_Function), "Set Out");
+        f.set_text(1, function_column(Fun_Condition), "When Equal to Value");
+        f.set_text(1, function_column(Fun_Value), "Button Pressed");
+        v->refresh();
+
+        const int mn = function_column(Fun_Mnemonic);
+        const QPoint at = v->visualRect(v->grid_model()->index(0, mn)).center();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(v->current_cell(), (CellPos{1, mn}));
+        QTest::keyClick(v, 'H');
+        auto* edit = v->viewport()->findChild<QLineEdit*>();
+        QVERIFY(edit != nullptr);
+        QTest::keyClicks(edit, QStringLiteral("all"));
+        QVERIFY(v->indexWidget(v->grid_model()->index(0, mn)) != nullptr);  // still editing
+
+        // The press must not end the edit by taking the focus, as a flat button would not.
+        QPushButton* b = dlg->findChild<QPushButton*>(press);
+        b->setFocusPolicy(Qt::NoFocus);
+        QTest::mouseClick(b, Qt::LeftButton);
+        if (press == QStringLiteral("Btn_OK")) {
+            QVERIFY(prompts.errors().empty());
+            QCOMPARE(dlg->result(), int(QDialog::Accepted));
+            RuleTables saved;
+            read_rule_tables(state.DALI2_Access_File, saved);
+            QCOMPARE(saved.functions[0].texts[Fun_Mnemonic], std::string("Hall"));
+        } else if (press == QStringLiteral("Btn_Copy_Row")) {
+            QVERIFY(dlg->Do_Copy_Fun);
+            QCOMPARE(state.Row_Clipboard.texts.at(static_cast<size_t>(mn - 1)), std::string("Hall"));
+        } else {
+            // The typed text moved down with its row and did not land in the emptied one.
+            QCOMPARE(cell(f, 2, mn), std::string("Hall"));
+            QCOMPARE(cell(f, 1, mn), std::string(""));
+        }
+        QVERIFY(v->indexWidget(v->grid_model()->index(0, mn)) == nullptr);
+    }
+
     void surplusRowsAreToldOnceWhenOpening() {
         std::string xml = "<DALI2_Access><DALI2_Functions_Rules>";
         for (int i = 0; i < 252; ++i) xml += "<row Function=\"Toggle\" Condition=\"No Condition\" Value=\"1\"/>";
