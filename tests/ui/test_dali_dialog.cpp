@@ -191,6 +191,43 @@ private slots:
         QTRY_VERIFY(!dlg->isVisible());
     }
 
+    // Opened once with good files, then a file breaks: neither way of opening shows the dialog,
+    // and its OK, still holding the earlier tables, writes nothing.
+    void unreadableFileIsNeverOverwritten_data() {
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("exec") << true;
+        QTest::newRow("show") << false;
+    }
+    void unreadableFileIsNeverOverwritten() {
+        QFETCH(bool, modal);
+        write_rule_tables(full_rules(), state.DALI2_Access_File);
+        dlg->show();
+        QVERIFY(dlg->isVisible());
+        dlg->reject();
+        const std::string broken = "<DALI_Access><oops></DALI_Access>";
+        test::write_text(state.DALI_Access_File, broken);
+        const std::string rules = test::read_text(state.DALI2_Access_File);
+        bool shown = false;
+        QTimer::singleShot(0, dlg, [&] {
+            shown = dlg->isVisible();
+            dlg->reject();
+        });
+        if (modal) {
+            QCOMPARE(dlg->exec(), int(QDialog::Rejected));
+        } else {
+            dlg->show();
+            QCOMPARE(dlg->result(), int(QDialog::Rejected));
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(!shown);
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(prompts.errors().size(), size_t(1));
+        dlg->On_OK();
+        QCOMPARE(test::read_text(state.DALI_Access_File), broken);
+        QCOMPARE(test::read_text(state.DALI2_Access_File), rules);
+        QCOMPARE(prompts.errors().size(), size_t(1));
+    }
+
     void choosingAnEventSetsTheConditionTypingDoesNot() {
         dlg->show();
         tabs()->setCurrentIndex(TFDALI_Access::Page_Functions);

@@ -211,6 +211,40 @@ private slots:
         QCOMPARE(test::read_text(file()), std::string("<EtherNetIP_to_Modbus><Modbus_Read>"));
     }
 
+    // Opened once with a good file, then the file breaks: neither way of opening shows the
+    // dialog, and its OK, still holding the earlier tables, writes nothing.
+    void unreadableFileIsNeverOverwritten_data() {
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("exec") << true;
+        QTest::newRow("show") << false;
+    }
+    void unreadableFileIsNeverOverwritten() {
+        QFETCH(bool, modal);
+        test::write_text(file(), full_file());
+        open();
+        click("Btn_Cancel");
+        const std::string broken = "<EtherNetIP_to_Modbus><Modbus_Read>";
+        test::write_text(file(), broken);
+        bool shown = false;
+        QTimer::singleShot(0, dlg.get(), [&] {
+            shown = dlg->isVisible();
+            dlg->reject();
+        });
+        if (modal) {
+            QCOMPARE(dlg->exec(), int(QDialog::Rejected));
+        } else {
+            dlg->show();
+            QCOMPARE(dlg->result(), int(QDialog::Rejected));
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(!shown);
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(prompts.errors().size(), size_t(1));
+        dlg->Btn_OK_Click();
+        QCOMPARE(test::read_text(file()), broken);
+        QCOMPARE(prompts.errors().size(), size_t(1));
+    }
+
     void longSectionIsToldOnceWhenOpening() {
         std::string s = "<EtherNetIP_to_Modbus><Modbus_Read/><Modbus_Write>";
         for (int i = 0; i < 514; ++i) s += "<row Slave_ID=\"1\"/>";
