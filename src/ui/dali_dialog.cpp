@@ -170,10 +170,11 @@ void TFDALI_Access::save_tables() {
 std::string TFDALI_Access::delete_question(int row) const { return format_entry(ctx_.texts[2554], {row}); }
 
 void TFDALI_Access::set_all_devices(int column, const std::string& text) {
-    // An edit still open in the column would later write its old value over this one.
-    commit_edits();
-    for (int r = 1; r <= devices_.data_rows(); ++r) devices_.set_text(r, column, text);
-    ACG_Device_->refresh();
+    // After the open edit, which would otherwise later write its old value over these.
+    run_action([&] {
+        for (int r = 1; r <= devices_.data_rows(); ++r) devices_.set_text(r, column, text);
+        ACG_Device_->refresh();
+    });
 }
 
 void TFDALI_Access::On_Select_All() { set_all_devices(Dev_Col_Enabled, "Y"); }

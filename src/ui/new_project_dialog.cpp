@@ -26,11 +26,11 @@ TFNew_Project::TFNew_Project(AppContext& ctx, QWidget* parent) : QDialog(parent)
     Label1_ = make_label(this, "Label1", QRect(16, 70, 299, 16));
     E_New_Proj_ = make_widget<QLineEdit>(this, "E_New_Proj", QRect(16, 88, 299, 22));
 
-    QFrame* bottom = make_bottom_panel(this);
-    bottom->setGeometry(0, 118, 331, 44);
+    ButtonBar bar(this, 44, QSize(112, 28), 8);
+    bar.panel()->setGeometry(0, 118, 331, 44);
+    Btn_OK_ = bar.add("Btn_OK", 91);
+    Btn_Cancel_ = bar.add("Btn_Cancel", 211);
     // Enter in the name confirms it, so OK is the default button and Cancel never is.
-    Btn_OK_ = make_widget<QPushButton>(bottom, "Btn_OK", QRect(91, 8, 112, 28));
-    Btn_Cancel_ = make_button(bottom, "Btn_Cancel", QRect(211, 8, 112, 28));
     Btn_OK_->setDefault(true);
 
     connect(Btn_OK_, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);

@@ -105,11 +105,11 @@ TFSoftOptions::TFSoftOptions(AppContext& ctx, QWidget* parent)
         connect(c, &QCheckBox::toggled, this, [this] { Update_CheckBox(); });
 
     // Bottom panel.
-    auto* bottom = new QFrame(this);
-    bottom->setObjectName(QStringLiteral("P_Bottom"));
-    bottom->setGeometry(0, 328, Client_Width, Client_Height - 328);
-    Btn_OK_ = make_button(bottom, "Btn_OK", QRect(Client_Width - 196, 8, 88, 30));
-    Btn_Cancel_ = make_button(bottom, "Btn_Cancel", QRect(Client_Width - 100, 8, 88, 30));
+    ButtonBar bottom(this, Client_Height - 328, QSize(88, 30), 8);
+    bottom.panel()->move(0, 328);
+    bottom.panel()->resize(Client_Width, Client_Height - 328);
+    Btn_OK_ = bottom.add("Btn_OK", Client_Width - 196);
+    Btn_Cancel_ = bottom.add("Btn_Cancel", Client_Width - 100);
     connect(Btn_OK_, &QPushButton::clicked, this, [this] { Btn_OKClick(); });
     connect(Btn_Cancel_, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -9,12 +9,14 @@
 //   2. It implements load_tables() (read the files into the tables; throw when a file cannot
 //      be read), check_tables() (the data check; the text of the first failure) and
 //      save_tables() (write the files; throw on failure), and delete_question().
-//   3. The frame does the rest the same way for every dialog: the files are read each time
+//   3. Its own buttons and header menus act through run_action(), which first commits the
+//      open cell edit.
+//   4. The frame does the rest the same way for every dialog: the files are read each time
 //      the dialog is about to show (exec(), show() or open()); when they cannot be read the
 //      error is shown and the dialog does not open, so its OK can never overwrite a file it
-//      did not read. Before any row operation, header-menu action or OK the open cell edit
-//      is committed, so what was typed counts. OK runs the check, saves and closes; a failed
-//      check or save leaves the dialog open with its tables as they were.
+//      did not read. Before any row operation and before OK the open cell edit is committed,
+//      so what was typed counts. OK runs the check, saves and closes; a failed check or save
+//      leaves the dialog open with its tables as they were.
 #include <QDialog>
 #include <initializer_list>
 #include <memory>
