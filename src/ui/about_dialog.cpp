@@ -13,6 +13,7 @@
 #include "app/version.h"
 #include "app/version_check.h"
 #include "ui/qt_text.h"
+#include "ui/widget_kit.h"
 
 namespace varnisto {
 
@@ -20,13 +21,6 @@ namespace {
 
 constexpr int Client_Width = 425;
 constexpr int Client_Height = 148;
-
-QLabel* make_label(QWidget* parent, const char* name, const QString& text, QRect geometry) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(geometry);
-    return l;
-}
 
 }  // namespace
 
@@ -60,36 +54,36 @@ QPixmap TFAbout::draw_logo() {
 TFAbout::TFAbout(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("FAbout"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFont(QFont(QStringLiteral("Verdana"), 8));
+    setFont(dialog_font());
     setFixedSize(Client_Width, Client_Height);
     setWindowTitle(QStringLiteral("About..."));
     open_url = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
 
-    I_Logo_ = make_label(this, "I_Logo", QString(), QRect(12, 10, 81, 81));
+    I_Logo_ = make_label(this, "I_Logo", QRect(12, 10, 81, 81));
     I_Logo_->setPixmap(draw_logo());
     I_Logo_->setCursor(Qt::PointingHandCursor);
     I_Logo_->installEventFilter(this);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("Btn_OK"));
-    ok->setGeometry(12, 106, 81, 28);
+    // The only button, so Enter presses it.
+    auto* ok = make_widget<QPushButton>(this, "Btn_OK", QRect(12, 106, 81, 28));
+    ok->setText(QStringLiteral("OK"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     const int x = 110;
     const int value_x = 230;
-    QLabel* name = make_label(this, "L_Software", QStringLiteral("Software Varnisto "), QRect(x, 10, 300, 18));
+    QLabel* name = make_label(this, "L_Software", QRect(x, 10, 300, 18), QStringLiteral("Software Varnisto "));
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
-    make_label(this, "L_SW_Desc", to_q(ctx_.state.SW_Desc), QRect(x, 30, 305, 18));
-    make_label(this, "L_SW_Code_Caption", QStringLiteral("Software Code : "), QRect(x, 52, 118, 18));
-    make_label(this, "L_SW_Code", to_q(ctx_.state.SW_Code), QRect(value_x, 52, 180, 18));
-    make_label(this, "L_Version_Caption", QStringLiteral("Version :"), QRect(x, 70, 118, 18));
-    make_label(this, "L_Version", QString::fromLatin1(software_version), QRect(value_x, 70, 180, 18));
-    make_label(this, "L_Doc_Code_Caption", QStringLiteral("Document Code :"), QRect(x, 88, 118, 18));
-    make_label(this, "L_Doc_Code", QStringLiteral("QM31590"), QRect(value_x, 88, 180, 18));
+    make_label(this, "L_SW_Desc", QRect(x, 30, 305, 18), to_q(ctx_.state.SW_Desc));
+    make_label(this, "L_SW_Code_Caption", QRect(x, 52, 118, 18), QStringLiteral("Software Code : "));
+    make_label(this, "L_SW_Code", QRect(value_x, 52, 180, 18), to_q(ctx_.state.SW_Code));
+    make_label(this, "L_Version_Caption", QRect(x, 70, 118, 18), QStringLiteral("Version :"));
+    make_label(this, "L_Version", QRect(value_x, 70, 180, 18), QString::fromLatin1(software_version));
+    make_label(this, "L_Doc_Code_Caption", QRect(x, 88, 118, 18), QStringLiteral("Document Code :"));
+    make_label(this, "L_Doc_Code", QRect(value_x, 88, 180, 18), QStringLiteral("QM31590"));
 
-    L_Web_ = make_label(this, "L_Web", to_q(ctx_.state.Maker_Web_Address), QRect(x, 120, 305, 18));
+    L_Web_ = make_label(this, "L_Web", QRect(x, 120, 305, 18), to_q(ctx_.state.Maker_Web_Address));
     L_Web_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     L_Web_->setStyleSheet(QStringLiteral("color: #0645ad;"));
     QFont link = L_Web_->font();

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,7 +13,7 @@
 #include "tables/conversions.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
-#include "ui/title_panel.h"
+#include "ui/widget_kit.h"
 #include "update/job_file.h"
 
 namespace varnisto {
@@ -27,124 +26,96 @@ constexpr int Address_Height = 49;
 constexpr int Options_Height = 72;
 constexpr int Button_Height = 40;
 
-QFrame* make_panel(QWidget* parent, const QString& name, int height) {
-    auto* p = new QFrame(parent);
-    p->setObjectName(name);
+QFrame* make_panel(QWidget* parent, const char* name, int height) {
+    auto* p = make_widget<QFrame>(parent, name, QRect(0, 0, Client_Width, height));
     p->setFrameShape(QFrame::NoFrame);
-    p->resize(Client_Width, height);
     return p;
 }
 
-QLabel* make_label(QWidget* parent, const QString& name, int x, int y, int w, int h) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setGeometry(x, y, w, h);
-    return l;
-}
+// The address bytes centred in narrow fields; "." moves on to the next byte.
+constexpr IpByteRow::Layout address_row{226, 12, 52, 40, 24, Qt::AlignCenter, true};
 
 }  // namespace
 
 TFBoot::TFBoot(AppContext& ctx, EchoClient& echo, QWidget* parent) : QDialog(parent), ctx_(ctx), echo_(&echo) {
     setObjectName(QStringLiteral("FBoot"));
-    setFont(QFont(QStringLiteral("Verdana"), 8));
+    setFont(dialog_font());
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     TitlePanel title = make_title_panel(this, to_q(ctx_.state.SW_Code));
-    P_Title = title.panel;
-    P_Title->resize(Client_Width, Title_Height);
-    L_SW_Code = title.code;
-    L_SW_Desc = title.desc;
-    L_SW_Desc->resize(Client_Width - 2 * L_SW_Desc->x(), L_SW_Desc->height());
-    auto* line = new QFrame(P_Title);
+    P_Title_ = title.panel;
+    P_Title_->resize(Client_Width, Title_Height);
+    L_SW_Code_ = title.code;
+    L_SW_Desc_ = title.desc;
+    L_SW_Desc_->resize(Client_Width - 2 * L_SW_Desc_->x(), L_SW_Desc_->height());
+    auto* line = new QFrame(P_Title_);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(0, Title_Height - 2, Client_Width, 2);
 
-    P_IP_Address = make_panel(this, QStringLiteral("P_IP_Address"), Address_Height);
+    P_IP_Address_ = make_panel(this, "P_IP_Address", Address_Height);
     // Prompts wrap onto a second line in languages with longer texts.
-    L_IP_Address = make_label(P_IP_Address, QStringLiteral("L_IP_Address"), 16, 4, 204, 40);
-    L_IP_Address->setWordWrap(true);
-    for (int i = 0; i < 4; ++i) {
-        auto* e = new QLineEdit(P_IP_Address);
-        e->setObjectName(QStringLiteral("E_IP%1").arg(i + 1));
-        e->setGeometry(226 + i * 52, 12, 40, 24);
-        e->setAlignment(Qt::AlignCenter);
-        e->setText(QStringLiteral("0"));
-        e->installEventFilter(this);
-        E_IP[static_cast<std::size_t>(i)] = e;
-        if (i < 3) {
-            auto* dot = new QLabel(QStringLiteral("."), P_IP_Address);
-            dot->setGeometry(226 + i * 52 + 40, 12, 12, 24);
-            dot->setAlignment(Qt::AlignCenter);
-        }
-    }
+    L_IP_Address_ = make_label(P_IP_Address_, "L_IP_Address", QRect(16, 4, 204, 40));
+    L_IP_Address_->setWordWrap(true);
+    E_IP_ = new IpByteRow(P_IP_Address_, "E_IP", address_row, IpByteRow::Dot::MovesOn);
+    E_IP_->set_texts({"0", "0", "0", "0"});
 
-    P_Options = make_panel(this, QStringLiteral("P_Options"), Options_Height);
-    L_Update_Option = make_label(P_Options, QStringLiteral("L_Update_Option"), 16, 2, 204, 36);
-    L_Update_Option->setWordWrap(true);
-    CB_Update_Options = new QComboBox(P_Options);
-    CB_Update_Options->setObjectName(QStringLiteral("CB_Update_Options"));
-    CB_Update_Options->setEditable(false);
-    CB_Update_Options->setGeometry(226, 8, 196, 24);
-    CB_Update_Option_Read_Back = new QCheckBox(P_Options);
-    CB_Update_Option_Read_Back->setObjectName(QStringLiteral("CB_Update_Option_Read_Back"));
-    CB_Update_Option_Read_Back->setGeometry(226, 40, 196, 22);
+    P_Options_ = make_panel(this, "P_Options", Options_Height);
+    L_Update_Option_ = make_label(P_Options_, "L_Update_Option", QRect(16, 2, 204, 36));
+    L_Update_Option_->setWordWrap(true);
+    CB_Update_Options_ = make_widget<QComboBox>(P_Options_, "CB_Update_Options", QRect(226, 8, 196, 24));
+    CB_Update_Options_->setEditable(false);
+    CB_Update_Option_Read_Back_ = make_widget<QCheckBox>(P_Options_, "CB_Update_Option_Read_Back", QRect(226, 40, 196, 22));
 
-    P_Button = make_panel(this, QStringLiteral("P_Button"), Button_Height);
-    auto* sep = new QFrame(P_Button);
+    P_Button_ = make_panel(this, "P_Button", Button_Height);
+    auto* sep = new QFrame(P_Button_);
     sep->setFrameShape(QFrame::HLine);
     sep->setFrameShadow(QFrame::Sunken);
     sep->setGeometry(0, 0, Client_Width, 2);
-    Btn_Cancel = new QPushButton(P_Button);
-    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    Btn_Cancel->setGeometry(16, 7, 130, 28);
-    Btn_Update = new QPushButton(P_Button);
-    Btn_Update->setObjectName(QStringLiteral("Btn_Update"));
-    Btn_Update->setGeometry(Client_Width - 16 - 240, 7, 240, 28);
     // Enter in an address field must not start an update or close the dialog.
-    Btn_Cancel->setAutoDefault(false);
-    Btn_Update->setAutoDefault(false);
+    Btn_Cancel_ = make_button(P_Button_, "Btn_Cancel", QRect(16, 7, 130, 28));
+    Btn_Update_ = make_button(P_Button_, "Btn_Update", QRect(Client_Width - 16 - 240, 7, 240, 28));
 
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
+    connect(Btn_Cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Update_, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
 
     // Tab order follows the panels from the top.
-    QWidget::setTabOrder(E_IP[0], E_IP[1]);
-    QWidget::setTabOrder(E_IP[1], E_IP[2]);
-    QWidget::setTabOrder(E_IP[2], E_IP[3]);
-    QWidget::setTabOrder(E_IP[3], CB_Update_Options);
-    QWidget::setTabOrder(CB_Update_Options, CB_Update_Option_Read_Back);
-    QWidget::setTabOrder(CB_Update_Option_Read_Back, Btn_Cancel);
-    QWidget::setTabOrder(Btn_Cancel, Btn_Update);
+    QWidget::setTabOrder((*E_IP_)[0], (*E_IP_)[1]);
+    QWidget::setTabOrder((*E_IP_)[1], (*E_IP_)[2]);
+    QWidget::setTabOrder((*E_IP_)[2], (*E_IP_)[3]);
+    QWidget::setTabOrder((*E_IP_)[3], CB_Update_Options_);
+    QWidget::setTabOrder(CB_Update_Options_, CB_Update_Option_Read_Back_);
+    QWidget::setTabOrder(CB_Update_Option_Read_Back_, Btn_Cancel_);
+    QWidget::setTabOrder(Btn_Cancel_, Btn_Update_);
 }
 
 void TFBoot::Set_Lang() {
     const StringTable& t = ctx_.texts;
     setWindowTitle(to_q(t[802]));
-    L_SW_Desc->setText(to_q(t[803]));
-    L_IP_Address->setText(to_q(t[806]));
-    L_Update_Option->setText(to_q(t[814]));
-    CB_Update_Options->clear();
-    CB_Update_Options->addItems({to_q(t[815]), to_q(t[816]), to_q(t[817])});
-    CB_Update_Options->setCurrentIndex(0);
-    CB_Update_Option_Read_Back->setText(to_q(t[818]));
-    Btn_Cancel->setText(to_q(t[819]));
-    Btn_Update->setText(to_q(t[820]));
-    for (int i = 0; i < 4; ++i) E_IP[static_cast<std::size_t>(i)]->setToolTip(to_q(t[821 + i]));
-    CB_Update_Options->setToolTip(to_q(t[832]));
-    CB_Update_Option_Read_Back->setToolTip(to_q(t[833]));
-    Btn_Cancel->setToolTip(to_q(t[834]));
-    Btn_Update->setToolTip(to_q(t[835]));
+    L_SW_Desc_->setText(to_q(t[803]));
+    L_IP_Address_->setText(to_q(t[806]));
+    L_Update_Option_->setText(to_q(t[814]));
+    CB_Update_Options_->clear();
+    CB_Update_Options_->addItems({to_q(t[815]), to_q(t[816]), to_q(t[817])});
+    CB_Update_Options_->setCurrentIndex(0);
+    CB_Update_Option_Read_Back_->setText(to_q(t[818]));
+    Btn_Cancel_->setText(to_q(t[819]));
+    Btn_Update_->setText(to_q(t[820]));
+    E_IP_->set_tool_tips({to_q(t[821]), to_q(t[822]), to_q(t[823]), to_q(t[824])});
+    CB_Update_Options_->setToolTip(to_q(t[832]));
+    CB_Update_Option_Read_Back_->setToolTip(to_q(t[833]));
+    Btn_Cancel_->setToolTip(to_q(t[834]));
+    Btn_Update_->setToolTip(to_q(t[835]));
 }
 
 void TFBoot::FormShow() {
     Set_Lang();
-    L_SW_Code->setText(to_q(ctx_.state.SW_Code));
+    L_SW_Code_->setText(to_q(ctx_.state.SW_Code));
 
     // Over Ethernet the dialog shows the address and the options under the title, and the
     // buttons at the bottom.
     int y = 0;
-    for (QFrame* p : {P_Title, P_IP_Address, P_Options, P_Button}) {
+    for (QFrame* p : {P_Title_, P_IP_Address_, P_Options_, P_Button_}) {
         p->move(0, y);
         p->show();
         y += p->height();
@@ -153,16 +124,14 @@ void TFBoot::FormShow() {
 
     if (!ctx_.state.Last_IP_Address.empty()) {
         IpCheck ip = Check_IP_Address(ctx_.state.Last_IP_Address);
-        if (ip.valid) {
-            for (std::size_t i = 0; i < 4; ++i) E_IP[i]->setText(to_q(ip.parts[i]));
-        }
+        if (ip.valid) E_IP_->set_texts(ip.parts);
     }
 
     const int option = ctx_.state.Update_Option_Index;
-    CB_Update_Options->setCurrentIndex(option >= 0 && option < CB_Update_Options->count() ? option : 0);
-    CB_Update_Option_Read_Back->setChecked(ctx_.state.Update_Read_Back);
+    CB_Update_Options_->setCurrentIndex(option >= 0 && option < CB_Update_Options_->count() ? option : 0);
+    CB_Update_Option_Read_Back_->setChecked(ctx_.state.Update_Read_Back);
 
-    if (E_IP[0]->isEnabled()) E_IP[0]->setFocus();
+    if ((*E_IP_)[0]->isEnabled()) (*E_IP_)[0]->setFocus();
 }
 
 void TFBoot::showEvent(QShowEvent* event) {
@@ -170,21 +139,8 @@ void TFBoot::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-bool TFBoot::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == QStringLiteral(".")) {
-        for (std::size_t i = 0; i < 4; ++i) {
-            if (watched != E_IP[i]) continue;
-            if (i < 3 && E_IP[i + 1]->isEnabled() && E_IP[i + 1]->isVisible()) E_IP[i + 1]->setFocus();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 std::string TFBoot::address_text() const {
-    std::array<std::string, 4> fields;
-    for (std::size_t i = 0; i < 4; ++i) fields[i] = from_q(E_IP[i]->text());
-    return join_ip_texts(fields);
+    return join_ip_texts(E_IP_->texts());
 }
 
 bool TFBoot::Send_Ping() { return check_device(address_text()); }
@@ -201,13 +157,13 @@ void TFBoot::Btn_UpdateClick() {
     // check and a second updater.
     if (busy_) return;
     busy_ = true;
-    Btn_Update->setEnabled(false);
+    Btn_Update_->setEnabled(false);
     try {
         run_update();
     } catch (const std::exception& e) {
         show_general_error(ctx_.prompts, e);
     }
-    Btn_Update->setEnabled(true);
+    Btn_Update_->setEnabled(true);
     busy_ = false;
 }
 
@@ -225,8 +181,8 @@ void TFBoot::run_update() {
 
     SharedState& s = ctx_.state;
     s.Last_IP_Address = address;
-    s.Update_Option_Index = CB_Update_Options->currentIndex();
-    s.Update_Read_Back = CB_Update_Option_Read_Back->isChecked();
+    s.Update_Option_Index = CB_Update_Options_->currentIndex();
+    s.Update_Read_Back = CB_Update_Option_Read_Back_->isChecked();
 
     UpdateJob job;
     job.ip_address = address;

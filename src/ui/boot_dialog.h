@@ -18,6 +18,8 @@ class QPushButton;
 
 namespace varnisto {
 
+class IpByteRow;
+
 // The update dialog: the device's address and the update option, a reachability check, the
 // job file and the run of the external updater.
 class TFBoot : public QDialog {
@@ -50,7 +52,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::string address_text() const;
@@ -65,19 +66,19 @@ private:
     bool busy_ = false;
     std::string ping_error_;
 
-    QFrame* P_Title;
-    QFrame* P_IP_Address;
-    QFrame* P_Options;
-    QFrame* P_Button;
-    QLabel* L_SW_Code;
-    QLabel* L_SW_Desc;
-    QLabel* L_IP_Address;
-    QLabel* L_Update_Option;
-    std::array<QLineEdit*, 4> E_IP{};
-    QComboBox* CB_Update_Options;
-    QCheckBox* CB_Update_Option_Read_Back;
-    QPushButton* Btn_Cancel;
-    QPushButton* Btn_Update;
+    QFrame* P_Title_;
+    QFrame* P_IP_Address_;
+    QFrame* P_Options_;
+    QFrame* P_Button_;
+    QLabel* L_SW_Code_;
+    QLabel* L_SW_Desc_;
+    QLabel* L_IP_Address_;
+    QLabel* L_Update_Option_;
+    IpByteRow* E_IP_ = nullptr;
+    QComboBox* CB_Update_Options_;
+    QCheckBox* CB_Update_Option_Read_Back_;
+    QPushButton* Btn_Cancel_;
+    QPushButton* Btn_Update_;
 };
 
 }  // namespace varnisto

@@ -1,17 +1,13 @@
 #pragma once
-#include <QDialog>
 #include <string>
 #include <vector>
 
 #include "app/app_context.h"
 #include "dali/rule_tables.h"
 #include "tables/grid.h"
+#include "ui/rule_table_dialog.h"
 
-class QLabel;
-class QMenu;
 class QPushButton;
-class QTabWidget;
-class QWidget;
 
 namespace varnisto {
 
@@ -20,14 +16,13 @@ class GridView;
 // The DALI access dialog: the 64 DALI devices, the DALI-2 access rules and the function
 // rules on three tabs. Every showing reloads DALI_Access.xml and DALI2_Access.xml; OK checks
 // the rule tables and writes both files.
-class TFDALI_Access : public QDialog {
+class TFDALI_Access : public RuleTableDialog {
     Q_OBJECT
 public:
     // Tabs in their order.
     enum Page { Page_Select_Device, Page_Set_Access, Page_Functions };
 
     explicit TFDALI_Access(AppContext& ctx, QWidget* parent = nullptr);
-    ~TFDALI_Access() override;
 
     // (Re)applies every text of the dialog from the string table.
     void Set_Lang();
@@ -42,47 +37,40 @@ public:
 
 public slots:
     // Checks the rule tables and, when they pass, writes both files and closes with OK.
-    void On_OK();
+    void On_OK() { ok(); }
     void On_Select_All();
     void On_Clear_All();
-    void On_Delete_Row();
-    void On_Insert_Row();
-    void On_Copy_Row();
-    void On_Paste_Row();
+    void On_Delete_Row() { delete_row(); }
+    void On_Insert_Row() { insert_row(); }
+    void On_Copy_Row() { copy_row(); }
+    void On_Paste_Row() { paste_row(); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void load_tables() override;
+    std::optional<std::string> check_tables() override;
+    void save_tables() override;
+    std::string delete_question(int row) const override;
+    void tab_changed() override;
 
 private:
-    void build_window();
+    void build_tables();
     void build_menus();
-    void Load_Tables();
     void Set_Buttons();
     void Compile_Function();
     void set_all_devices(int column, const std::string& text);
-    Page page() const;
+    RuleTables collect_rules() const;
 
-    AppContext& ctx_;
-    Grid devices_;
-    Grid access_;
-    Grid functions_;
-    std::vector<std::string> Hint;
-    std::vector<std::string> Hint_Fun;
+    Grid& devices_;
+    Grid& access_;
+    Grid& functions_;
+    std::vector<std::string> Hint_;
+    std::vector<std::string> Hint_Fun_;
 
-    QLabel* L_SW_Code = nullptr;
-    QLabel* L_SW_Desc = nullptr;
-    QTabWidget* PC_DALI = nullptr;
-    GridView* ACG_Device = nullptr;
-    GridView* ASG = nullptr;
-    GridView* ACG = nullptr;
-    QPushButton* Btn_OK = nullptr;
-    QPushButton* Btn_Cancel = nullptr;
-    QPushButton* Btn_Select_All = nullptr;
-    QPushButton* Btn_Clear_All = nullptr;
-    QPushButton* Btn_Delete_Row = nullptr;
-    QPushButton* Btn_Insert_Row = nullptr;
-    QPushButton* Btn_Copy_Row = nullptr;
-    QPushButton* Btn_Paste_Row = nullptr;
+    GridView* ACG_Device_ = nullptr;
+    GridView* ASG_ = nullptr;
+    GridView* ACG_ = nullptr;
+    QPushButton* Btn_Select_All_ = nullptr;
+    QPushButton* Btn_Clear_All_ = nullptr;
 };
 
 }  // namespace varnisto

@@ -23,6 +23,7 @@
 #include "ui/options_dialog.h"
 #include "ui/params_dialog.h"
 #include "ui/qt_text.h"
+#include "ui/widget_kit.h"
 #include "util/errors.h"
 
 namespace varnisto {
@@ -36,19 +37,11 @@ QString link_html(const QUrl& target, const QString& text) {
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(target.toString(QUrl::FullyEncoded).toHtmlEscaped(), text.toHtmlEscaped());
 }
 
-QLabel* make_label(QWidget* parent, const char* name, int x, int y) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->move(x, y);
-    return l;
-}
+// The labels size themselves to their texts; they start at a label's first size.
+constexpr QSize label_start(100, 30);
 
 QPushButton* make_step_button(QWidget* parent, const char* name, int x, int y) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, 170, 36);
-    b->setAutoDefault(false);
-    return b;
+    return make_button(parent, name, QRect(x, y, 170, 36));
 }
 
 QToolButton* make_icon_button(QWidget* parent, const char* name, int x, const QIcon& icon) {
@@ -92,14 +85,14 @@ TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path
 
     // Step 6: title and title panel.
     setWindowTitle(to_q(main_window_title(state_)));
-    L_SW_Code->setText(to_q(state_.SW_Code));
-    L_SW_Code->adjustSize();
-    L_SW_Desc->setText(to_q(state_.SW_Desc));
-    L_SW_Desc->adjustSize();
-    L_Web->setText(link_html(QUrl(to_q(home_page_url(state_.Maker_Web_Address, state_.SW_Code))), to_q(state_.Maker_Web_Address)));
-    L_Web->adjustSize();
+    L_SW_Code_->setText(to_q(state_.SW_Code));
+    L_SW_Code_->adjustSize();
+    L_SW_Desc_->setText(to_q(state_.SW_Desc));
+    L_SW_Desc_->adjustSize();
+    L_Web_->setText(link_html(QUrl(to_q(home_page_url(state_.Maker_Web_Address, state_.SW_Code))), to_q(state_.Maker_Web_Address)));
+    L_Web_->adjustSize();
     // The address is a build setting: keep a long one inside the window.
-    if (L_Web->x() + L_Web->width() > client_width - 10) L_Web->move(client_width - 10 - L_Web->width(), L_Web->y());
+    if (L_Web_->x() + L_Web_->width() > client_width - 10) L_Web_->move(client_width - 10 - L_Web_->width(), L_Web_->y());
 
     // Steps 7 to 10: language, last configuration, texts and paths, row clipboard.
     Load_Language(texts_, state_.Language_Path, state_.Language_Name);
@@ -120,7 +113,7 @@ TFVarnistoreFirmWare::~TFVarnistoreFirmWare() = default;
 
 void TFVarnistoreFirmWare::build_controls() {
     setObjectName(QStringLiteral("FVarnistoreFirmWare"));
-    setFont(QFont(QStringLiteral("Verdana"), 8));
+    setFont(dialog_font());
     setFixedSize(client_width, client_height);
 
     // The frame goes first so that the configuration lines are drawn over it.
@@ -134,42 +127,44 @@ void TFVarnistoreFirmWare::build_controls() {
     shape1->setGeometry(10, 339, 674, 1);
     shape1->setStyleSheet(QStringLiteral("QFrame#Shape1 { background: gray; }"));
 
-    L_SW_Code = make_label(this, "L_SW_Code", 16, 8);
-    QFont big(QStringLiteral("Verdana"), 20, QFont::Bold);
-    L_SW_Code->setFont(big);
-    L_SW_Code->setStyleSheet(QStringLiteral("color: gray;"));
-    L_SW_Desc = make_label(this, "L_SW_Desc", 16, 42);
-    L_Begin = make_label(this, "L_Begin", 16, 84);
-    L_Name_Conf = make_label(this, "L_Name_Conf", 87, 75);
-    L_Name_Conf_L2 = make_label(this, "L_Name_Conf_L2", 87, 88);
-    for (QLabel* l : {L_Name_Conf, L_Name_Conf_L2}) l->resize(338, 14);
+    L_SW_Code_ = make_label(this, "L_SW_Code", QRect(QPoint(16, 8), label_start));
+    QFont big = dialog_font();
+    big.setPointSize(20);
+    big.setBold(true);
+    L_SW_Code_->setFont(big);
+    L_SW_Code_->setStyleSheet(QStringLiteral("color: gray;"));
+    L_SW_Desc_ = make_label(this, "L_SW_Desc", QRect(QPoint(16, 42), label_start));
+    L_Begin_ = make_label(this, "L_Begin", QRect(QPoint(16, 84), label_start));
+    L_Name_Conf_ = make_label(this, "L_Name_Conf", QRect(QPoint(87, 75), label_start));
+    L_Name_Conf_L2_ = make_label(this, "L_Name_Conf_L2", QRect(QPoint(87, 88), label_start));
+    for (QLabel* l : {L_Name_Conf_, L_Name_Conf_L2_}) l->resize(338, 14);
 
-    LL_Update = make_label(this, "LL_Update", 208, 19);
-    LL_Update->setTextFormat(Qt::RichText);
-    LL_Update->hide();
-    connect(LL_Update, &QLabel::linkActivated, this, [this](const QString& link) { open_url(QUrl(link)); });
+    LL_Update_ = make_label(this, "LL_Update", QRect(QPoint(208, 19), label_start));
+    LL_Update_->setTextFormat(Qt::RichText);
+    LL_Update_->hide();
+    connect(LL_Update_, &QLabel::linkActivated, this, [this](const QString& link) { open_url(QUrl(link)); });
 
-    L_Web = make_label(this, "L_Web", 565, 304);
-    L_Web->setTextFormat(Qt::RichText);
-    connect(L_Web, &QLabel::linkActivated, this, [this](const QString& link) { open_url(QUrl(link)); });
+    L_Web_ = make_label(this, "L_Web", QRect(QPoint(565, 304), label_start));
+    L_Web_->setTextFormat(Qt::RichText);
+    connect(L_Web_, &QLabel::linkActivated, this, [this](const QString& link) { open_url(QUrl(link)); });
 
-    Btn_Info = make_icon_button(this, "Btn_Info", 516, information_icon());
-    Btn_Opz = make_icon_button(this, "Btn_Opz", 574, options_icon());
-    Btn_Close = make_icon_button(this, "Btn_Close", 632, close_icon());
+    Btn_Info_ = make_icon_button(this, "Btn_Info", 516, information_icon());
+    Btn_Opz_ = make_icon_button(this, "Btn_Opz", 574, options_icon());
+    Btn_Close_ = make_icon_button(this, "Btn_Close", 632, close_icon());
 
     const char* step_names[] = {"L_Step_1", "L_Step_2", "L_Step_3", "L_Step_4", "L_Step_5"};
-    for (int i = 0; i < 5; ++i) L_Step[static_cast<size_t>(i)] = make_label(this, step_names[i], 16, 128 + 44 * i);
+    for (int i = 0; i < 5; ++i) L_Step_[static_cast<size_t>(i)] = make_label(this, step_names[i], QRect(QPoint(16, 128 + 44 * i), label_start));
 
-    Btn_New = make_step_button(this, "Btn_New", 80, 112);
-    Btn_Open = make_step_button(this, "Btn_Open", 258, 112);
-    Btn_Prm_Gen = make_step_button(this, "Btn_Prm_Gen", 80, 156);
-    Btn_DALI_Access = make_step_button(this, "Btn_DALI_Access", 80, 200);
-    Btn_ModM_SetAccess = make_step_button(this, "Btn_ModM_SetAccess", 80, 244);
-    Btn_CreateBin = make_step_button(this, "Btn_CreateBin", 80, 288);
+    Btn_New_ = make_step_button(this, "Btn_New", 80, 112);
+    Btn_Open_ = make_step_button(this, "Btn_Open", 258, 112);
+    Btn_Prm_Gen_ = make_step_button(this, "Btn_Prm_Gen", 80, 156);
+    Btn_DALI_Access_ = make_step_button(this, "Btn_DALI_Access", 80, 200);
+    Btn_ModM_SetAccess_ = make_step_button(this, "Btn_ModM_SetAccess", 80, 244);
+    Btn_CreateBin_ = make_step_button(this, "Btn_CreateBin", 80, 288);
 
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
-             Btn_Info, Btn_Opz, Btn_Close, Btn_New, Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_ModM_SetAccess,
-             Btn_CreateBin}) {
+             Btn_Info_, Btn_Opz_, Btn_Close_, Btn_New_, Btn_Open_, Btn_Prm_Gen_, Btn_DALI_Access_, Btn_ModM_SetAccess_,
+             Btn_CreateBin_}) {
         connect(b, &QAbstractButton::clicked, this, [this, b] { Btn_Click(b); });
     }
 }
@@ -178,34 +173,34 @@ void TFVarnistoreFirmWare::create_dialogs() {
     // The one place where the dialogs of the steps are created, once, in this order:
     // new configuration, open configuration, about box, software options, communication
     // parameters, DALI access, update, Modbus access. Each is made with
-    //     FParGen = own_dialog<TFParGen>(LanguageOrder::ParGen);
+    //     FParGen_ = own_dialog<TFParGen>(LanguageOrder::ParGen);
     // (the about box has no texts of the table, so it joins no language order).
-    FNew_Project = own_dialog<TFNew_Project>(LanguageOrder::New_Project);
-    FOpenConf = own_dialog<TFOpenConf>(LanguageOrder::OpenConf);
+    FNew_Project_ = own_dialog<TFNew_Project>(LanguageOrder::New_Project);
+    FOpenConf_ = own_dialog<TFOpenConf>(LanguageOrder::OpenConf);
 
     auto open_in_browser = [this](const QString& url) { open_url(QUrl(url)); };
 
     auto* about = new TFAbout(context_, this);  // fixed texts: not part of Change_Language
     about->open_url = open_in_browser;
-    FAbout = about;
+    FAbout_ = about;
 
     auto* options = own_dialog<TFSoftOptions>(LanguageOrder::SoftOptions);
     options->change_language = [this] { Change_Language(); };
     options->open_url = open_in_browser;
     options->set_http(http_);
-    FSoftOptions = options;
+    FSoftOptions_ = options;
 
-    FParGen = own_dialog<TFParGen>(LanguageOrder::ParGen);
-    FDALI_Access = own_dialog<TFDALI_Access>(LanguageOrder::DALI_Access);
+    FParGen_ = own_dialog<TFParGen>(LanguageOrder::ParGen);
+    FDALI_Access_ = own_dialog<TFDALI_Access>(LanguageOrder::DALI_Access);
     echo_client_ = std::make_unique<IcmpEchoClient>();
-    FBoot = new TFBoot(context_, *echo_client_, this);
-    set_language_user(LanguageOrder::Boot, [d = FBoot] { d->Set_Lang(); });
-    FSetAccess = own_dialog<TFSetAccess>(LanguageOrder::SetAccess);
+    FBoot_ = new TFBoot(context_, *echo_client_, this);
+    set_language_user(LanguageOrder::Boot, [d = FBoot_] { d->Set_Lang(); });
+    FSetAccess_ = own_dialog<TFSetAccess>(LanguageOrder::SetAccess);
 }
 
 void TFVarnistoreFirmWare::set_http(std::shared_ptr<HttpGetter> http) {
     http_ = std::move(http);
-    if (auto* options = qobject_cast<TFSoftOptions*>(FSoftOptions)) options->set_http(http_);
+    if (auto* options = qobject_cast<TFSoftOptions*>(FSoftOptions_)) options->set_http(http_);
 }
 
 void TFVarnistoreFirmWare::set_language_user(LanguageOrder order, std::function<void()> set_lang) {
@@ -215,37 +210,37 @@ void TFVarnistoreFirmWare::set_language_user(LanguageOrder order, std::function<
 void TFVarnistoreFirmWare::Set_Lang() {
     const StringTable& t = texts_;
     auto q = [&t](int i) { return to_q(t[i]); };
-    L_Begin->setText(q(0));
-    L_Begin->adjustSize();
+    L_Begin_->setText(q(0));
+    L_Begin_->adjustSize();
     for (int i = 0; i < 5; ++i) {
-        L_Step[static_cast<size_t>(i)]->setText(q(1 + i));
-        L_Step[static_cast<size_t>(i)]->adjustSize();
+        L_Step_[static_cast<size_t>(i)]->setText(q(1 + i));
+        L_Step_[static_cast<size_t>(i)]->adjustSize();
     }
-    Btn_Info->setToolTip(q(12));
-    Btn_Opz->setToolTip(q(13));
-    Btn_Close->setToolTip(q(14));
+    Btn_Info_->setToolTip(q(12));
+    Btn_Opz_->setToolTip(q(13));
+    Btn_Close_->setToolTip(q(14));
     struct Caption {
         QPushButton* button;
         int text;
         int hint;
     };
-    for (const Caption& c : {Caption{Btn_New, 15, 22}, Caption{Btn_Open, 16, 23}, Caption{Btn_Prm_Gen, 20, 24},
-                             Caption{Btn_DALI_Access, 21, 25}, Caption{Btn_ModM_SetAccess, 29, 30},
-                             Caption{Btn_CreateBin, 17, 26}}) {
+    for (const Caption& c : {Caption{Btn_New_, 15, 22}, Caption{Btn_Open_, 16, 23}, Caption{Btn_Prm_Gen_, 20, 24},
+                             Caption{Btn_DALI_Access_, 21, 25}, Caption{Btn_ModM_SetAccess_, 29, 30},
+                             Caption{Btn_CreateBin_, 17, 26}}) {
         c.button->setText(q(c.text));
         c.button->setToolTip(q(c.hint));
     }
     if (!update_link_.isEmpty()) {
-        LL_Update->setText(link_html(update_link_, q(19)));
-        LL_Update->adjustSize();
+        LL_Update_->setText(link_html(update_link_, q(19)));
+        LL_Update_->adjustSize();
     }
     Show_Conf_Lines();
 }
 
 void TFVarnistoreFirmWare::Show_Conf_Lines() {
     auto [first, second] = configuration_lines(state_, texts_);
-    L_Name_Conf->setText(to_q(first));
-    L_Name_Conf_L2->setText(to_q(second));
+    L_Name_Conf_->setText(to_q(first));
+    L_Name_Conf_L2_->setText(to_q(second));
 }
 
 void TFVarnistoreFirmWare::Set_Files() { state_.Set_Files(); }
@@ -286,39 +281,39 @@ void TFVarnistoreFirmWare::Timer_UpdateTimer() {
 
 void TFVarnistoreFirmWare::show_update_link(bool shown) {
     if (!shown) {
-        LL_Update->hide();
+        LL_Update_->hide();
         return;
     }
     update_link_ = QUrl(to_q(download_page_url(state_.Maker_Web_Address)));
-    LL_Update->setText(link_html(update_link_, to_q(texts_[19])));
-    LL_Update->adjustSize();
-    LL_Update->show();
+    LL_Update_->setText(link_html(update_link_, to_q(texts_[19])));
+    LL_Update_->adjustSize();
+    LL_Update_->show();
 }
 
 void TFVarnistoreFirmWare::Btn_Click(QObject* sender) {
     try {
-        if (sender == Btn_New) {
+        if (sender == Btn_New_) {
             Create_New_Project();
-        } else if (sender == Btn_Open) {
+        } else if (sender == Btn_Open_) {
             Open_Project();
-        } else if (sender == Btn_Close) {
+        } else if (sender == Btn_Close_) {
             close();
-        } else if (sender == Btn_Info) {
-            open_modal(FAbout);
-        } else if (sender == Btn_Opz) {
-            if (FSoftOptions && FSoftOptions->exec() == QDialog::Accepted) {
+        } else if (sender == Btn_Info_) {
+            open_modal(FAbout_);
+        } else if (sender == Btn_Opz_) {
+            if (FSoftOptions_ && FSoftOptions_->exec() == QDialog::Accepted) {
                 Save_Setting();
                 Set_Update_Timer();
             }
         } else if (!state_.has_configuration()) {
             prompts_.error(texts_[18]);
-        } else if (sender == Btn_Prm_Gen) {
-            open_modal(FParGen);
-        } else if (sender == Btn_DALI_Access) {
-            open_modal(FDALI_Access);
-        } else if (sender == Btn_ModM_SetAccess) {
-            open_modal(FSetAccess);
-        } else if (sender == Btn_CreateBin) {
+        } else if (sender == Btn_Prm_Gen_) {
+            open_modal(FParGen_);
+        } else if (sender == Btn_DALI_Access_) {
+            open_modal(FDALI_Access_);
+        } else if (sender == Btn_ModM_SetAccess_) {
+            open_modal(FSetAccess_);
+        } else if (sender == Btn_CreateBin_) {
             Update_Device();
         }
     } catch (const std::exception& e) {
@@ -332,13 +327,13 @@ void TFVarnistoreFirmWare::open_modal(QDialog* dialog) {
 
 void TFVarnistoreFirmWare::Create_New_Project() {
     // The dialog itself sets Conf_Name and Conf_Path and calls Set_Files on OK.
-    if (FNew_Project && FNew_Project->exec() == QDialog::Accepted) Show_Conf_Lines();
+    if (FNew_Project_ && FNew_Project_->exec() == QDialog::Accepted) Show_Conf_Lines();
 }
 
 void TFVarnistoreFirmWare::Open_Project() {
-    if (!FOpenConf || FOpenConf->exec() != QDialog::Accepted) return;
+    if (!FOpenConf_ || FOpenConf_->exec() != QDialog::Accepted) return;
     // An empty name (nothing to choose from) leaves no configuration active.
-    Activate_Configuration(state_, FOpenConf->Name_Conf());
+    Activate_Configuration(state_, FOpenConf_->Name_Conf());
     Show_Conf_Lines();
 }
 
@@ -346,9 +341,9 @@ void TFVarnistoreFirmWare::Update_Device() {
     // The image is rebuilt at every press, before the update dialog opens; a failure is
     // shown by Btn_Click and the dialog does not open.
     build_and_save_image(state_);
-    if (!FBoot) return;
-    FBoot->Form_Type = 1;
-    FBoot->exec();
+    if (!FBoot_) return;
+    FBoot_->Form_Type = 1;
+    FBoot_->exec();
 }
 
 void TFVarnistoreFirmWare::closeEvent(QCloseEvent* event) {

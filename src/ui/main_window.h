@@ -98,32 +98,32 @@ private:
     std::array<std::function<void()>, static_cast<size_t>(LanguageOrder::Count)> language_users_;
 
     // The dialogs of the steps, created once by create_dialogs(); a null one opens nothing.
-    TFNew_Project* FNew_Project = nullptr;
-    TFOpenConf* FOpenConf = nullptr;
-    QDialog* FAbout = nullptr;
-    QDialog* FSoftOptions = nullptr;
-    TFParGen* FParGen = nullptr;
-    QDialog* FDALI_Access = nullptr;
-    TFBoot* FBoot = nullptr;
-    QDialog* FSetAccess = nullptr;
+    TFNew_Project* FNew_Project_ = nullptr;
+    TFOpenConf* FOpenConf_ = nullptr;
+    QDialog* FAbout_ = nullptr;
+    QDialog* FSoftOptions_ = nullptr;
+    TFParGen* FParGen_ = nullptr;
+    QDialog* FDALI_Access_ = nullptr;
+    TFBoot* FBoot_ = nullptr;
+    QDialog* FSetAccess_ = nullptr;
 
-    QLabel* L_SW_Code = nullptr;
-    QLabel* L_SW_Desc = nullptr;
-    QLabel* L_Begin = nullptr;
-    QLabel* L_Name_Conf = nullptr;
-    QLabel* L_Name_Conf_L2 = nullptr;
-    QLabel* LL_Update = nullptr;
-    QLabel* L_Web = nullptr;
-    std::array<QLabel*, 5> L_Step{};
-    QToolButton* Btn_Info = nullptr;
-    QToolButton* Btn_Opz = nullptr;
-    QToolButton* Btn_Close = nullptr;
-    QPushButton* Btn_New = nullptr;
-    QPushButton* Btn_Open = nullptr;
-    QPushButton* Btn_Prm_Gen = nullptr;
-    QPushButton* Btn_DALI_Access = nullptr;
-    QPushButton* Btn_ModM_SetAccess = nullptr;
-    QPushButton* Btn_CreateBin = nullptr;
+    QLabel* L_SW_Code_ = nullptr;
+    QLabel* L_SW_Desc_ = nullptr;
+    QLabel* L_Begin_ = nullptr;
+    QLabel* L_Name_Conf_ = nullptr;
+    QLabel* L_Name_Conf_L2_ = nullptr;
+    QLabel* LL_Update_ = nullptr;
+    QLabel* L_Web_ = nullptr;
+    std::array<QLabel*, 5> L_Step_{};
+    QToolButton* Btn_Info_ = nullptr;
+    QToolButton* Btn_Opz_ = nullptr;
+    QToolButton* Btn_Close_ = nullptr;
+    QPushButton* Btn_New_ = nullptr;
+    QPushButton* Btn_Open_ = nullptr;
+    QPushButton* Btn_Prm_Gen_ = nullptr;
+    QPushButton* Btn_DALI_Access_ = nullptr;
+    QPushButton* Btn_ModM_SetAccess_ = nullptr;
+    QPushButton* Btn_CreateBin_ = nullptr;
     QUrl update_link_;
     // The update dialog's reachability check pings through this client.
     std::unique_ptr<EchoClient> echo_client_;

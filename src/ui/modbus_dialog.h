@@ -1,12 +1,7 @@
 #pragma once
-#include <QDialog>
-
 #include "app/app_context.h"
 #include "tables/grid.h"
-
-class QLabel;
-class QPushButton;
-class QTabWidget;
+#include "ui/rule_table_dialog.h"
 
 namespace varnisto {
 
@@ -14,59 +9,40 @@ class GridView;
 
 // Set Access: the Modbus read and write request tables of the active configuration,
 // kept in ModbusM_SetAccess.xml.
-class TFSetAccess : public QDialog {
+class TFSetAccess : public RuleTableDialog {
     Q_OBJECT
 public:
     explicit TFSetAccess(AppContext& ctx, QWidget* parent = nullptr);
-    ~TFSetAccess() override;
 
     // (Re)applies every text from the string table.
     void Set_Lang();
-    // Refills both tables from the file and resets tab and copy flags; tells the user once
-    // when the file has more rows than a table holds. False (after showing the error) when
-    // the file cannot be read: the dialog must not open, or OK would overwrite it.
-    bool Show_Data();
-    // Shows the dialog modally after Show_Data; Rejected without showing when that failed.
-    int exec() override;
 
     Grid& read_table() { return read_; }
     Grid& write_table() { return write_; }
-    GridView* read_view() const { return read_view_; }
-    GridView* write_view() const { return write_view_; }
+    GridView* read_view() const { return view(0); }
+    GridView* write_view() const { return view(1); }
 
     bool Do_Copy_In_Read = false;
     bool Do_Copy_In_Write = false;
 
 public slots:
-    void Btn_OK_Click();
-    void Btn_Delete_Row_Click();
-    void Btn_Insert_Row_Click();
-    void Btn_Copy_Row_Click();
-    void Btn_Paste_Row_Click();
+    void Btn_OK_Click() { ok(); }
+    void Btn_Delete_Row_Click() { delete_row(); }
+    void Btn_Insert_Row_Click() { insert_row(); }
+    void Btn_Copy_Row_Click() { copy_row(); }
+    void Btn_Paste_Row_Click() { paste_row(); }
+
+protected:
+    // Refills both tables from the file and resets tab and copy flags; tells the user once
+    // when the file has more rows than a table holds.
+    void load_tables() override;
+    std::optional<std::string> check_tables() override;
+    void save_tables() override;
+    std::string delete_question(int row) const override;
 
 private:
-    bool read_active() const;
-    Grid& active_grid() { return read_active() ? read_ : write_; }
-    GridView* active_view() const;
-    template <typename F>
-    void guarded(F&& f);
-
-    AppContext& ctx_;
-    Grid read_;
-    Grid write_;
-    QLabel* L_SW_Code = nullptr;
-    QLabel* L_SW_Desc = nullptr;
-    QTabWidget* PC_Access = nullptr;
-    QWidget* TS_Modbus_Read = nullptr;
-    QWidget* TS_Modbus_Write = nullptr;
-    GridView* read_view_ = nullptr;
-    GridView* write_view_ = nullptr;
-    QPushButton* Btn_OK = nullptr;
-    QPushButton* Btn_Cancel = nullptr;
-    QPushButton* Btn_Delete_Row = nullptr;
-    QPushButton* Btn_Insert_Row = nullptr;
-    QPushButton* Btn_Copy_Row = nullptr;
-    QPushButton* Btn_Paste_Row = nullptr;
+    Grid& read_;
+    Grid& write_;
 };
 
 }  // namespace varnisto

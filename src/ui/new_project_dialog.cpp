@@ -9,13 +9,13 @@
 #include "app/configurations.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
-#include "ui/title_panel.h"
+#include "ui/widget_kit.h"
 
 namespace varnisto {
 
 TFNew_Project::TFNew_Project(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("FNew_Project"));
-    setFont(QFont(QStringLiteral("Verdana"), 8));
+    setFont(dialog_font());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
     TitlePanel title = make_title_panel(this, to_q(ctx_.state.SW_Code));
@@ -23,25 +23,15 @@ TFNew_Project::TFNew_Project(AppContext& ctx, QWidget* parent) : QDialog(parent)
     L_SW_Code_ = title.code;
     L_SW_Desc_ = title.desc;
 
-    Label1_ = new QLabel(this);
-    Label1_->setObjectName(QStringLiteral("Label1"));
-    Label1_->setGeometry(16, 70, 299, 16);
+    Label1_ = make_label(this, "Label1", QRect(16, 70, 299, 16));
+    E_New_Proj_ = make_widget<QLineEdit>(this, "E_New_Proj", QRect(16, 88, 299, 22));
 
-    E_New_Proj_ = new QLineEdit(this);
-    E_New_Proj_->setObjectName(QStringLiteral("E_New_Proj"));
-    E_New_Proj_->setGeometry(16, 88, 299, 22);
-
-    QFrame* bottom = make_bottom_panel(this);
-    bottom->setGeometry(0, 118, 331, 44);
-    Btn_OK_ = new QPushButton(bottom);
-    Btn_OK_->setObjectName(QStringLiteral("Btn_OK"));
-    Btn_OK_->setGeometry(91, 8, 112, 28);
-    Btn_Cancel_ = new QPushButton(bottom);
-    Btn_Cancel_->setObjectName(QStringLiteral("Btn_Cancel"));
-    Btn_Cancel_->setGeometry(211, 8, 112, 28);
+    ButtonBar bar(this, 44, QSize(112, 28), 8);
+    bar.panel()->setGeometry(0, 118, 331, 44);
+    Btn_OK_ = bar.add("Btn_OK", 91);
+    Btn_Cancel_ = bar.add("Btn_Cancel", 211);
     // Enter in the name confirms it, so OK is the default button and Cancel never is.
     Btn_OK_->setDefault(true);
-    Btn_Cancel_->setAutoDefault(false);
 
     connect(Btn_OK_, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
     connect(Btn_Cancel_, &QPushButton::clicked, this, &QDialog::reject);

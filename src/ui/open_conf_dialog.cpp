@@ -10,13 +10,13 @@
 #include "app/configurations.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
-#include "ui/title_panel.h"
+#include "ui/widget_kit.h"
 
 namespace varnisto {
 
 TFOpenConf::TFOpenConf(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("FOpenConf"));
-    setFont(QFont(QStringLiteral("Verdana"), 8));
+    setFont(dialog_font());
     setSizeGripEnabled(true);
 
     TitlePanel title = make_title_panel(this, to_q(ctx_.state.SW_Code));

@@ -16,7 +16,7 @@
 #include "lang/language_list.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
-#include "ui/title_panel.h"
+#include "ui/widget_kit.h"
 
 namespace varnisto {
 
@@ -24,28 +24,6 @@ namespace {
 
 constexpr int Client_Width = 509;
 constexpr int Client_Height = 373;
-
-QLabel* make_label(QWidget* parent, const char* name, QRect geometry) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(geometry);
-    return l;
-}
-
-QCheckBox* make_check(QWidget* parent, const char* name, QRect geometry) {
-    auto* c = new QCheckBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setGeometry(geometry);
-    return c;
-}
-
-QPushButton* make_button(QWidget* parent, const char* name, QRect geometry) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(geometry);
-    b->setAutoDefault(false);
-    return b;
-}
 
 // Busy cursor for the blocking version query.
 struct WaitCursor {
@@ -61,7 +39,7 @@ TFSoftOptions::TFSoftOptions(AppContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx), http_(std::make_shared<CurlHttpGetter>()) {
     setObjectName(QStringLiteral("FSoftOptions"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFont(QFont(QStringLiteral("Verdana"), 8));
+    setFont(dialog_font());
     setFixedSize(Client_Width, Client_Height);
     open_url = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
 
@@ -106,8 +84,8 @@ TFSoftOptions::TFSoftOptions(AppContext& ctx, QWidget* parent)
     // Connection page.
     TS_Con_Options_ = new QWidget;
     TS_Con_Options_->setObjectName(QStringLiteral("TS_Con_Options"));
-    CB_En_Con_ = make_check(TS_Con_Options_, "CB_En_Con", QRect(16, 16, 450, 20));
-    CB_Update_ = make_check(TS_Con_Options_, "CB_Update", QRect(40, 44, 430, 20));
+    CB_En_Con_ = make_widget<QCheckBox>(TS_Con_Options_, "CB_En_Con", QRect(16, 16, 450, 20));
+    CB_Update_ = make_widget<QCheckBox>(TS_Con_Options_, "CB_Update", QRect(40, 44, 430, 20));
     Btn_Check_Update_ = make_button(TS_Con_Options_, "Btn_Check_Update", QRect(40, 76, 300, 28));
     LL_Check_Update_ = make_label(TS_Con_Options_, "LL_Check_Update", QRect(40, 114, 430, 20));
     LL_Check_Update_->setOpenExternalLinks(false);
@@ -119,19 +97,19 @@ TFSoftOptions::TFSoftOptions(AppContext& ctx, QWidget* parent)
     // Software settings page.
     TS_Soft_Settings_ = new QWidget;
     TS_Soft_Settings_->setObjectName(QStringLiteral("TS_Soft_Settings"));
-    CB_Soft_Set_Jump_Table_ = make_check(TS_Soft_Settings_, "CB_Soft_Set_Jump_Table", QRect(16, 16, 460, 20));
-    CB_DoubleClick_Auto_Size_ = make_check(TS_Soft_Settings_, "CB_DoubleClick_Auto_Size", QRect(16, 44, 460, 20));
+    CB_Soft_Set_Jump_Table_ = make_widget<QCheckBox>(TS_Soft_Settings_, "CB_Soft_Set_Jump_Table", QRect(16, 16, 460, 20));
+    CB_DoubleClick_Auto_Size_ = make_widget<QCheckBox>(TS_Soft_Settings_, "CB_DoubleClick_Auto_Size", QRect(16, 44, 460, 20));
     PC_Options_->addTab(TS_Soft_Settings_, QString());
 
     for (QCheckBox* c : {CB_En_Con_, CB_Update_, CB_Soft_Set_Jump_Table_, CB_DoubleClick_Auto_Size_})
         connect(c, &QCheckBox::toggled, this, [this] { Update_CheckBox(); });
 
     // Bottom panel.
-    auto* bottom = new QFrame(this);
-    bottom->setObjectName(QStringLiteral("P_Bottom"));
-    bottom->setGeometry(0, 328, Client_Width, Client_Height - 328);
-    Btn_OK_ = make_button(bottom, "Btn_OK", QRect(Client_Width - 196, 8, 88, 30));
-    Btn_Cancel_ = make_button(bottom, "Btn_Cancel", QRect(Client_Width - 100, 8, 88, 30));
+    ButtonBar bottom(this, Client_Height - 328, QSize(88, 30), 8);
+    bottom.panel()->move(0, 328);
+    bottom.panel()->resize(Client_Width, Client_Height - 328);
+    Btn_OK_ = bottom.add("Btn_OK", Client_Width - 196);
+    Btn_Cancel_ = bottom.add("Btn_Cancel", Client_Width - 100);
     connect(Btn_OK_, &QPushButton::clicked, this, [this] { Btn_OKClick(); });
     connect(Btn_Cancel_, &QPushButton::clicked, this, &QDialog::reject);
 

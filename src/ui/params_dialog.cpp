@@ -3,17 +3,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
+#include <tuple>
 
 #include "params/par_gen_check.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
-#include "ui/title_panel.h"
+#include "ui/widget_kit.h"
 
 namespace varnisto {
 
@@ -37,51 +37,30 @@ constexpr int control_height = 21;
 constexpr int label_height = 16;
 constexpr int check_height = 17;
 constexpr int check_width = box_width - row_left - 8;
-constexpr std::array<int, 4> byte_left{16, 82, 148, 214};
+constexpr int byte_left = 16;  // the fields at 16, 82, 148 and 214
+constexpr int byte_step = 66;
 constexpr int byte_width = 60;
 
-template <class W>
-W* make(QWidget* parent, const char* name, int left, int top, int width, int height) {
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(left, top, width, height);
-    return w;
-}
-
 // A row label ends where its editor starts (lists start further left than edits).
-QLabel* make_label(QWidget* parent, const char* name, int top, int editor_left = edit_left) {
-    return make<QLabel>(parent, name, row_left, top, editor_left - row_left - 2, label_height);
-}
+constexpr FieldColumns list_field{row_left, list_left, list_width, control_height, label_height};
+constexpr FieldColumns edit_field{row_left, edit_left, edit_width, control_height, label_height};
 
 template <size_t N>
 QComboBox* make_list(QWidget* parent, const char* name, int top, const std::array<std::string_view, N>& items) {
-    auto* cb = make<QComboBox>(parent, name, list_left, top, list_width, control_height);
+    auto* cb = make_widget<QComboBox>(parent, name, list_field.editor_at(top));
     for (std::string_view item : items) cb->addItem(to_q(std::string(item)));
     return cb;
 }
 
-QLineEdit* make_edit(QWidget* parent, const char* name, int top) {
-    return make<QLineEdit>(parent, name, edit_left, top, edit_width, control_height);
-}
-
 QCheckBox* make_check(QWidget* parent, const char* name, int top) {
-    return make<QCheckBox>(parent, name, row_left, top, check_width, check_height);
+    return make_widget<QCheckBox>(parent, name, QRect(row_left, top, check_width, check_height));
 }
 
-// Four byte edits of one address row with a "." label in each gap.
+// The bytes of one address row; a typed "." is swallowed (the data check rejects letters).
 std::array<QLineEdit*, 4> make_byte_row(QWidget* parent, const char* base, int top) {
-    std::array<QLineEdit*, 4> edits{};
-    for (size_t i = 0; i < 4; ++i) {
-        std::string name = std::string(base) + std::to_string(i + 1);
-        edits[i] = make<QLineEdit>(parent, name.c_str(), byte_left[i], top, byte_width, control_height);
-        if (i < 3) {
-            const int gap_left = byte_left[i] + byte_width;
-            auto* dot = new QLabel(QStringLiteral("."), parent);
-            dot->setGeometry(gap_left, top, byte_left[i + 1] - gap_left, control_height);
-            dot->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-        }
-    }
-    return edits;
+    const IpByteRow::Layout layout{byte_left, top, byte_step, byte_width, control_height,
+                                   Qt::AlignHCenter | Qt::AlignBottom};
+    return (new IpByteRow(parent, base, layout, IpByteRow::Dot::Swallowed))->edits();
 }
 
 int bottom_of(const QWidget* w) { return w->y() + w->height(); }
@@ -113,14 +92,14 @@ void CornerButton::paintEvent(QPaintEvent*) {
 TFParGen::TFParGen(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("FParGen"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(QFont(QStringLiteral("Verdana"), 8));
+    setFont(dialog_font());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, cream);
     setPalette(pal);
 
-    L_SW_Code_ = make<QLabel>(this, "L_SW_Code", 8, 0, 296, 40);
-    L_SW_Desc_ = make<QLabel>(this, "L_SW_Desc", 10, 44, 294, label_height);
+    L_SW_Code_ = make_label(this, "L_SW_Code", QRect(8, 0, 296, 40));
+    L_SW_Desc_ = make_label(this, "L_SW_Desc", QRect(10, 44, 294, label_height));
     style_title_labels(L_SW_Code_, L_SW_Desc_);
 
     // Caption on the frame line, as the layout's figures (26-pixel caption strip, corner
@@ -129,43 +108,43 @@ TFParGen::TFParGen(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
         "QGroupBox { border: 1px solid #C8C6B8; border-radius: 2px; margin-top: 7px; }"
         "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px;"
         " padding: 0px; background-color: #F8F7ED; }");
-    boxes_[Box_Modbus_Master] = make<QGroupBox>(this, "GB_Modbus_Master", box_left, first_box_top, box_width, 260);
-    boxes_[Box_DALI] = make<QGroupBox>(this, "GB_DALI", box_left, 336, box_width, 158);
-    boxes_[Box_Ethernet] = make<QGroupBox>(this, "GB_Modbus_TCP_Slave", box_left, 500, box_width, 190);
+    boxes_[Box_Modbus_Master] = make_widget<QGroupBox>(this, "GB_Modbus_Master", QRect(box_left, first_box_top, box_width, 260));
+    boxes_[Box_DALI] = make_widget<QGroupBox>(this, "GB_DALI", QRect(box_left, 336, box_width, 158));
+    boxes_[Box_Ethernet] = make_widget<QGroupBox>(this, "GB_Modbus_TCP_Slave", QRect(box_left, 500, box_width, 190));
 
     for (QGroupBox* box : boxes_) box->setStyleSheet(box_style);
 
     // Modbus Master: rows 34 apart, labels at 24, 58, ..., editors 3 above their labels.
     QGroupBox* mm = boxes_[Box_Modbus_Master];
-    L_Modbus_Master_Serial_ = make_label(mm, "L_Modbus_Master_Serial", 24, list_left);
+    L_Modbus_Master_Serial_ = make_label(mm, "L_Modbus_Master_Serial", list_field.label_at(24));
     CB_Serial_Modbus_Master_ = make_list(mm, "CB_Serial_Modbus_Master", 21, Serial_Items);
-    L_Modbus_Master_Baud_ = make_label(mm, "L_Modbus_Master_Baud", 58, list_left);
+    L_Modbus_Master_Baud_ = make_label(mm, "L_Modbus_Master_Baud", list_field.label_at(58));
     CB_Baud_Modbus_Master_ = make_list(mm, "CB_Baud_Modbus_Master", 55, Baud_Items);
-    L_Modbus_Master_Parity_ = make_label(mm, "L_Modbus_Master_Parity", 92, list_left);
+    L_Modbus_Master_Parity_ = make_label(mm, "L_Modbus_Master_Parity", list_field.label_at(92));
     CB_Par_Modbus_Master_ = make_list(mm, "CB_Par_Modbus_Master", 89, Parity_Items);
-    L_Modbus_Master_Stop_Bit_ = make_label(mm, "L_Modbus_Master_Stop_Bit", 126, list_left);
+    L_Modbus_Master_Stop_Bit_ = make_label(mm, "L_Modbus_Master_Stop_Bit", list_field.label_at(126));
     CB_StopBits_Modbus_Master_ = make_list(mm, "CB_StopBits_Modbus_Master", 123, StopBits_Items);
-    L_Modbus_Master_TimeOut_ = make_label(mm, "L_Modbus_Master_TimeOut", 160);
-    E_TO_Modbus_Master_ = make_edit(mm, "E_TO_Modbus_Master", 157);
-    L_Modbus_Master_Cyclic_Delay_ = make_label(mm, "L_Modbus_Master_Cyclic_Delay", 194);
-    E_CD_Modbus_Master_ = make_edit(mm, "E_CD_Modbus_Master", 191);
+    std::tie(L_Modbus_Master_TimeOut_, E_TO_Modbus_Master_) =
+        make_labelled_edit(mm, "L_Modbus_Master_TimeOut", "E_TO_Modbus_Master", edit_field, 160);
+    std::tie(L_Modbus_Master_Cyclic_Delay_, E_CD_Modbus_Master_) =
+        make_labelled_edit(mm, "L_Modbus_Master_Cyclic_Delay", "E_CD_Modbus_Master", edit_field, 194);
     CB_Modbus_Master_Map_DALI_ = make_check(mm, "CB_Modbus_Master_Map_DALI", 228);
 
     QGroupBox* dali = boxes_[Box_DALI];
-    L_DALI_Console_Port_ = make_label(dali, "L_DALI_Console_Port", 24);
-    E_DALI_Console_Port_ = make_edit(dali, "E_DALI_Console_Port", 21);
+    std::tie(L_DALI_Console_Port_, E_DALI_Console_Port_) =
+        make_labelled_edit(dali, "L_DALI_Console_Port", "E_DALI_Console_Port", edit_field, 24);
     CB_DALI_SwitchOff_ = make_check(dali, "CB_DALI_SwitchOff", 58);
-    L_DALI_TimeOut_ = make_label(dali, "L_DALI_TimeOut", 92);
-    E_DALI_TimeOut_ = make_edit(dali, "E_DALI_TimeOut", 89);
+    std::tie(L_DALI_TimeOut_, E_DALI_TimeOut_) =
+        make_labelled_edit(dali, "L_DALI_TimeOut", "E_DALI_TimeOut", edit_field, 92);
     CB_DALI_En_DALI2_ = make_check(dali, "CB_DALI_En_DALI2", 126);
     // Never shown; its value still travels through the file unchanged.
     CB_DALI_Disable_Scan_ = make_check(dali, "CB_DALI_Disable_Scan", 126);
     CB_DALI_Disable_Scan_->hide();
 
     QGroupBox* eth = boxes_[Box_Ethernet];
-    L_ModTCPs_IP_ = make<QLabel>(eth, "L_ModTCPs_IP", row_left, 24, check_width, label_height);
+    L_ModTCPs_IP_ = make_label(eth, "L_ModTCPs_IP", QRect(row_left, 24, check_width, label_height));
     E_IP_ = make_byte_row(eth, "E_IP", 43);
-    L_ModTCPs_SM_ = make<QLabel>(eth, "L_ModTCPs_SM", row_left, 79, check_width, label_height);
+    L_ModTCPs_SM_ = make_label(eth, "L_ModTCPs_SM", QRect(row_left, 79, check_width, label_height));
     E_SM_ = make_byte_row(eth, "E_SM", 98);
     CB_ModTCPs_EN_GAT_ = make_check(eth, "CB_ModTCPs_EN_GAT", 134);
     E_GAT_ = make_byte_row(eth, "E_GAT", 154);
@@ -184,10 +163,8 @@ TFParGen::TFParGen(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
         connect(expande_[i], &QAbstractButton::clicked, this, [this, b] { set_expanded(b, true); });
     }
 
-    Btn_OK_ = make<QPushButton>(this, "Btn_OK", 71, 703, 112, 28);
-    Btn_Cancel_ = make<QPushButton>(this, "Btn_Cancel", 192, 703, 112, 28);
-    Btn_OK_->setAutoDefault(false);
-    Btn_Cancel_->setAutoDefault(false);
+    Btn_OK_ = make_button(this, "Btn_OK", QRect(71, 703, 112, 28));
+    Btn_Cancel_ = make_button(this, "Btn_Cancel", QRect(192, 703, 112, 28));
     connect(Btn_OK_, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
     connect(Btn_Cancel_, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
 
@@ -198,8 +175,6 @@ TFParGen::TFParGen(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
         connect(c, &QComboBox::activated, this, [this] { On_Change(); });
     }
     for (QCheckBox* c : findChildren<QCheckBox*>()) connect(c, &QCheckBox::toggled, this, [this] { On_Change(); });
-    for (auto* row : {&E_IP_, &E_SM_, &E_GAT_})
-        for (QLineEdit* e : *row) e->installEventFilter(this);
 
     // What the fields show before any file has been read.
     fill(ParGen{});
@@ -402,13 +377,6 @@ bool TFParGen::event(QEvent* event) {
 
 void TFParGen::FormActivate() {
     if (y() < 0) move(x(), 0);
-}
-
-bool TFParGen::eventFilter(QObject* watched, QEvent* event) {
-    // The address bytes are typed one per field: a "." would only be a slip.
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == QStringLiteral("."))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFParGen::Btn_OKClick() {

@@ -66,7 +66,6 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum Box { Box_Modbus_Master, Box_DALI, Box_Ethernet, Box_Count };

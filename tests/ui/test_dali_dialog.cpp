@@ -191,6 +191,47 @@ private slots:
         QTRY_VERIFY(!dlg->isVisible());
     }
 
+    // Opened once with good files, then a file breaks: neither way of opening shows the dialog,
+    // and its OK, still holding the earlier tables, writes nothing.
+    void unreadableFileIsNeverOverwritten_data() {
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("exec") << true;
+        QTest::newRow("show") << false;
+    }
+    void unreadableFileIsNeverOverwritten() {
+        QFETCH(bool, modal);
+        write_rule_tables(full_rules(), state.DALI2_Access_File);
+        dlg->show();
+        QVERIFY(dlg->isVisible());
+        dlg->reject();
+        const std::string broken = "<DALI_Access><oops></DALI_Access>";
+        test::write_text(state.DALI_Access_File, broken);
+        const std::string rules = test::read_text(state.DALI2_Access_File);
+        // Looks once the event loop runs: inside exec() if it ever opened, else just after.
+        bool shown = false;
+        QTimer probe;
+        probe.setSingleShot(true);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            shown = dlg->isVisible();
+            dlg->reject();
+        });
+        probe.start(0);
+        if (modal) {
+            QCOMPARE(dlg->exec(), int(QDialog::Rejected));
+        } else {
+            dlg->show();
+            QCOMPARE(dlg->result(), int(QDialog::Rejected));
+        }
+        QTRY_VERIFY(!probe.isActive());
+        QVERIFY(!shown);
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(prompts.errors().size(), size_t(1));
+        dlg->On_OK();
+        QCOMPARE(test::read_text(state.DALI_Access_File), broken);
+        QCOMPARE(test::read_text(state.DALI2_Access_File), rules);
+        QCOMPARE(prompts.errors().size(), size_t(1));
+    }
+
     void choosingAnEventSetsTheConditionTypingDoesNot() {
         dlg->show();
         tabs()->setCurrentIndex(TFDALI_Access::Page_Functions);
@@ -387,6 +428,57 @@ private slots:
         prompts.clear();
         QTest::mouseClick(button("Btn_Paste_Row"), Qt::LeftButton);
         QCOMPARE(prompts.errors(), std::vector<std::string>{"Error in the Copy values!!! Copy a valid row before Paste it"});
+    }
+
+    // What is typed into a cell counts when a button is pressed while the cell is still being
+    // edited: OK saves it, and a row operation works on it.
+    void typedCellIsKeptByOkAndRowOperations_data() {
+        QTest::addColumn<QString>("press");
+        QTest::newRow("OK") << QStringLiteral("Btn_OK");
+        QTest::newRow("Copy Row") << QStringLiteral("Btn_Copy_Row");
+        QTest::newRow("Insert Row") << QStringLiteral("Btn_Insert_Row");
+    }
+    void typedCellIsKeptByOkAndRowOperations() {
+        QFETCH(QString, press);
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg));
+        tabs()->setCurrentIndex(TFDALI_Access::Page_Functions);
+        GridView* v = view("ACG");
+        Grid& f = dlg->function_grid();
+        f.set_text(1, function_column(Fun_Function), "Set Out");
+        f.set_text(1, function_column(Fun_Condition), "When Equal to Value");
+        f.set_text(1, function_column(Fun_Value), "Button Pressed");
+        v->refresh();
+
+        const int mn = function_column(Fun_Mnemonic);
+        const QPoint at = v->visualRect(v->grid_model()->index(0, mn)).center();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(v->current_cell(), (CellPos{1, mn}));
+        QTest::keyClick(v, 'H');
+        auto* edit = v->viewport()->findChild<QLineEdit*>();
+        QVERIFY(edit != nullptr);
+        QTest::keyClicks(edit, QStringLiteral("all"));
+        QVERIFY(v->indexWidget(v->grid_model()->index(0, mn)) != nullptr);  // still editing
+
+        // The press must not end the edit by taking the focus, as a flat button would not.
+        QPushButton* b = dlg->findChild<QPushButton*>(press);
+        b->setFocusPolicy(Qt::NoFocus);
+        QTest::mouseClick(b, Qt::LeftButton);
+        if (press == QStringLiteral("Btn_OK")) {
+            QVERIFY(prompts.errors().empty());
+            QCOMPARE(dlg->result(), int(QDialog::Accepted));
+            RuleTables saved;
+            read_rule_tables(state.DALI2_Access_File, saved);
+            QCOMPARE(saved.functions[0].texts[Fun_Mnemonic], std::string("Hall"));
+        } else if (press == QStringLiteral("Btn_Copy_Row")) {
+            QVERIFY(dlg->Do_Copy_Fun);
+            QCOMPARE(state.Row_Clipboard.texts.at(static_cast<size_t>(mn - 1)), std::string("Hall"));
+        } else {
+            // The typed text moved down with its row and did not land in the emptied one.
+            QCOMPARE(cell(f, 2, mn), std::string("Hall"));
+            QCOMPARE(cell(f, 1, mn), std::string(""));
+        }
+        QVERIFY(v->indexWidget(v->grid_model()->index(0, mn)) == nullptr);
     }
 
     void surplusRowsAreToldOnceWhenOpening() {

@@ -211,6 +211,44 @@ private slots:
         QCOMPARE(test::read_text(file()), std::string("<EtherNetIP_to_Modbus><Modbus_Read>"));
     }
 
+    // Opened once with a good file, then the file breaks: neither way of opening shows the
+    // dialog, and its OK, still holding the earlier tables, writes nothing.
+    void unreadableFileIsNeverOverwritten_data() {
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("exec") << true;
+        QTest::newRow("show") << false;
+    }
+    void unreadableFileIsNeverOverwritten() {
+        QFETCH(bool, modal);
+        test::write_text(file(), full_file());
+        open();
+        click("Btn_Cancel");
+        const std::string broken = "<EtherNetIP_to_Modbus><Modbus_Read>";
+        test::write_text(file(), broken);
+        // Looks once the event loop runs: inside exec() if it ever opened, else just after.
+        bool shown = false;
+        QTimer probe;
+        probe.setSingleShot(true);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            shown = dlg->isVisible();
+            dlg->reject();
+        });
+        probe.start(0);
+        if (modal) {
+            QCOMPARE(dlg->exec(), int(QDialog::Rejected));
+        } else {
+            dlg->show();
+            QCOMPARE(dlg->result(), int(QDialog::Rejected));
+        }
+        QTRY_VERIFY(!probe.isActive());
+        QVERIFY(!shown);
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(prompts.errors().size(), size_t(1));
+        dlg->Btn_OK_Click();
+        QCOMPARE(test::read_text(file()), broken);
+        QCOMPARE(prompts.errors().size(), size_t(1));
+    }
+
     void longSectionIsToldOnceWhenOpening() {
         std::string s = "<EtherNetIP_to_Modbus><Modbus_Read/><Modbus_Write>";
         for (int i = 0; i < 514; ++i) s += "<row Slave_ID=\"1\"/>";

@@ -13,6 +13,7 @@
 #include "ui/grid/grid_delegate.h"
 #include "ui/grid/grid_model.h"
 #include "ui/qt_text.h"
+#include "ui/widget_kit.h"
 
 namespace varnisto {
 
@@ -33,7 +34,7 @@ public:
 }  // namespace
 
 GridView::GridView(QWidget* parent) : QTableView(parent) {
-    setFont(QFont(QStringLiteral("Verdana"), 8));
+    setFont(dialog_font());
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |

@@ -1,0 +1,150 @@
+#pragma once
+// RuleTableDialog: the frame of the table dialogs (DALI access, Set Access). From top to
+// bottom: the title panel, one tab per table (a GridView over a grid the frame holds) and the
+// bar with OK, Cancel, the dialog's own buttons and Delete / Insert / Copy / Paste Row.
+//
+// How a dialog uses it:
+//   1. Its constructor adds its tables in tab order with add_table(), sets its window size
+//      and texts.
+//   2. It implements load_tables() (read the files into the tables; throw when a file cannot
+//      be read), check_tables() (the data check; the text of the first failure) and
+//      save_tables() (write the files; throw on failure), and delete_question().
+//   3. Its own buttons and header menus act through run_action(), which first commits the
+//      open cell edit.
+//   4. The frame does the rest the same way for every dialog: the files are read each time
+//      the dialog is about to show (exec(), show() or open()); when they cannot be read the
+//      error is shown and the dialog does not open, so its OK can never overwrite a file it
+//      did not read. Before any row operation and before OK the open cell edit is committed,
+//      so what was typed counts. OK runs the check, saves and closes; a failed check or save
+//      leaves the dialog open with its tables as they were.
+#include <QDialog>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_context.h"
+#include "tables/grid.h"
+#include "tables/row_operations.h"
+#include "ui/widget_kit.h"
+
+class QPushButton;
+class QTabWidget;
+
+namespace varnisto {
+
+class GridView;
+
+class RuleTableDialog : public QDialog {
+    Q_OBJECT
+public:
+    ~RuleTableDialog() override;
+
+    // Reads the files for the coming showing; false (after showing the error) when they
+    // cannot be read. Showing the dialog runs it unless it just ran.
+    bool Show_Data();
+    // Shows the dialog modally after Show_Data; Rejected without showing when that failed.
+    int exec() override;
+    // Showing runs Show_Data first and stays hidden (result Rejected) when it fails.
+    void setVisible(bool visible) override;
+
+protected:
+    // How the row operations treat a table.
+    enum class RowFamily {
+        None,      // no row operations (the bar's row buttons do nothing on its tab)
+        Text,      // every cell a text; a check box column keeps "Y" / "N"
+        CheckBox,  // check-box cells keep their state apart from the text
+    };
+    struct TableSpec {
+        const char* page_name;  // TS_... of the tab page
+        const char* view_name;  // objectName of the GridView
+        RowFamily family = RowFamily::None;
+        ColumnScope scope = ColumnScope::Visible;  // columns copied and pasted (text family)
+        bool enable_new_rows = false;  // inserted and freed rows get Enable set in column 1
+        bool* copied = nullptr;        // the table's "a row has been copied" flag
+    };
+    // One button of the dialog's own, placed in the bar after Cancel.
+    struct BarButton {
+        const char* name;
+        int left;
+    };
+
+    // Builds the title panel, the tab control `tabs_name` (pages `page_margin` pixels inside)
+    // and the bar with OK, Cancel, `extra` and the four row buttons.
+    RuleTableDialog(AppContext& ctx, const char* tabs_name, int page_margin,
+                    std::initializer_list<BarButton> extra, QWidget* parent);
+
+    // Adds the next tab, showing `grid`, which the frame keeps; returns it as kept.
+    Grid& add_table(Grid grid, const TableSpec& spec);
+    GridView* view(int tab) const;
+    Grid& grid(int tab) const;
+    int current_tab() const;
+    // One of the bar's buttons by its objectName.
+    QPushButton* bar_button(const char* name) const;
+    // When set, a copy in one table forgets the copy made in the others.
+    void set_one_copy_for_all_tables(bool one) { one_copy_ = one; }
+    // Shows the row buttons exactly on tabs whose table has row operations.
+    void show_row_buttons();
+
+    // Ends the edit in progress in every table, keeping what was typed.
+    void commit_edits();
+    // Runs `action` after committing the open edit, showing an unexpected failure; for the
+    // dialog's own buttons and header menus.
+    template <typename F>
+    void run_action(F&& action) {
+        try {
+            commit_edits();
+            action();
+        } catch (const std::exception& e) {
+            report(e);
+        }
+    }
+
+    // The dialog's files and check.
+    virtual void load_tables() = 0;
+    virtual std::optional<std::string> check_tables() = 0;
+    virtual void save_tables() = 0;
+    // The confirmation asked before deleting `row` of the active table.
+    virtual std::string delete_question(int row) const = 0;
+    // After the active tab changed.
+    virtual void tab_changed() {}
+
+    // The bar's slots.
+    void ok();
+    void delete_row();
+    void insert_row();
+    void copy_row();
+    void paste_row();
+
+    AppContext& ctx_;
+    QLabel* L_SW_Code_ = nullptr;
+    QLabel* L_SW_Desc_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    QPushButton* Btn_OK_ = nullptr;
+    QPushButton* Btn_Cancel_ = nullptr;
+    QPushButton* Btn_Delete_Row_ = nullptr;
+    QPushButton* Btn_Insert_Row_ = nullptr;
+    QPushButton* Btn_Copy_Row_ = nullptr;
+    QPushButton* Btn_Paste_Row_ = nullptr;
+
+private:
+    struct Table {
+        Grid grid;
+        TableSpec spec;
+        GridView* view = nullptr;
+    };
+    // The active table when it has row operations and a current row.
+    Table* row_target();
+    void report(const std::exception& e);
+    void center_on_screen();
+
+    std::vector<std::unique_ptr<Table>> tables_;
+    std::unique_ptr<ButtonBar> bar_;
+    int page_margin_ = 0;
+    bool one_copy_ = false;
+    bool loaded_ = false;    // the last reading succeeded
+    bool prepared_ = false;  // Show_Data ran for the coming showing
+};
+
+}  // namespace varnisto

@@ -1,0 +1,129 @@
+#include "ui/widget_kit.h"
+
+#include <QKeyEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "ui/grid/grid_view.h"
+#include "ui/qt_text.h"
+
+namespace varnisto {
+
+namespace {
+const QColor title_grey(0x80, 0x80, 0x80);
+}
+
+QFont dialog_font() { return QFont(QStringLiteral("Verdana"), 8); }
+
+void style_title_labels(QLabel* code, QLabel* desc) {
+    QFont code_font = dialog_font();
+    code_font.setPixelSize(32);
+    code->setFont(code_font);
+    QPalette grey = code->palette();
+    grey.setColor(QPalette::WindowText, title_grey);
+    code->setPalette(grey);
+    QFont desc_font = dialog_font();
+    desc_font.setBold(true);
+    desc->setFont(desc_font);
+    desc->setPalette(grey);
+}
+
+TitlePanel make_title_panel(QWidget* parent, const QString& sw_code) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QStringLiteral("P_Title"));
+    panel->setAutoFillBackground(true);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(pal);
+
+    QLabel* code = make_label(panel, "L_SW_Code", QRect(8, 2, 300, 38), sw_code);
+    QLabel* desc = make_label(panel, "L_SW_Desc", QRect(10, 40, 300, 16));
+    style_title_labels(code, desc);
+    return {panel, code, desc};
+}
+
+QFrame* make_bottom_panel(QWidget* parent) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QStringLiteral("P_Bottom"));
+    panel->setFrameShape(QFrame::NoFrame);
+    return panel;
+}
+
+QLabel* make_label(QWidget* parent, const char* name, const QRect& geometry, const QString& text) {
+    auto* l = make_widget<QLabel>(parent, name, geometry);
+    if (!text.isEmpty()) l->setText(text);
+    return l;
+}
+
+QPushButton* make_button(QWidget* parent, const char* name, const QRect& geometry) {
+    auto* b = make_widget<QPushButton>(parent, name, geometry);
+    b->setAutoDefault(false);
+    return b;
+}
+
+IpByteRow::IpByteRow(QWidget* parent, const char* base, const Layout& layout, Dot dot) : QObject(parent), dot_(dot) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::string name = std::string(base) + std::to_string(i + 1);
+        const int left = layout.left + static_cast<int>(i) * layout.step;
+        QLineEdit* e = make_widget<QLineEdit>(parent, name.c_str(), QRect(left, layout.top, layout.edit_width, layout.height));
+        if (layout.centred) e->setAlignment(Qt::AlignCenter);
+        e->installEventFilter(this);
+        edits_[i] = e;
+        if (i < 3) {
+            const int gap_left = left + layout.edit_width;
+            auto* gap = new QLabel(QStringLiteral("."), parent);
+            gap->setGeometry(gap_left, layout.top, layout.step - layout.edit_width, layout.height);
+            gap->setAlignment(layout.dot_alignment);
+        }
+    }
+}
+
+std::array<std::string, 4> IpByteRow::texts() const {
+    std::array<std::string, 4> t;
+    for (std::size_t i = 0; i < 4; ++i) t[i] = from_q(edits_[i]->text());
+    return t;
+}
+
+void IpByteRow::set_texts(const std::array<std::string, 4>& texts) {
+    for (std::size_t i = 0; i < 4; ++i) edits_[i]->setText(to_q(texts[i]));
+}
+
+void IpByteRow::set_tool_tips(const std::array<QString, 4>& tips) {
+    for (std::size_t i = 0; i < 4; ++i) edits_[i]->setToolTip(tips[i]);
+}
+
+bool IpByteRow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->text() != QStringLiteral("."))
+        return QObject::eventFilter(watched, event);
+    if (dot_ == Dot::MovesOn) {
+        for (std::size_t i = 0; i + 1 < 4; ++i) {
+            QLineEdit* next = edits_[i + 1];
+            if (watched == edits_[i] && next->isEnabled() && next->isVisible()) next->setFocus();
+        }
+    }
+    return true;
+}
+
+ButtonBar::ButtonBar(QWidget* parent, int height, QSize button_size, int button_top)
+    : panel_(make_bottom_panel(parent)), size_(button_size), top_(button_top) {
+    panel_->setFixedHeight(height);
+}
+
+QPushButton* ButtonBar::add(const char* name, int left) {
+    return make_button(panel_, name, QRect(QPoint(left, top_), size_));
+}
+
+GridView* add_grid_page(QTabWidget* tabs, const char* page_name, const char* view_name, Grid* grid, int margin) {
+    auto* page = new QWidget;
+    page->setObjectName(QString::fromLatin1(page_name));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    auto* view = new GridView(page);
+    view->setObjectName(QString::fromLatin1(view_name));
+    view->set_grid(grid);
+    layout->addWidget(view);
+    tabs->addTab(page, QString());
+    return view;
+}
+
+}  // namespace varnisto

@@ -1,0 +1,154 @@
+#pragma once
+// The small kit every dialog is built from: the dialog font, the title panel, labels, edits
+// and buttons placed by pixel, the IP byte row, the button bar and the grid page.
+//
+// Names in the UI layer:
+// - A control keeps its given name as its objectName (Btn_OK, E_IP1, ACG_Read), and the member
+//   that holds it is that name with a trailing underscore (Btn_OK_, E_IP_ for a row of them).
+// - Every other private data member is snake_case with a trailing underscore (ctx_, loaded_).
+//   Public fields and accessors carry no underscore (Do_Copy, Form_Type, read_view()).
+// - Given operations and event handlers keep their given spelling (Set_Lang, FormShow, On_OK,
+//   Btn_OK_Click, Btn_OKClick); our own functions and slots are snake_case (build_window).
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QObject>
+#include <QPushButton>
+#include <QRect>
+#include <QString>
+#include <array>
+#include <string>
+#include <utility>
+
+class QTabWidget;
+
+namespace varnisto {
+
+class Grid;
+class GridView;
+
+// Verdana 8, the type of every dialog and table.
+QFont dialog_font();
+
+// The title panel every dialog carries: the product code in large grey type (L_SW_Code)
+// over a bold grey description (L_SW_Desc).
+struct TitlePanel {
+    QFrame* panel;
+    QLabel* code;
+    QLabel* desc;
+};
+
+// Gives the two title labels their type: the code in 32-pixel grey Verdana, the description
+// in bold grey Verdana 8; for dialogs that place them on their own background.
+void style_title_labels(QLabel* code, QLabel* desc);
+
+// Builds the title panel as a child of `parent`; the caller places it.
+TitlePanel make_title_panel(QWidget* parent, const QString& sw_code);
+
+// A plain panel for a dialog's buttons; the caller places it and its buttons.
+QFrame* make_bottom_panel(QWidget* parent);
+
+// A widget of type W named `name` at `geometry` inside `parent`.
+template <class W>
+W* make_widget(QWidget* parent, const char* name, const QRect& geometry) {
+    auto* w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(geometry);
+    return w;
+}
+
+// A label named `name` at `geometry`, showing `text`.
+QLabel* make_label(QWidget* parent, const char* name, const QRect& geometry, const QString& text = QString());
+
+// A push button named `name` at `geometry`; it never becomes the default button, so Enter in
+// a field does not press it.
+QPushButton* make_button(QWidget* parent, const char* name, const QRect& geometry);
+
+// Where a labelled field stands in its box: the label at `label_left`, the editor at
+// `editor_left`, 3 pixels above the label's top so their texts line up; the label ends where
+// the editor starts.
+struct FieldColumns {
+    int label_left;
+    int editor_left;
+    int editor_width;
+    int editor_height;
+    int label_height;
+
+    QRect label_at(int label_top) const {
+        return {label_left, label_top, editor_left - label_left - 2, label_height};
+    }
+    QRect editor_at(int editor_top) const { return {editor_left, editor_top, editor_width, editor_height}; }
+};
+
+// A label and its editor (W: QLineEdit, QComboBox) on one row whose label stands at
+// `label_top`; for std::tie.
+template <class W>
+std::pair<QLabel*, W*> make_labelled(QWidget* parent, const char* label_name, const char* editor_name,
+                                     const FieldColumns& c, int label_top) {
+    QLabel* label = make_label(parent, label_name, c.label_at(label_top));
+    W* editor = make_widget<W>(parent, editor_name, c.editor_at(label_top - 3));
+    return {label, editor};
+}
+
+// A labelled one-line edit.
+inline std::pair<QLabel*, QLineEdit*> make_labelled_edit(QWidget* parent, const char* label_name,
+                                                         const char* edit_name, const FieldColumns& c,
+                                                         int label_top) {
+    return make_labelled<QLineEdit>(parent, label_name, edit_name, c, label_top);
+}
+
+// Four byte edits of an IPv4 address in a row, with a "." label in each gap, named
+// base + "1" .. base + "4" (E_IP1 .. E_IP4). The bytes are typed one per field, so a "."
+// never reaches a field: it is swallowed, or it moves on to the next field.
+class IpByteRow : public QObject {
+    Q_OBJECT
+public:
+    struct Layout {
+        int left;             // first field's left edge
+        int top;
+        int step;             // from one field's left edge to the next
+        int edit_width;
+        int height;
+        Qt::Alignment dot_alignment;
+        bool centred = false;  // the bytes centred in their fields
+    };
+    enum class Dot { Swallowed, MovesOn };
+
+    IpByteRow(QWidget* parent, const char* base, const Layout& layout, Dot dot);
+
+    QLineEdit* operator[](std::size_t i) const { return edits_[i]; }
+    const std::array<QLineEdit*, 4>& edits() const { return edits_; }
+    std::array<std::string, 4> texts() const;
+    void set_texts(const std::array<std::string, 4>& texts);
+    // Tool tips from four consecutive string-table texts.
+    void set_tool_tips(const std::array<QString, 4>& tips);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::array<QLineEdit*, 4> edits_{};
+    Dot dot_;
+};
+
+// A row of push buttons of one size in a bar panel (P_Bottom) of height `height`; the
+// caller adds the bar to its layout or places it.
+class ButtonBar {
+public:
+    ButtonBar(QWidget* parent, int height, QSize button_size, int button_top);
+    QFrame* panel() const { return panel_; }
+    // A button at `left` in the bar.
+    QPushButton* add(const char* name, int left);
+
+private:
+    QFrame* panel_;
+    QSize size_;
+    int top_;
+};
+
+// A tab page named `page_name` holding one GridView named `view_name` over `grid`, `margin`
+// pixels from the page's edges; the page is added to `tabs` with an empty caption.
+GridView* add_grid_page(QTabWidget* tabs, const char* page_name, const char* view_name, Grid* grid, int margin);
+
+}  // namespace varnisto
