@@ -32,12 +32,6 @@ static_assert(RdEnable == 1 && WrEnable == 1 && RdSlaveID == 2 && WrSlaveID == 2
 
 namespace {
 
-constexpr std::uint32_t Colour_Enable = 0xFFD8B0;
-constexpr std::uint32_t Colour_Request = 0xE0FAFE;
-constexpr std::uint32_t Colour_Timing = 0xA8FFA8;
-constexpr std::uint32_t Colour_Place = 0xFCD6F4;
-constexpr std::uint32_t Colour_Swap = 0xFFFFA8;
-constexpr std::uint32_t Colour_White = 0xFFFFFF;
 
 std::vector<std::string> numbers(int from, int to) {
     std::vector<std::string> out;
@@ -48,14 +42,7 @@ std::vector<std::string> numbers(int from, int to) {
 
 ColumnDef col(const char* attribute, int title, int width, CellEditor editor, std::uint32_t colour,
               std::vector<std::string> items = {}) {
-    ColumnDef c;
-    c.attribute = attribute;
-    c.title_entry = title;
-    c.width = width;
-    c.editor = editor;
-    c.colour = colour;
-    c.items = std::move(items);
-    return c;
+    return column_def(attribute, title, 0, width, editor, colour, std::move(items));
 }
 
 // Titles are string-table entries in column order: 1710.. read, 1722.. write.
@@ -84,7 +71,7 @@ std::array<ColumnDef, ReadColumnCount> make_read_columns() {
     cols[RdMaxError] = read_col(RdMaxError, 64, CellEditor::Text, Colour_Timing);
     cols[RdPosition] = read_col(RdPosition, 61, CellEditor::List, Colour_Place, numbers(0, NByte_IN - 1));
     cols[RdBit] = read_col(RdBit, 64, CellEditor::List, Colour_Place, numbers(0, 7));
-    cols[RdSwap] = read_col(RdSwap, 40, CellEditor::CheckBox, Colour_Swap);
+    cols[RdSwap] = read_col(RdSwap, 40, CellEditor::CheckBox, Colour_Target);
     cols[RdMnemonic] = read_col(RdMnemonic, 240, CellEditor::Text, Colour_White);
     return cols;
 }
@@ -108,7 +95,7 @@ std::array<ColumnDef, WriteColumnCount> make_write_columns() {
     cols[WrMaxError] = write_col(WrMaxError, 64, CellEditor::Text, Colour_Timing);
     cols[WrPosition] = write_col(WrPosition, 64, CellEditor::List, Colour_Place, numbers(0, NByte_OUT - 1));
     cols[WrBit] = write_col(WrBit, 64, CellEditor::List, Colour_Place, numbers(0, 7));
-    cols[WrSwap] = write_col(WrSwap, 40, CellEditor::CheckBox, Colour_Swap);
+    cols[WrSwap] = write_col(WrSwap, 40, CellEditor::CheckBox, Colour_Target);
     cols[WrMnemonic] = write_col(WrMnemonic, 237, CellEditor::Text, Colour_White);
     return cols;
 }

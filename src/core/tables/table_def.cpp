@@ -4,6 +4,19 @@
 
 namespace varnisto {
 
+ColumnDef column_def(const char* attribute, int title_entry, int hint_entry, int width, CellEditor editor,
+                     std::optional<std::uint32_t> colour, std::vector<std::string> items) {
+    ColumnDef d;
+    d.attribute = attribute;
+    d.title_entry = title_entry;
+    d.hint_entry = hint_entry;
+    d.width = width;
+    d.editor = editor;
+    d.colour = colour;
+    d.items = std::move(items);
+    return d;
+}
+
 Grid make_grid(int rows, std::span<const ColumnDef> columns) {
     std::vector<GridColumn> cols;
     cols.reserve(columns.size());
