@@ -38,11 +38,10 @@ function(varnisto_add_test)
   endif()
 endfunction()
 
-# Library and program sources are listed by hand, not globbed. After a re-glob, CMake 3.25 with
-# Ninja regenerates the build but does not run automoc again (its stamp depends on the
-# CMakeLists.txt, not on the glob), so a new Q_OBJECT header got no moc code and the link failed
-# unless scripts/build deleted the stamps; a plain `cmake --build` or an IDE still failed.
-# Editing a list re-runs automoc by itself.
+# Library and program sources are listed by hand, not globbed: after a re-glob CMake 3.25 with
+# Ninja does not run automoc again (its stamp depends on CMakeLists.txt, not on the glob), so a
+# new Q_OBJECT header got no moc code and the link failed, unless scripts/build deleted the
+# stamps, which a plain `cmake --build` or an IDE does not. Editing a list re-runs automoc.
 #
 # varnisto_require_listed(<target>... PATTERNS <glob>...): fails the configure step, naming
 # the files, when a file under this folder that matches a pattern is in none of the targets.
