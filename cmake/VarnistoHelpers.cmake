@@ -42,6 +42,7 @@ endfunction()
 # Ninja does not run automoc again (its stamp depends on CMakeLists.txt, not on the glob), so a
 # new Q_OBJECT header got no moc code and the link failed, unless scripts/build deleted the
 # stamps, which a plain `cmake --build` or an IDE does not. Editing a list re-runs automoc.
+# Headers are listed only where automoc runs (src/ui, tests/ui/support): it reads the list.
 #
 # varnisto_require_listed(<target>... PATTERNS <glob>...): fails the configure step, naming
 # the files, when a file under this folder that matches a pattern is in none of the targets.
