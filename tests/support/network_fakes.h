@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/version_check.h"
+#include "platform/http_client.h"
 #include "platform/echo_client.h"
 #include "update/reachability.h"
 #include "util/errors.h"
