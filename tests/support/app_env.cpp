@@ -15,7 +15,9 @@ AppEnv::AppEnv(const std::string& active_configuration) {
         activate(active_configuration);
 }
 
-void AppEnv::add(const std::string& name) { std::filesystem::create_directories(state.Projects_Path / name / "bin"); }
+void AppEnv::add(const std::string& name) {
+    std::filesystem::create_directories(state.Projects_Path / name / "bin");
+}
 
 void AppEnv::activate(const std::string& name) {
     add(name);

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/http_client.h"
 #include "platform/echo_client.h"
+#include "platform/http_client.h"
 #include "update/reachability.h"
 #include "util/errors.h"
 
@@ -60,10 +60,17 @@ public:
         if (during) during();
         EchoStep s = script.empty() ? EchoStep::Reply : script[std::min(hosts.size(), script.size()) - 1];
         switch (s) {
-            case EchoStep::Reply: wait(std::chrono::milliseconds{1}); return EchoResult::Reply;
-            case EchoStep::SlowReply: wait(std::chrono::milliseconds{390}); return EchoResult::Reply;
-            case EchoStep::Silent: wait(std::chrono::milliseconds{400}); return EchoResult::NoReply;
-            case EchoStep::Raise: break;
+            case EchoStep::Reply:
+                wait(std::chrono::milliseconds{1});
+                return EchoResult::Reply;
+            case EchoStep::SlowReply:
+                wait(std::chrono::milliseconds{390});
+                return EchoResult::Reply;
+            case EchoStep::Silent:
+                wait(std::chrono::milliseconds{400});
+                return EchoResult::NoReply;
+            case EchoStep::Raise:
+                break;
         }
         throw VarnistoError("Cannot resolve the address \"" + host + "\"");
     }
