@@ -37,3 +37,43 @@ function(varnisto_add_test)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_env_file})
   endif()
 endfunction()
+
+# Library and program sources are listed by hand, not globbed: after a re-glob CMake 3.25 with
+# Ninja does not run automoc again (its stamp depends on CMakeLists.txt, not on the glob), so a
+# new Q_OBJECT header got no moc code and the link failed, unless scripts/build deleted the
+# stamps, which a plain `cmake --build` or an IDE does not. Editing a list re-runs automoc.
+# Headers are listed only where automoc runs (src/ui, tests/ui/support): it reads the list.
+#
+# varnisto_require_listed(<target>... PATTERNS <glob>...): fails the configure step, naming
+# the files, when a file under this folder that matches a pattern is in none of the targets.
+# The glob re-checks at every build, so a file added by hand or by a merge is named at once
+# instead of being left out of the build.
+function(varnisto_require_listed)
+  cmake_parse_arguments(R "" "" "PATTERNS" ${ARGN})
+  set(_listed "")
+  foreach(_t ${R_UNPARSED_ARGUMENTS})
+    get_target_property(_srcs ${_t} SOURCES)
+    get_target_property(_dir ${_t} SOURCE_DIR)
+    foreach(_s ${_srcs})
+      get_filename_component(_abs ${_s} ABSOLUTE BASE_DIR ${_dir})
+      list(APPEND _listed ${_abs})
+    endforeach()
+  endforeach()
+  set(_globs "")
+  foreach(_p ${R_PATTERNS})
+    list(APPEND _globs ${CMAKE_CURRENT_SOURCE_DIR}/${_p})
+  endforeach()
+  file(GLOB_RECURSE _present CONFIGURE_DEPENDS ${_globs})
+  set(_missing "")
+  foreach(_f ${_present})
+    if(NOT _f IN_LIST _listed)
+      file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${_f})
+      list(APPEND _missing ${_rel})
+    endif()
+  endforeach()
+  if(_missing)
+    list(JOIN _missing "\n  " _names)
+    file(RELATIVE_PATH _here ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_FILE})
+    message(FATAL_ERROR "Not in any source list of ${_here}:\n  ${_names}")
+  endif()
+endfunction()

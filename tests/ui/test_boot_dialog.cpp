@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/app_context.h"
+#include "network_fakes.h"
 #include "platform/echo_client.h"
 #include "scripted_prompts.h"
 #include "test_files.h"
@@ -26,34 +27,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class FakeClock : public PingClock {
-public:
-    std::chrono::milliseconds now() override { return now_; }
-    void pause(std::chrono::milliseconds d) override { now_ += d; }
-    std::chrono::milliseconds now_{1000};
-};
-
-enum class Step { Reply, Silent, Raise };
-
-// A device by script (the last step repeats); `during` runs inside every request.
-class FakeEcho : public EchoClient {
-public:
-    explicit FakeEcho(FakeClock& clock) : clock_(clock) {}
-    EchoResult echo(const std::string& host, const std::string&) override {
-        hosts.push_back(host);
-        if (during) during();
-        Step s = script[std::min(hosts.size() - 1, script.size() - 1)];
-        if (s == Step::Raise) throw VarnistoError("Cannot resolve the address \"" + host + "\"");
-        clock_.now_ += s == Step::Reply ? 1ms : 400ms;
-        return s == Step::Reply ? EchoResult::Reply : EchoResult::NoReply;
-    }
-    std::vector<Step> script{Step::Reply};
-    std::vector<std::string> hosts;
-    std::function<void()> during;
-
-private:
-    FakeClock& clock_;
-};
+using test::FakeClock;
+using Step = test::EchoStep;
 
 // What the stand-in updater leaves behind: a line per run and a copy of the job it saw.
 const char* Stand_In_Updater =
@@ -73,8 +48,8 @@ class TestBootDialog : public QObject {
         StringTable texts;
         test::ScriptedPrompts prompts;
         AppContext ctx{state, texts, prompts};
-        FakeClock clock;
-        FakeEcho echo{clock};
+        FakeClock clock{1000ms};
+        test::ScriptedEcho echo{clock};
         std::unique_ptr<TFBoot> dialog;
 
         World() {

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "app/app_context.h"
+#include "app_env.h"
 #include "scripted_prompts.h"
 #include "test_files.h"
 #include "ui/new_project_dialog.h"
@@ -17,19 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Env {
-    test::TempDir dir;
-    SharedState state;
-    StringTable texts;
-    test::ScriptedPrompts prompts;
-    AppContext ctx{state, texts, prompts};
-    Env() {
-        state.set_app_path(dir.path());
-        fs::create_directories(state.Projects_Path);
-        state.Set_Files();
-    }
-    void add(const std::string& name) { fs::create_directories(state.Projects_Path / name / "bin"); }
-};
+using Env = test::AppEnv;
 
 template <class W>
 W* child(QWidget& w, const char* name) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app/version_check.h"
+#include "network_fakes.h"
 #include "scripted_prompts.h"
 #include "test_files.h"
 #include "ui/about_dialog.h"
@@ -22,16 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Answers the version query with a fixed reply and counts the queries.
-class FakeHttp : public HttpGetter {
-public:
-    std::string reply;
-    std::vector<std::string> urls;
-    std::string get(const std::string& url) override {
-        urls.push_back(url);
-        return reply;
-    }
-};
+using test::FakeHttp;
 
 fs::path shipped_italian() { return test::fixtures_dir().parent_path().parent_path() / "share/LANGUAGE/Italiano.lng"; }
 

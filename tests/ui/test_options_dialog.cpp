@@ -6,8 +6,10 @@
 #include <QTest>
 
 #include "app/version_check.h"
+#include "app_env.h"
 #include "lang/string_table.h"
 #include "local_http_server.h"
+#include "network_fakes.h"
 #include "scripted_prompts.h"
 #include "test_files.h"
 #include "ui/options_dialog.h"
@@ -19,19 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Answers the version query with a fixed reply and remembers the addresses asked.
-class FakeHttp : public HttpGetter {
-public:
-    explicit FakeHttp(std::string reply) : reply_(std::move(reply)) {}
-    std::string get(const std::string& url) override {
-        urls.push_back(url);
-        return reply_;
-    }
-    std::vector<std::string> urls;
-
-private:
-    std::string reply_;
-};
+using test::FakeHttp;
 
 void write_bmp(const fs::path& path, QColor colour) {
     QImage img(48, 48, QImage::Format_RGB32);
@@ -39,22 +29,7 @@ void write_bmp(const fs::path& path, QColor colour) {
     QVERIFY(img.save(path_to_q(path), "BMP"));
 }
 
-// A program folder with its own LANGUAGE folder, shared state and string table.
-struct Env {
-    test::TempDir dir;
-    SharedState state;
-    StringTable texts;
-    test::ScriptedPrompts prompts;
-    AppContext ctx{state, texts, prompts};
-    Env() {
-        state.set_app_path(dir.path());
-        fs::create_directories(state.Language_Path);
-        state.Maker_Web_Address = "http://maker.test";
-    }
-    void add_language(const std::string& name, const std::string& body = "STR 0302 = x\r\n") {
-        test::write_text(state.Language_Path / (name + ".lng"), body);
-    }
-};
+using Env = test::AppEnv;
 
 template <class T>
 T* child(QWidget* w, const char* name) {

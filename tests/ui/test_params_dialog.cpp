@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "app/app_context.h"
+#include "app_env.h"
 #include "params/par_gen.h"
 #include "scripted_prompts.h"
 #include "test_files.h"
@@ -19,19 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Env {
-    test::TempDir dir;
-    SharedState state;
-    StringTable texts;
-    test::ScriptedPrompts prompts;
-    AppContext ctx{state, texts, prompts};
-    Env() {
-        state.set_app_path(dir.path());
-        fs::create_directories(state.Projects_Path / "Site A" / "bin");
-        state.Conf_Name = "Site A";
-        state.Conf_Path = state.Projects_Path / "Site A";
-        state.Set_Files();
-    }
+// Every test starts with the configuration "Site A" active.
+struct Env : test::AppEnv {
+    Env() : AppEnv("Site A") {}
 };
 
 template <class W>

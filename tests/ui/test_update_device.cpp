@@ -10,6 +10,7 @@
 
 #include "app/configurations.h"
 #include "app/settings.h"
+#include "network_fakes.h"
 #include "platform/echo_client.h"
 #include "scripted_prompts.h"
 #include "test_files.h"
@@ -23,27 +24,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class FakeClock : public PingClock {
-public:
-    std::chrono::milliseconds now() override { return now_; }
-    void pause(std::chrono::milliseconds d) override { now_ += d; }
-    std::chrono::milliseconds now_{0};
-};
-
-// A device that never answers; each request costs the client's full wait.
-class SilentDevice : public EchoClient {
-public:
-    explicit SilentDevice(FakeClock& clock) : clock_(clock) {}
-    EchoResult echo(const std::string&, const std::string&) override {
-        ++requests;
-        clock_.now_ += 400ms;
-        return EchoResult::NoReply;
-    }
-    int requests = 0;
-
-private:
-    FakeClock& clock_;
-};
+using test::EchoStep;
+using test::FakeClock;
+using test::ScriptedEcho;
 
 struct Program {
     test::TempDir dir;
@@ -139,12 +122,12 @@ private slots:
         Program p;
         p.start();
         FakeClock clock;
-        SilentDevice device(clock);
+        ScriptedEcho device(clock, {EchoStep::Silent});  // each request costs the client's full wait
         p.boot()->set_echo_client(device);
         p.boot()->set_ping_clock(&clock);
         p.window->state().Last_IP_Address = "10.1.2.3";
         QCOMPARE(p.press_step_5(press_update), 1);
-        QVERIFY(device.requests > 0);
+        QVERIFY(device.calls > 0);
         QCOMPARE(p.prompts.warnings(), std::vector<std::string>{"Device Not Found!"});
         QCOMPARE(p.prompts.messages.size(), std::size_t(1));
         // The image was saved before the dialog opened; nothing after the check.

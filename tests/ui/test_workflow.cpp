@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "network_fakes.h"
 #include "platform/echo_client.h"
 #include "scripted_prompts.h"
 #include "test_files.h"
@@ -34,15 +35,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class AnsweringDevice : public EchoClient {
-public:
-    EchoResult echo(const std::string& host, const std::string&) override {
-        hosts.push_back(host);
-        return EchoResult::Reply;
-    }
-    std::vector<std::string> hosts;
-};
-
 template <class W>
 W* child(QWidget* w, const char* name) {
     W* c = w->findChild<W*>(QString::fromLatin1(name));
@@ -53,7 +45,7 @@ W* child(QWidget* w, const char* name) {
 struct Program {
     test::TempDir dir;
     test::ScriptedPrompts prompts;
-    AnsweringDevice device;
+    test::ScriptedEcho device;  // answers every request at once
     std::unique_ptr<TFVarnistoreFirmWare> window;
 
     Program() {

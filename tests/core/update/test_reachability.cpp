@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "network_fakes.h"
 #include "update/reachability.h"
 #include "util/errors.h"
 
@@ -11,46 +12,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Time moves only when the check pauses or an echo waits.
-class FakeClock : public PingClock {
-public:
-    std::chrono::milliseconds now() override { return now_; }
-    void pause(std::chrono::milliseconds d) override {
-        now_ += d;
-        ++pauses;
-    }
-    void advance(std::chrono::milliseconds d) { now_ += d; }
-    std::chrono::milliseconds now_{123456};
-    int pauses = 0;
-};
-
-enum class Step { Reply, SlowReply, Silent, Raise };
-
-// Answers by a script; the last step repeats. A reply takes 1 ms (a slow one 390 ms),
-// silence the full 400 ms.
-class ScriptedEcho : public EchoClient {
-public:
-    ScriptedEcho(FakeClock& clock, std::vector<Step> script) : clock_(clock), script_(std::move(script)) {}
-    EchoResult echo(const std::string& host, const std::string& data) override {
-        hosts.push_back(host);
-        datas.push_back(data);
-        Step s = script_[std::min(calls++, script_.size() - 1)];
-        switch (s) {
-            case Step::Reply: clock_.advance(1ms); return EchoResult::Reply;
-            case Step::SlowReply: clock_.advance(390ms); return EchoResult::Reply;
-            case Step::Silent: clock_.advance(400ms); return EchoResult::NoReply;
-            case Step::Raise: break;
-        }
-        throw VarnistoError("Cannot resolve the address \"" + host + "\"");
-    }
-    std::size_t calls = 0;
-    std::vector<std::string> hosts;
-    std::vector<std::string> datas;
-
-private:
-    FakeClock& clock_;
-    std::vector<Step> script_;
-};
+using Step = test::EchoStep;
+using test::FakeClock;
+using test::ScriptedEcho;
 
 struct PingCase {
     const char* name;
@@ -70,7 +34,7 @@ class SendPingTest : public ::testing::TestWithParam<PingCase> {};
 
 TEST_P(SendPingTest, LoopAndOutcome) {
     const PingCase& c = GetParam();
-    FakeClock clock;
+    FakeClock clock{123456ms};
     ScriptedEcho echo(clock, c.script);
     int events = 0;
     const auto start = clock.now();
@@ -115,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SendPing, WorksWithoutAnEventCallback) {
-    FakeClock clock;
+    FakeClock clock{123456ms};
     ScriptedEcho echo(clock, {Step::Reply});
     EXPECT_TRUE(Send_Ping(echo, "127.0.0.1", clock, nullptr).reachable);
 }
