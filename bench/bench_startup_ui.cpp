@@ -1,110 +1,167 @@
-// Start-up to the shown main window, measured as whole program runs (process start, Qt set-up,
-// folders, settings, language file, every dialog created, first paint), beside a program that
-// shows an empty Qt Widgets window the same way. Each run is this program started again in a
-// child mode that quits as soon as its window is painted.
-#include <benchmark/benchmark.h>
+// Start-up of the configurator to its painted main window, as whole program runs beside two
+// baselines that are programs of their own (an empty window, a one-label window; Qt Widgets
+// only). The three programs are run in turn, round after round, so that a change of machine
+// load falls on all three alike. Prints, per program, the median wall time with its range and
+// the peak memory; with --instructions also the instructions counted by callgrind (this
+// machine's perf has no instruction counter).
+//
+//   bench_startup_ui [--rounds N] [--instructions]
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <QApplication>
-#include <QLabel>
-#include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/settings.h"
-#include "scripted_prompts.h"
 #include "test_files.h"
-#include "ui/main_window.h"
 
 extern char** environ;
 
+namespace fs = std::filesystem;
 using namespace varnisto;
 
 namespace {
 
-std::string self_path() {
-    std::vector<char> buf(4096);
-    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    return n > 0 ? std::string(buf.data(), static_cast<size_t>(n)) : std::string();
+struct Sample {
+    double ms = 0;
+    long max_rss_kb = 0;
+};
+
+std::vector<char*> c_strings(std::vector<std::string>& v) {
+    std::vector<char*> out;
+    for (auto& s : v) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
 }
 
-bool run_child(const std::vector<std::string>& args) {
-    std::vector<std::string> all{self_path()};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
+// Runs `args` to its end; the wall time from spawn to exit and the child's peak memory.
+Sample run(std::vector<std::string> args, const std::vector<std::string>& extra_env, const char* err_file = nullptr) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
+    auto argv = c_strings(args);
+    auto envp = c_strings(env);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, err_file ? err_file : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (::posix_spawn(&pid, all[0].c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+    Sample s;
+    if (::posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", args[0].c_str());
+        std::exit(1);
+    }
     int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    rusage use{};
+    ::wait4(pid, &status, 0, &use);
+    s.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    s.max_rss_kb = use.ru_maxrss;
+    posix_spawn_file_actions_destroy(&fa);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed\n", args[0].c_str());
+        std::exit(1);
+    }
+    return s;
 }
 
-void BM_EmptyWindowProgram(benchmark::State& st) {
-    for (auto _ : st) {
-        if (!run_child({"--child-empty"})) st.SkipWithError("child failed");
-    }
+// Instructions of one run, counted by callgrind (0 when valgrind is missing).
+long long instructions(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& tmp) {
+    std::vector<std::string> vg{"/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"};
+    if (!fs::exists(vg[0])) return 0;
+    vg.insert(vg.end(), args.begin(), args.end());
+    const fs::path log = tmp / "callgrind.log";
+    run(vg, env, log.c_str());
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::smatch m;
+    const std::string t = text.str();
+    if (!std::regex_search(t, m, std::regex("Collected : ([0-9]+)"))) return 0;
+    return std::stoll(m[1]);
 }
 
-// The same with one line of text, which loads the system's font database: a cost every window
-// that shows text pays, and the empty window does not.
-void BM_OneLabelWindowProgram(benchmark::State& st) {
-    for (auto _ : st) {
-        if (!run_child({"--child-label"})) st.SkipWithError("child failed");
-    }
-}
+struct Program {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<Sample> samples;
+    long long instructions = 0;
+};
 
-// A program folder as a technician's: a remembered configuration and a language file.
-void BM_ConfiguratorProgram(benchmark::State& st) {
-    test::TempDir dir;
-    std::filesystem::create_directories(dir / "PROJECTS" / "Plant" / "bin");
-    Settings s;
-    s.projectname = "Plant";
-    s.language = "Italiano";
-    write_settings(dir / "Varnisto.xml", s);
-    std::string lng;
-    for (int i = 0; i < 900; ++i) lng += "STR " + std::to_string(i) + " = testo " + std::to_string(i) + "\r\n";
-    test::write_text(dir / "LANGUAGE" / "Italiano.lng", lng);
-    for (auto _ : st) {
-        if (!run_child({"--child-main", dir.path().string()})) st.SkipWithError("child failed");
-    }
-}
-
-int child(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const bool label = std::strcmp(argv[1], "--child-label") == 0;
-    if (label || std::strcmp(argv[1], "--child-empty") == 0) {
-        QWidget w;
-        w.resize(694, 440);
-        if (label) (new QLabel(QStringLiteral("Begin"), &w))->adjustSize();
-        w.show();
-        QApplication::processEvents();
-        w.repaint();
-        return 0;
-    }
-    test::ScriptedPrompts prompts;
-    TFVarnistoreFirmWare w(argv[2], prompts);
-    w.show();
-    QApplication::processEvents();
-    w.repaint();
-    return prompts.messages.empty() ? 0 : 1;
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 }  // namespace
 
-BENCHMARK(BM_EmptyWindowProgram)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
-BENCHMARK(BM_OneLabelWindowProgram)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ConfiguratorProgram)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
-
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc >= 2 && std::strncmp(argv[1], "--child-", 8) == 0) return child(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    int rounds = 15;
+    bool count = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--instructions") == 0) count = true;
+    }
+    // A program folder as a technician's: a remembered configuration and the Italian texts.
+    test::TempDir dir;
+    fs::create_directories(dir / "PROJECTS" / "Plant" / "bin");
+    fs::create_directories(dir / "LANGUAGE");
+    Settings s;
+    s.projectname = "Plant";
+    s.language = "Italiano";
+    write_settings(dir / "Varnisto.xml", s);
+    fs::copy_file(VARNISTO_SHARE "/LANGUAGE/Italiano.lng", dir / "LANGUAGE" / "Italiano.lng");
+    // The program keeps its files beside itself: a copy of it in the folder.
+    fs::copy_file(VARNISTO_PROGRAM, dir / "varnisto");
+    fs::permissions(dir / "varnisto", fs::perms::owner_all);
+
+    const std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen", "VARNISTO_QUIT_WHEN_PAINTED=1"};
+    std::vector<Program> programs{{"empty window (baseline)", {BASELINE_EMPTY}, {}},
+                                  {"one-label window (baseline)", {BASELINE_LABEL}, {}},
+                                  {"varnisto", {(dir / "varnisto").string()}, {}}};
+    for (Program& p : programs) run(p.args, env);  // warm the file cache
+    for (int r = 0; r < rounds; ++r) {
+        for (Program& p : programs) p.samples.push_back(run(p.args, env));
+    }
+    if (count) {
+        for (Program& p : programs) p.instructions = instructions(p.args, env, dir.path());
+    }
+
+    const Program& label = programs[1];
+    std::vector<double> label_ms;
+    for (const Sample& x : label.samples) label_ms.push_back(x.ms);
+    const double label_median = median(label_ms);
+    long label_rss = 0;
+    for (const Sample& x : label.samples) label_rss = std::max(label_rss, x.max_rss_kb);
+    std::printf("%d interleaved rounds, offscreen\n", rounds);
+    std::printf("%-28s %9s %17s %8s %10s %8s", "program", "median ms", "range ms", "x label", "peak MB", "x label");
+    if (count) std::printf(" %14s %8s", "instructions", "x label");
+    std::printf("\n");
+    for (const Program& p : programs) {
+        std::vector<double> ms;
+        long rss = 0;
+        for (const Sample& x : p.samples) {
+            ms.push_back(x.ms);
+            rss = std::max(rss, x.max_rss_kb);
+        }
+        const double med = median(ms);
+        std::printf("%-28s %9.1f %7.1f - %7.1f %8.2f %10.1f %8.2f", p.name, med, *std::min_element(ms.begin(), ms.end()),
+                    *std::max_element(ms.begin(), ms.end()), med / label_median, rss / 1024.0,
+                    static_cast<double>(rss) / static_cast<double>(label_rss));
+        if (count)
+            std::printf(" %14lld %8.2f", p.instructions,
+                        label.instructions ? static_cast<double>(p.instructions) / static_cast<double>(label.instructions) : 0.0);
+        std::printf("\n");
+    }
     return 0;
 }

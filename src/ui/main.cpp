@@ -11,5 +11,11 @@ int main(int argc, char** argv) {
     varnisto::TFVarnistoreFirmWare FVarnistoreFirmWare(varnisto::path_from_q(QCoreApplication::applicationDirPath()),
                                                        prompts);
     FVarnistoreFirmWare.show();
+    // For the start-up benchmark: quit once the main window is painted, as its baselines do.
+    if (qEnvironmentVariableIsSet("VARNISTO_QUIT_WHEN_PAINTED")) {
+        QApplication::processEvents();
+        FVarnistoreFirmWare.repaint();
+        return 0;
+    }
     return app.exec();
 }
