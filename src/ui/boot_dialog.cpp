@@ -1,6 +1,7 @@
 #include "ui/boot_dialog.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -15,6 +16,7 @@
 #include "ui/qt_text.h"
 #include "ui/widget_kit.h"
 #include "update/job_file.h"
+#include "update/update_report.h"
 
 namespace varnisto {
 
@@ -35,6 +37,20 @@ QFrame* make_panel(QWidget* parent, const char* name, int height) {
 // The address bytes centred in narrow fields; "." moves on to the next byte.
 constexpr IpByteRow::Layout address_row{226, 12, 52, 40, 24, Qt::AlignCenter, true};
 
+// A wait cursor over the program for as long as it lives.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QFont small_font() {
+    QFont f = dialog_font();
+    f.setPointSizeF(f.pointSizeF() * 0.9);
+    return f;
+}
+
 }  // namespace
 
 TFBoot::TFBoot(AppContext& ctx, EchoClient& echo, QWidget* parent) : QDialog(parent), ctx_(ctx), echo_(&echo) {
@@ -52,6 +68,11 @@ TFBoot::TFBoot(AppContext& ctx, EchoClient& echo, QWidget* parent) : QDialog(par
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(0, Title_Height - 2, Client_Width, 2);
+    // Beside the product code: two lines of what the update is doing or how it ended.
+    L_Status_ = make_label(P_Title_, "L_Status", QRect(176, 4, Client_Width - 176 - 8, 34));
+    L_Status_->setWordWrap(true);
+    L_Status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    L_Status_->setFont(small_font());
 
     P_IP_Address_ = make_panel(this, "P_IP_Address", Address_Height);
     // Prompts wrap onto a second line in languages with longer texts.
@@ -66,6 +87,12 @@ TFBoot::TFBoot(AppContext& ctx, EchoClient& echo, QWidget* parent) : QDialog(par
     CB_Update_Options_ = make_widget<QComboBox>(P_Options_, "CB_Update_Options", QRect(226, 8, 196, 24));
     CB_Update_Options_->setEditable(false);
     CB_Update_Option_Read_Back_ = make_widget<QCheckBox>(P_Options_, "CB_Update_Option_Read_Back", QRect(226, 40, 196, 22));
+    // Under the option prompt: the image file, its size and CRC-32; the full path in its tip.
+    L_Image_ = make_label(P_Options_, "L_Image", QRect(16, 40, 204, 30));
+    L_Image_->setWordWrap(true);
+    L_Image_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    L_Image_->setFont(small_font());
+    L_Image_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     P_Button_ = make_panel(this, "P_Button", Button_Height);
     auto* sep = new QFrame(P_Button_);
@@ -78,6 +105,10 @@ TFBoot::TFBoot(AppContext& ctx, EchoClient& echo, QWidget* parent) : QDialog(par
 
     connect(Btn_Cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(Btn_Update_, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
+    // The image is not sent with the firmware alone.
+    connect(CB_Update_Options_, &QComboBox::currentIndexChanged, this,
+            [this](int option) { L_Image_->setEnabled(option != Update_Firmware); });
+    set_updater_runner({});
 
     // Tab order follows the panels from the top.
     QWidget::setTabOrder((*E_IP_)[0], (*E_IP_)[1]);
@@ -131,7 +162,35 @@ void TFBoot::FormShow() {
     CB_Update_Options_->setCurrentIndex(option >= 0 && option < CB_Update_Options_->count() ? option : 0);
     CB_Update_Option_Read_Back_->setChecked(ctx_.state.Update_Read_Back);
 
+    set_status({});
+    show_image();
+
     if ((*E_IP_)[0]->isEnabled()) (*E_IP_)[0]->setFocus();
+}
+
+void TFBoot::set_updater_runner(UpdaterRunner runner) {
+    if (!runner)
+        runner = [](const std::filesystem::path& program, std::chrono::milliseconds limit) {
+            return Start_Program(program, std::string(), false, limit);
+        };
+    run_updater_ = std::move(runner);
+}
+
+void TFBoot::set_status(const std::string& text) {
+    L_Status_->setText(to_q(text));
+    L_Status_->setToolTip(to_q(text));
+}
+
+void TFBoot::show_image() {
+    const ImageFileSummary image = summarize_image_file(ctx_.state.Conf_Path / "bin" / "bank.bin");
+    L_Image_->setText(to_q(image_summary_text(ctx_.texts, image)));
+    L_Image_->setToolTip(to_q(image.path.string()));
+    L_Image_->setEnabled(CB_Update_Options_->currentIndex() != Update_Firmware);
+}
+
+void TFBoot::done(int result) {
+    if (busy_) abandoned_ = true;
+    QDialog::done(result);
 }
 
 void TFBoot::showEvent(QShowEvent* event) {
@@ -143,10 +202,19 @@ std::string TFBoot::address_text() const {
     return join_ip_texts(E_IP_->texts());
 }
 
-bool TFBoot::Send_Ping() { return check_device(address_text()); }
+bool TFBoot::Send_Ping() {
+    const std::optional<std::string> address = canonical_ipv4(address_text());
+    if (!address) {
+        ping_res = Ping_None;
+        ping_error_.clear();
+        return false;
+    }
+    return check_device(*address);
+}
 
 bool TFBoot::check_device(const std::string& address) {
-    PingOutcome out = varnisto::Send_Ping(*echo_, address, *clock_, [] { QCoreApplication::processEvents(); });
+    PingOutcome out = varnisto::Send_Ping(
+        *echo_, address, *clock_, [] { QCoreApplication::processEvents(); }, [this] { return abandoned_; });
     ping_res = out.ping_res;
     ping_error_ = out.error;
     return out.reachable;
@@ -157,10 +225,12 @@ void TFBoot::Btn_UpdateClick() {
     // check and a second updater.
     if (busy_) return;
     busy_ = true;
+    abandoned_ = false;
     Btn_Update_->setEnabled(false);
     try {
         run_update();
     } catch (const std::exception& e) {
+        set_status(e.what());
         show_general_error(ctx_.prompts, e);
     }
     Btn_Update_->setEnabled(true);
@@ -168,14 +238,34 @@ void TFBoot::Btn_UpdateClick() {
 }
 
 void TFBoot::run_update() {
+    const StringTable& t = ctx_.texts;
+    // Only four decimal bytes are an address: the job must name the device that was typed,
+    // never what a resolver makes of "010" (octal) or of a name.
+    const std::optional<std::string> canonical = canonical_ipv4(address_text());
+    if (!canonical) {
+        set_status(t[837]);
+        ctx_.prompts.error(t[837]);
+        return;
+    }
     // The job names the address that was checked, even if a field is edited meanwhile.
-    const std::string address = address_text();
-    if (!check_device(address)) {
-        if (ping_res == Ping_No_Reply)
-            ctx_.prompts.warning(ctx_.texts[836]);
-        else
+    const std::string address = *canonical;
+    show_image();
+    set_status(t[838] + address);
+    bool reachable = false;
+    {
+        WaitCursor wait;  // only while waiting: a message box gets the normal cursor
+        reachable = check_device(address);
+    }
+    if (abandoned_) return;  // the dialog was closed: nothing is written, stored or started
+    if (!reachable) {
+        if (ping_res == Ping_No_Reply) {
+            set_status(t[836]);
+            ctx_.prompts.warning(t[836]);
+        } else {
+            set_status(t[837]);
             // The client's reason below it: a missing right to ping must not read as a typing error.
-            ctx_.prompts.error(ping_error_.empty() ? ctx_.texts[837] : ctx_.texts[837] + "\n\n" + ping_error_);
+            ctx_.prompts.error(ping_error_.empty() ? t[837] : t[837] + "\n\n" + ping_error_);
+        }
         return;
     }
 
@@ -183,6 +273,16 @@ void TFBoot::run_update() {
     s.Last_IP_Address = address;
     s.Update_Option_Index = CB_Update_Options_->currentIndex();
     s.Update_Read_Back = CB_Update_Option_Read_Back_->isChecked();
+
+    const std::filesystem::path updater = s.App_Path / Updater_File_Name;
+    std::error_code ec;
+    if (!std::filesystem::exists(updater, ec)) {
+        // A job for no updater would only lie about what was done.
+        const UpdaterReport r = missing_updater_report(t, updater);
+        set_status(r.line);
+        ctx_.prompts.error(r.message);
+        return;
+    }
 
     UpdateJob job;
     job.ip_address = address;
@@ -192,7 +292,21 @@ void TFBoot::run_update() {
     job.conf_path = s.Conf_Path;
     Compile_XML_Parameter(job, s.App_Path, 0);  // throws on failure: the updater is then not started
 
-    Start_Program(s.App_Path / Updater_File_Name, std::string(), false, updater_limit_);
+    // The window is not served while the updater runs: paint the line before it starts.
+    set_status(t[839]);
+    L_Status_->repaint();
+    LaunchResult run;
+    {
+        WaitCursor wait;
+        run = run_updater_(updater, updater_limit_);
+    }
+    const UpdaterReport r = updater_report(t, run, updater, updater_limit_);
+    set_status(r.line);
+    if (r.ok) return;
+    if (run.outcome == LaunchResult::Outcome::Ended || run.outcome == LaunchResult::Outcome::StillRunning)
+        ctx_.prompts.warning(r.message);
+    else
+        ctx_.prompts.error(r.message);
 }
 
 }  // namespace varnisto

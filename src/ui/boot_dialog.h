@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <array>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/app_context.h"
@@ -36,7 +38,8 @@ public:
 
     void Set_Lang();
     void FormShow();
-    // The reachability check of the address in the four fields; true when the device answered.
+    // The reachability check of the address in the four fields, read as four decimal bytes;
+    // true when the device answered. Any other text is false before any request is sent.
     bool Send_Ping();
 
     // Replaces the echo client (tests put a fake device in the program's dialog).
@@ -44,11 +47,17 @@ public:
     // Tests run the reachability check on a fake clock and the updater with a short limit.
     void set_ping_clock(PingClock* clock) { clock_ = clock ? clock : &steady_clock_; }
     void set_updater_limit(std::chrono::milliseconds limit) { updater_limit_ = limit; }
+    // Runs the updater; Start_Program in the program. Tests wrap it to look at the dialog
+    // while the updater runs.
+    using UpdaterRunner = std::function<LaunchResult(const std::filesystem::path&, std::chrono::milliseconds)>;
+    void set_updater_runner(UpdaterRunner runner);
     // True while a reachability check or the updater runs.
     bool is_busy() const { return busy_; }
 
 public slots:
     void Btn_UpdateClick();
+    // Closing the dialog (Cancel, Escape, the close box) during a check abandons the update.
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -57,6 +66,11 @@ private:
     std::string address_text() const;
     bool check_device(const std::string& address);
     void run_update();
+    void set_status(const std::string& text);
+    void show_image();
+
+    UpdaterRunner run_updater_;
+    bool abandoned_ = false;
 
     AppContext& ctx_;
     EchoClient* echo_;
@@ -74,6 +88,8 @@ private:
     QLabel* L_SW_Desc_;
     QLabel* L_IP_Address_;
     QLabel* L_Update_Option_;
+    QLabel* L_Status_;  // what the update is doing, or how it ended
+    QLabel* L_Image_;   // the image that is sent
     IpByteRow* E_IP_ = nullptr;
     QComboBox* CB_Update_Options_;
     QCheckBox* CB_Update_Option_Read_Back_;

@@ -98,7 +98,11 @@ bool IpByteRow::eventFilter(QObject* watched, QEvent* event) {
     if (dot_ == Dot::MovesOn) {
         for (std::size_t i = 0; i + 1 < 4; ++i) {
             QLineEdit* next = edits_[i + 1];
-            if (watched == edits_[i] && next->isEnabled() && next->isVisible()) next->setFocus();
+            if (watched == edits_[i] && next->isEnabled() && next->isVisible()) {
+                // As Tab does: the next byte is selected, so typing replaces it.
+                next->setFocus(Qt::TabFocusReason);
+                next->selectAll();
+            }
         }
     }
     return true;

@@ -100,7 +100,8 @@ inline std::pair<QLabel*, QLineEdit*> make_labelled_edit(QWidget* parent, const 
 
 // Four byte edits of an IPv4 address in a row, with a "." label in each gap, named
 // base + "1" .. base + "4" (E_IP1 .. E_IP4). The bytes are typed one per field, so a "."
-// never reaches a field: it is swallowed, or it moves on to the next field.
+// never reaches a field: it is swallowed, or it moves on to the next field and selects its
+// text, so a dotted address typed over old bytes replaces them.
 class IpByteRow : public QObject {
     Q_OBJECT
 public:

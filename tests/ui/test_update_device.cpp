@@ -1,6 +1,8 @@
 // Step 5 of the main window end to end: image, update dialog, job file and a stand-in
 // updater. The only address ever pinged for real is 127.0.0.1.
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -27,6 +29,24 @@ namespace {
 using test::EchoStep;
 using test::FakeClock;
 using test::ScriptedEcho;
+
+// A device silent at the first request and answering from then on; `during` runs inside
+// every request.
+class LateDevice : public EchoClient {
+public:
+    explicit LateDevice(FakeClock& clock) : clock_(clock) {}
+    EchoResult echo(const std::string& host, const std::string&) override {
+        hosts.push_back(host);
+        if (during) during();
+        clock_.now_ += hosts.size() == 1 ? 400ms : 1ms;
+        return hosts.size() == 1 ? EchoResult::NoReply : EchoResult::Reply;
+    }
+    std::vector<std::string> hosts;
+    std::function<void()> during;
+
+private:
+    FakeClock& clock_;
+};
 
 struct Program {
     test::TempDir dir;
@@ -135,6 +155,59 @@ private slots:
         QVERIFY(!std::filesystem::exists(p.dir / "Ethernet_Update.xml"));
         QCOMPARE(p.updater_runs(), 0);
         QCOMPARE(p.window->state().Last_IP_Address, std::string("10.1.2.3"));
+    }
+
+    void cancel_during_the_check_abandons_the_update() {
+        Program p;
+        p.start();
+        FakeClock clock;
+        LateDevice device(clock);
+        p.boot()->set_echo_client(device);
+        p.boot()->set_ping_clock(&clock);
+        p.window->state().Last_IP_Address = "127.0.0.1";
+        p.window->state().Update_Option_Index = 2;
+        p.window->state().Update_Read_Back = false;
+        bool open_after = true;
+        QCOMPARE(p.press_step_5([&](TFBoot& d) {
+            d.findChild<QComboBox*>(QStringLiteral("CB_Update_Options"))->setCurrentIndex(0);
+            device.during = [&] {
+                if (device.hosts.size() != 1) return;
+                QTimer::singleShot(0, &d, [&] {
+                    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Btn_Cancel")), Qt::LeftButton);
+                });
+            };
+            press_update(d);
+            open_after = d.isVisible();
+        }),
+                 1);
+        QVERIFY(!open_after);
+        QCOMPARE(device.hosts.size(), std::size_t(1));  // the device answered later, but was not asked again
+        QVERIFY(p.prompts.messages.empty());
+        QVERIFY(!std::filesystem::exists(p.dir / "Ethernet_Update.xml"));
+        QCOMPARE(p.updater_runs(), 0);
+        QCOMPARE(p.window->state().Last_IP_Address, std::string("127.0.0.1"));
+        QCOMPARE(p.window->state().Update_Option_Index, 2);
+        QCOMPARE(p.window->state().Update_Read_Back, false);
+    }
+
+    void missing_updater_is_said_and_no_job_is_written() {
+        Program p;
+        std::filesystem::remove(p.dir / "Ethernet_Update.exe");
+        p.start();
+        FakeClock clock;
+        LateDevice device(clock);
+        p.boot()->set_echo_client(device);
+        p.boot()->set_ping_clock(&clock);
+        QString line;
+        QCOMPARE(p.press_step_5([&](TFBoot& d) {
+            press_update(d);
+            line = d.findChild<QLabel*>(QStringLiteral("L_Status"))->text();
+        }),
+                 1);
+        QCOMPARE(p.prompts.errors(),
+                 std::vector<std::string>{"The updater is missing: " + (p.dir / "Ethernet_Update.exe").string()});
+        QCOMPARE(line, QStringLiteral("The updater is missing: Ethernet_Update.exe"));
+        QVERIFY(!std::filesystem::exists(p.dir / "Ethernet_Update.xml"));
     }
 
     void failed_image_build_opens_no_dialog() {

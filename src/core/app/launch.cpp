@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -30,8 +31,8 @@ std::chrono::steady_clock::time_point launch_now() {
 
 LaunchClock set_launch_clock(LaunchClock clock) { return std::exchange(launch_clock(), std::move(clock)); }
 
-void Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter, bool tipo,
-                   std::chrono::milliseconds limit) {
+LaunchResult Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter, bool tipo,
+                           std::chrono::milliseconds limit) {
     (void)tipo;
     std::vector<std::string> args{NomeSW.string()};
     std::istringstream words(Parameter);
@@ -40,8 +41,19 @@ void Start_Program(const std::filesystem::path& NomeSW, const std::string& Param
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    LaunchResult result;
     pid_t pid = 0;
-    if (::posix_spawn(&pid, NomeSW.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return;
+    // glibc reports a failed exec in the child as the result of posix_spawn.
+    if (const int err = ::posix_spawn(&pid, NomeSW.c_str(), nullptr, nullptr, argv.data(), environ); err != 0) {
+        // ENOENT for a file that is there names its missing interpreter.
+        std::error_code ec;
+        const bool missing = err == ENOENT && !std::filesystem::exists(NomeSW, ec);
+        result.outcome = missing         ? LaunchResult::Outcome::Missing
+                         : err == EACCES ? LaunchResult::Outcome::NotExecutable
+                                         : LaunchResult::Outcome::NotStarted;
+        result.reason = std::strerror(err);
+        return result;
+    }
 
     const auto start = launch_now();
     while (true) {
@@ -49,7 +61,10 @@ void Start_Program(const std::filesystem::path& NomeSW, const std::string& Param
         pid_t r = ::waitpid(pid, &status, WNOHANG);
         if (r == pid || (r < 0 && errno != EINTR)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            return;
+            result.outcome = LaunchResult::Outcome::Ended;
+            result.exit_status = r == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (r == pid && WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+            return result;
         }
         if (launch_now() - start >= limit) {
             // Left running; reap it later so it does not stay a zombie of ours.
@@ -57,7 +72,8 @@ void Start_Program(const std::filesystem::path& NomeSW, const std::string& Param
                 int st = 0;
                 ::waitpid(pid, &st, 0);
             }).detach();
-            return;
+            result.outcome = LaunchResult::Outcome::StillRunning;
+            return result;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -23,6 +23,18 @@ void add_update(std::vector<std::string>& t) {
     t[835] = "Start the update of Device";
     t[836] = "Device Not Found!";
     t[837] = "Error!!! Check the Ip Address";
+    t[838] = "Checking the device ";
+    t[839] = "The updater is running: wait for its end";
+    t[840] = "The updater has ended";
+    t[841] = "The updater has ended with exit status ";
+    t[842] = "The updater is missing: ";
+    t[843] = "The updater is not executable: ";
+    t[844] = "The updater cannot be started: ";
+    t[845] = "The updater is still running after %d seconds";
+    t[846] = "Image to send: ";
+    t[847] = " bytes, CRC-32 ";
+    t[848] = "(missing)";
+    t[849] = "The updater was ended by signal ";
 }
 
 }  // namespace varnisto::default_texts

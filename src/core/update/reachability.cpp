@@ -12,8 +12,9 @@ std::chrono::milliseconds SteadyPingClock::now() {
 void SteadyPingClock::pause(std::chrono::milliseconds d) { std::this_thread::sleep_for(d); }
 
 PingOutcome Send_Ping(EchoClient& client, const std::string& address, PingClock& clock,
-                      const std::function<void()>& process_events) {
+                      const std::function<void()>& process_events, const std::function<bool()>& abandoned) {
     PingOutcome out;
+    auto given_up = [&] { return abandoned && abandoned(); };
     const auto t0 = clock.now();
     try {
         while (true) {
@@ -23,6 +24,10 @@ PingOutcome Send_Ping(EchoClient& client, const std::string& address, PingClock&
             do {
                 clock.pause(Ping_Pause);
                 if (process_events) process_events();
+                if (given_up()) {
+                    out.abandoned = true;
+                    return out;
+                }
             } while (out.ping_res == Ping_None && clock.now() - t <= Ping_Attempt_Limit);
             if (out.ping_res == Ping_Reply) ++out.replies;
             if (out.replies >= 2 || clock.now() - t0 > Ping_Total_Limit) break;

@@ -34,6 +34,7 @@ struct PingOutcome {
     int attempts = 0;
     int replies = 0;
     std::string error;  // what the echo client raised; empty when nothing did
+    bool abandoned = false;  // the caller gave the check up before it ended
 };
 
 // Time limits of the reachability check.
@@ -44,8 +45,10 @@ inline constexpr std::chrono::milliseconds Ping_Pause{10};
 // Pings `address` (also the data of each request) until two replies came or more than
 // 5000 ms have passed; between attempts it pauses 10 ms at a time and calls
 // `process_events` so the window stays responsive. An error of the echo client ends the
-// check at once with reachable false, ping_res keeping the outcome before it.
+// check at once with reachable false, ping_res keeping the outcome before it. When
+// `abandoned` turns true (the window was closed meanwhile) no further request is sent and the
+// check ends with reachable false.
 PingOutcome Send_Ping(EchoClient& client, const std::string& address, PingClock& clock,
-                      const std::function<void()>& process_events);
+                      const std::function<void()>& process_events, const std::function<bool()>& abandoned = {});
 
 }  // namespace varnisto

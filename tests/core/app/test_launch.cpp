@@ -94,3 +94,69 @@ TEST(StartProgram, WaitsOneHundredFiftySecondsByDefault) {
     EXPECT_EQ(::kill(pid, 0), 0) << "the program was no longer running";
     ::kill(pid, SIGKILL);
 }
+
+// What a run tells its caller, for each way it can go.
+TEST(StartProgram, SaysHowTheRunWent) {
+    using Outcome = LaunchResult::Outcome;
+    struct Case {
+        const char* name;
+        const char* body;  // nullptr: no file at all
+        unsigned mode;
+        Outcome outcome;
+        int exit_status;
+        int signal;
+    };
+    const Case cases[] = {
+        {"ok", "exit 0", 0755, Outcome::Ended, 0, 0},
+        {"failed", "exit 3", 0755, Outcome::Ended, 3, 0},
+        {"killed", "kill -TERM $$", 0755, Outcome::Ended, -1, SIGTERM},
+        {"missing", nullptr, 0755, Outcome::Missing, 0, 0},
+        {"not_executable", "exit 0", 0644, Outcome::NotExecutable, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        auto p = dir / "Ethernet_Update.exe";
+        if (c.body) {
+            test::write_text(p, std::string("#!/bin/sh\n") + c.body + "\n");
+            ::chmod(p.c_str(), c.mode);
+        }
+        LaunchResult r = Start_Program(p, "", false, milliseconds(5000));
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(r.exit_status, c.exit_status);
+        EXPECT_EQ(r.signal, c.signal);
+        EXPECT_EQ(r.reason.empty(), c.outcome == Outcome::Ended);
+    }
+}
+
+TEST(StartProgram, SaysWhenItCannotStartAFileThatIsThere) {
+    test::TempDir dir;
+    // A script whose interpreter is missing, and a file that is no program at all.
+    auto no_interpreter = dir / "a";
+    test::write_text(no_interpreter, "#!/no/such/shell\nexit 0\n");
+    ::chmod(no_interpreter.c_str(), 0755);
+    auto garbage = dir / "b";
+    test::write_text(garbage, std::string("\x7f" "ELF\x01\x02 not a program", 20));
+    ::chmod(garbage.c_str(), 0755);
+    for (const auto& p : {no_interpreter, garbage}) {
+        SCOPED_TRACE(p.string());
+        LaunchResult r = Start_Program(p, "", false, milliseconds(5000));
+        EXPECT_EQ(r.outcome, LaunchResult::Outcome::NotStarted);
+        EXPECT_FALSE(r.reason.empty());
+    }
+}
+
+TEST(StartProgram, SaysWhenTheLimitPassedWithTheProgramRunning) {
+    test::TempDir dir;
+    auto pid_file = dir / "pid";
+    auto p = script(dir, "slow.sh", "echo $$ > '" + pid_file.string() + "'; exec sleep 30");
+    LaunchResult r = Start_Program(p, "", false, milliseconds(200));
+    EXPECT_EQ(r.outcome, LaunchResult::Outcome::StillRunning);
+    pid_t pid = 0;
+    for (int i = 0; i < 300 && pid <= 0; ++i) {
+        pid = static_cast<pid_t>(std::atoi(test::read_text(pid_file).c_str()));
+        if (pid <= 0) std::this_thread::sleep_for(milliseconds(10));
+    }
+    ASSERT_GT(pid, 0);
+    ::kill(pid, SIGKILL);
+}

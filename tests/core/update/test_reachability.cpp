@@ -83,3 +83,19 @@ TEST(SendPing, WorksWithoutAnEventCallback) {
     ScriptedEcho echo(clock, {Step::Reply});
     EXPECT_TRUE(Send_Ping(echo, "127.0.0.1", clock, nullptr).reachable);
 }
+
+// Closing the window during the check: no request after it, and never reachable, even when
+// the device has just given its second answer (the third look comes after the third request).
+TEST(SendPing, AbandonedCheckSendsNoMoreRequests) {
+    for (int close_after : {1, 3}) {
+        SCOPED_TRACE(close_after);
+        FakeClock clock;
+        ScriptedEcho echo(clock, {Step::Silent, Step::Reply});
+        int looks = 0;
+        PingOutcome out = Send_Ping(
+            echo, "127.0.0.1", clock, [] {}, [&] { return ++looks >= close_after; });
+        EXPECT_TRUE(out.abandoned);
+        EXPECT_FALSE(out.reachable);
+        EXPECT_EQ(echo.calls, static_cast<std::size_t>(close_after));
+    }
+}
