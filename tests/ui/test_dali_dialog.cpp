@@ -70,7 +70,7 @@ RuleTables small_rules() {
     RuleTables t;
     for (size_t i = 0; i < 3; ++i) {
         t.functions[i] = full.functions[i];
-        t.functions[i][Fun_Next_Function] = "0";
+        t.functions[i][Fun_Next_Function] = std::string("0");  // not a literal: a false -Wrestrict of g++ 12 at -O3
         t.access[i] = full.access[i];
         t.access[i][Acc_Function] = "1 - Function 1";
     }
@@ -718,8 +718,8 @@ private slots:
         QFETCH(QString, message);
         RuleTables t = full_rules();
         const size_t i = static_cast<size_t>(row - 1);
-        if (tab == TFDALI_Access::Page_Set_Access) t.access[i][Acc_Position] = "1441";
-        else t.functions[i][Fun_Condition] = "";
+        if (tab == TFDALI_Access::Page_Set_Access) t.access[i][Acc_Position] = std::string("1441");
+        else t.functions[i][Fun_Condition].clear();
         write_rule_tables(t, state.DALI2_Access_File);
         const std::string rules = test::read_text(state.DALI2_Access_File);
         open();
@@ -751,21 +751,24 @@ private slots:
         const int dev_other = Dev_Col_Device;
         const int acc_other = access_column(Acc_Mnemonic);
         const int fun_other = function_column(Fun_Mnemonic);
+        // The cell itself is clicked first (a click on the current cell was what lost keys),
+        // except a check box, which the first click would toggle.
         const Typing typing[] = {
-            {TFDALI_Access::Page_Select_Device, 2, Dev_Col_Recall, dev_other, "N"},      // list
-            {TFDALI_Access::Page_Select_Device, 2, Dev_Col_Min_Max, dev_other, " "},     // check box "N": click, space
-            {TFDALI_Access::Page_Set_Access, 1, access_column(Acc_ChannelNumber), acc_other, "34"},  // text
-            {TFDALI_Access::Page_Set_Access, 1, access_column(Acc_NumBytes), acc_other, "1"},        // list
-            {TFDALI_Access::Page_Set_Access, 1, Access_Col_Enable, acc_other, " "},      // check state
-            {TFDALI_Access::Page_Functions, 2, function_column(Fun_Value), fun_other, "25"},    // list taking text
-            {TFDALI_Access::Page_Functions, 2, function_column(Fun_Function), fun_other, "T"},  // list
-            {TFDALI_Access::Page_Functions, 2, function_column(Fun_Val), fun_other, "50"},      // text
+            {TFDALI_Access::Page_Select_Device, 2, Dev_Col_Recall, Dev_Col_Recall, "N"},       // list
+            {TFDALI_Access::Page_Select_Device, 2, Dev_Col_Min_Max, dev_other, " "},           // check box "N"
+            {TFDALI_Access::Page_Set_Access, 1, access_column(Acc_ChannelNumber), access_column(Acc_ChannelNumber), "34"},  // text
+            {TFDALI_Access::Page_Set_Access, 1, access_column(Acc_NumBytes), access_column(Acc_NumBytes), "1"},  // list
+            {TFDALI_Access::Page_Set_Access, 1, Access_Col_Enable, acc_other, " "},            // check state
+            {TFDALI_Access::Page_Functions, 2, function_column(Fun_Value), function_column(Fun_Value), "25"},  // list taking text
+            {TFDALI_Access::Page_Functions, 2, function_column(Fun_Function), fun_other, "T"},  // list, another cell first
+            {TFDALI_Access::Page_Functions, 2, function_column(Fun_Val), function_column(Fun_Val), "50"},  // text
         };
         for (const Typing& t : typing) {
             if (tabs()->currentIndex() != t.tab) click_tab(t.tab);
             GridView* v = tab_view(t.tab);
             click_cell(v, t.row, t.other);
             QTest::qWait(QApplication::doubleClickInterval() + 50);
+            QCOMPARE(v->indexWidget(idx(v, t.row, t.other)), nullptr);  // the first click opened nothing
             const bool box = std::string(t.keys) == " ";
             auto state_of = [&] { return v->grid_model()->data(idx(v, t.row, t.column), Qt::CheckStateRole); };
             const QVariant before = state_of();

@@ -688,9 +688,12 @@ private slots:
         for (const Typing& t : typing) {
             if (tabs()->currentIndex() != t.tab) click_tab(t.tab);
             GridView* v = tab_view(t.tab);
-            // Row 1 current from a click on another of its cells, some time ago.
-            click_cell(v, 1, RdMnemonic);
+            // The cell current from a click some time ago (a click on the current cell was what
+            // lost keys); a check box would toggle, so another cell of the row for it.
+            const int first = t.column == WrSwap ? int(WrMnemonic) : t.column;
+            click_cell(v, 1, first);
             QTest::qWait(QApplication::doubleClickInterval() + 50);
+            QCOMPARE(v->indexWidget(idx(v, 1, first)), nullptr);  // the first click opened nothing
             click_cell(v, 1, t.column);
             if (t.column == WrSwap) QTRY_COMPARE(dlg->write_table().text(1, WrSwap), std::string("Y"));
             type_keys(QString::fromLatin1(t.keys));
