@@ -796,6 +796,40 @@ private slots:
         QCOMPARE(saved.functions[1][Fun_Val], std::string("50"));
     }
 
+    // The dialog's own two messages, in English and in Italian, rendered to be looked at.
+    void screenshotsOfTheNewMessages_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("English") << QString() << QStringLiteral("Do you want to exit without saving changes?")
+                                 << QStringLiteral("Functions - Error Row 2!! The row is empty, so the rows below it would be lost: fill it in or delete it");
+        QTest::newRow("Italiano") << QStringLiteral("Italiano") << QStringLiteral("Vuoi uscire senza salvare le modifiche?")
+                                  << QStringLiteral("Funzioni - Errore Riga 2!! La riga è vuota, quindi le righe sotto di essa andrebbero perse: compilala o cancellala");
+    }
+    void screenshotsOfTheNewMessages() {
+        QFETCH(QString, language);
+        QFETCH(QString, question);
+        QFETCH(QString, refusal);
+        if (!language.isEmpty())
+            QVERIFY(texts.Load_Language_File(test::fixtures_dir().parent_path().parent_path() / "share" / "LANGUAGE" /
+                                             (language.toStdString() + ".lng")));
+        dlg->Set_Lang();
+        write_rule_tables(small_rules(), state.DALI2_Access_File);
+        open();
+        click_tab(TFDALI_Access::Page_Functions);
+        click_row_number(view("ACG"), 2);
+        QTest::mouseClick(button("Btn_Insert_Row"), Qt::LeftButton);
+        QTest::mouseClick(button("Btn_OK"), Qt::LeftButton);
+        prompts.answers = {false};
+        QTest::mouseClick(button("Btn_Cancel"), Qt::LeftButton);
+        QCOMPARE(prompts.errors(), std::vector<std::string>{refusal.toStdString()});
+        QCOMPARE(prompts.questions(), std::vector<std::string>{question.toStdString()});
+        const QString tag = language.isEmpty() ? QStringLiteral("english") : language.toLower();
+        QVERIFY(QFile::exists(test::save_message_screenshot(refusal, false, QStringLiteral("dali_empty_row_") + tag)));
+        QVERIFY(QFile::exists(test::save_message_screenshot(question, true, QStringLiteral("dali_discard_") + tag)));
+        texts.Fill_Default_Texts();
+    }
+
     void screenshotsOfTheThreeTabs() {
         write_device_table(varied_devices(), state.DALI_Access_File);
         write_rule_tables(full_rules(), state.DALI2_Access_File);

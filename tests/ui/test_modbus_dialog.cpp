@@ -724,6 +724,41 @@ private slots:
         QVERIFY(!std::filesystem::exists(file()));
     }
 
+    // The dialog's own two messages, in English and in Italian, rendered to be looked at.
+    void screenshotsOfTheNewMessages_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("English") << QString() << QStringLiteral("Do you want to exit without saving changes?")
+                                 << QStringLiteral("Modbus Write - Error Row 2!! The row is empty, so the rows below it would be lost: fill it in or delete it");
+        QTest::newRow("Italiano") << QStringLiteral("Italiano") << QStringLiteral("Vuoi uscire senza salvare le modifiche?")
+                                  << QStringLiteral("Scrittura Modbus - Errore Riga 2!! La riga è vuota, quindi le righe sotto di essa andrebbero perse: compilala o cancellala");
+    }
+    void screenshotsOfTheNewMessages() {
+        QFETCH(QString, language);
+        QFETCH(QString, question);
+        QFETCH(QString, refusal);
+        texts.Fill_Default_Texts();
+        if (!language.isEmpty())
+            QVERIFY(texts.Load_Language_File(test::fixtures_dir().parent_path().parent_path() / "share" / "LANGUAGE" /
+                                             (language.toStdString() + ".lng")));
+        dlg->Set_Lang();
+        Save_Modbus_Access(file(), three_rules());
+        open();
+        click_tab(1);
+        click_row_number(dlg->write_view(), 2);
+        click("Btn_Insert_Row");
+        click("Btn_OK");
+        prompts.answers = {false};
+        click("Btn_Cancel");
+        QCOMPARE(prompts.errors(), std::vector<std::string>{refusal.toStdString()});
+        QCOMPARE(prompts.questions(), std::vector<std::string>{question.toStdString()});
+        const QString tag = language.isEmpty() ? QStringLiteral("english") : language.toLower();
+        QVERIFY(QFile::exists(test::save_message_screenshot(refusal, false, QStringLiteral("modbus_empty_row_") + tag)));
+        QVERIFY(QFile::exists(test::save_message_screenshot(question, true, QStringLiteral("modbus_discard_") + tag)));
+        texts.Fill_Default_Texts();
+    }
+
     void screenshotsOfBothTabs() {
         test::write_text(file(), full_file());
         open();
