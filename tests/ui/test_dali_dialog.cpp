@@ -614,7 +614,10 @@ private slots:
             else
                 dlg->close();  // what the window manager does for the close box
         };
+        // Unchanged, after a look at every tab (which rebuilds the Function list).
         open();
+        for (int tab : {TFDALI_Access::Page_Set_Access, TFDALI_Access::Page_Functions, TFDALI_Access::Page_Select_Device})
+            click_tab(tab);
         leave();
         QVERIFY(!dlg->isVisible());
         QVERIFY(prompts.messages.empty());
