@@ -25,6 +25,9 @@ constexpr int Page_Margin = 4;
 
 // Entry of the notice about rows of DALI2_Access.xml that did not fit the tables.
 constexpr int Text_Surplus_Rows = 764;
+// Entries of the question before dropping changes and of the refusal of an empty row.
+constexpr int Text_Discard_Changes = 770;
+constexpr int Text_Empty_Row = 771;
 
 }  // namespace
 
@@ -35,6 +38,7 @@ TFDALI_Access::TFDALI_Access(AppContext& ctx, QWidget* parent)
       functions_(add_table(make_function_grid(),
                            {"TS_Functions", "ACG", RowFamily::Text, ColumnScope::Visible, false, &Do_Copy_Fun})) {
     setObjectName(QStringLiteral("FDALI_Access"));
+    frame_texts_ = {Text_Discard_Changes, Text_Empty_Row};
     build_tables();
     build_menus();
     Set_Lang();
@@ -157,9 +161,8 @@ RuleTables TFDALI_Access::collect_rules() const {
     return rules;
 }
 
-std::optional<std::string> TFDALI_Access::check_tables() {
-    if (auto failure = Controllo_dati(collect_rules(), ctx_.texts, Get_Decimal_Separator())) return failure->text;
-    return std::nullopt;
+std::optional<CheckFailure> TFDALI_Access::check_tables() {
+    return Controllo_dati(collect_rules(), ctx_.texts, Get_Decimal_Separator());
 }
 
 void TFDALI_Access::save_tables() {
@@ -168,6 +171,12 @@ void TFDALI_Access::save_tables() {
 }
 
 std::string TFDALI_Access::delete_question(int row) const { return format_entry(ctx_.texts[2554], {row}); }
+
+int TFDALI_Access::first_gap_row(int tab) const {
+    if (tab == Page_Set_Access) return varnisto::first_gap_row(collect_access_grid(access_));
+    if (tab == Page_Functions) return varnisto::first_gap_row(collect_function_grid(functions_));
+    return 0;
+}
 
 void TFDALI_Access::set_all_devices(int column, const std::string& text) {
     // After the open edit, which would otherwise later write its old value over these.

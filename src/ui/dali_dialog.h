@@ -47,9 +47,10 @@ public slots:
 
 protected:
     void load_tables() override;
-    std::optional<std::string> check_tables() override;
+    std::optional<CheckFailure> check_tables() override;
     void save_tables() override;
     std::string delete_question(int row) const override;
+    int first_gap_row(int tab) const override;
     void tab_changed() override;
 
 private:

@@ -18,6 +18,8 @@ TFSetAccess::TFSetAccess(AppContext& ctx, QWidget* parent)
       write_(add_table(make_write_table(ctx.texts),
                        {"TS_Modbus_Write", "ACG_Write", RowFamily::Text, ColumnScope::All, false, &Do_Copy_In_Write})) {
     setObjectName(QStringLiteral("FSetAccess"));
+    // The question before dropping changes, the refusal of an empty row.
+    frame_texts_ = {1760, 1761};
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     set_one_copy_for_all_tables(true);
@@ -73,10 +75,8 @@ void TFSetAccess::load_tables() {
     }
 }
 
-std::optional<std::string> TFSetAccess::check_tables() {
-    if (auto failure = Controllo_dati(ModbusTables{collect_read_grid(read_), collect_write_grid(write_)}, ctx_.texts))
-        return failure->text;
-    return std::nullopt;
+std::optional<CheckFailure> TFSetAccess::check_tables() {
+    return Controllo_dati(ModbusTables{collect_read_grid(read_), collect_write_grid(write_)}, ctx_.texts);
 }
 
 void TFSetAccess::save_tables() {
@@ -85,5 +85,11 @@ void TFSetAccess::save_tables() {
 }
 
 std::string TFSetAccess::delete_question(int row) const { return ctx_.texts[1755] + std::to_string(row); }
+
+int TFSetAccess::first_gap_row(int tab) const {
+    if (tab == 0) return varnisto::first_gap_row(collect_read_grid(read_));
+    if (tab == 1) return varnisto::first_gap_row(collect_write_grid(write_));
+    return 0;
+}
 
 }  // namespace varnisto

@@ -36,9 +36,10 @@ protected:
     // Refills both tables from the file and resets tab and copy flags; tells the user once
     // when the file has more rows than a table holds.
     void load_tables() override;
-    std::optional<std::string> check_tables() override;
+    std::optional<CheckFailure> check_tables() override;
     void save_tables() override;
     std::string delete_question(int row) const override;
+    int first_gap_row(int tab) const override;
 
 private:
     Grid& read_;

@@ -110,6 +110,8 @@ TFSoftOptions::TFSoftOptions(AppContext& ctx, QWidget* parent)
     bottom.panel()->resize(Client_Width, Client_Height - 328);
     Btn_OK_ = bottom.add("Btn_OK", Client_Width - 196);
     Btn_Cancel_ = bottom.add("Btn_Cancel", Client_Width - 100);
+    // Enter confirms the options wherever the focus is; no field gives it a meaning of its own.
+    Btn_OK_->setDefault(true);
     connect(Btn_OK_, &QPushButton::clicked, this, [this] { Btn_OKClick(); });
     connect(Btn_Cancel_, &QPushButton::clicked, this, &QDialog::reject);
 

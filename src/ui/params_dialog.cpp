@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -373,6 +374,14 @@ void TFParGen::showEvent(QShowEvent* event) {
 bool TFParGen::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) FormActivate();
     return QDialog::event(event);
+}
+
+void TFParGen::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        Btn_CancelClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TFParGen::FormActivate() {

@@ -66,6 +66,8 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
+    // Escape does what Cancel does (the close box still closes without asking).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     enum Box { Box_Modbus_Master, Box_DALI, Box_Ethernet, Box_Count };

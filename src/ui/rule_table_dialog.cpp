@@ -109,6 +109,7 @@ bool RuleTableDialog::Show_Data() {
     }
     loaded_ = true;
     prepared_ = true;
+    shown_ = cell_values();
     return true;
 }
 
@@ -139,12 +140,70 @@ void RuleTableDialog::center_on_screen() {
     }
 }
 
+void RuleTableDialog::reject() {
+    try {
+        commit_edits();
+        if (loaded_ && isVisible() && cell_values() != shown_ &&
+            !ctx_.prompts.question(ctx_.texts[frame_texts_.discard_question]))
+            return;
+    } catch (const std::exception& e) {
+        report(e);
+    }
+    QDialog::reject();
+}
+
+std::vector<std::vector<RuleTableDialog::CellValue>> RuleTableDialog::cell_values() const {
+    std::vector<std::vector<CellValue>> all;
+    all.reserve(tables_.size());
+    for (const auto& t : tables_) {
+        const Grid& g = t->grid;
+        std::vector<CellValue> cells;
+        cells.reserve(static_cast<size_t>(g.data_rows() * g.column_total()));
+        for (int r = 1; r <= g.data_rows(); ++r)
+            for (int c = 1; c < g.column_total(); ++c) {
+                const GridCell& cell = g.cell(r, c);
+                cells.push_back({cell.text, cell.has_check, cell.checked});
+            }
+        all.push_back(std::move(cells));
+    }
+    return all;
+}
+
+void RuleTableDialog::point_at(int tab, int row, int column) {
+    if (tab < 0 || tab >= static_cast<int>(tables_.size())) return;
+    tabs_->setCurrentIndex(tab);
+    GridView* v = view(tab);
+    if (row < 1 || row > tables_[static_cast<size_t>(tab)]->grid.data_rows()) return;
+    if (column > 0) {
+        v->set_current_cell({row, column});
+    } else {
+        v->set_current_cell({row, 1});
+        v->select_grid_row(row);
+    }
+    v->setFocus();
+}
+
+bool RuleTableDialog::refuse_gap() {
+    for (int tab = 0; tab < static_cast<int>(tables_.size()); ++tab) {
+        const int row = first_gap_row(tab);
+        if (row == 0) continue;
+        point_at(tab, row, 0);
+        ctx_.prompts.error(from_q(tabs_->tabText(tab)) + " - " +
+                           format_entry(ctx_.texts[frame_texts_.empty_row_error], {row}));
+        return true;
+    }
+    return false;
+}
+
 void RuleTableDialog::ok() {
     run_action([this] {
         // Only tables read from their files may replace them.
         if (!loaded_) return;
+        // Rows below an empty row would be neither checked nor written.
+        if (refuse_gap()) return;
         if (auto failure = check_tables()) {
-            ctx_.prompts.error(*failure);
+            point_at(failure->table, failure->row, failure->column);
+            ctx_.prompts.error(failure->text);
             return;
         }
         // A failed save throws: the old files are whole and the dialog stays open, so the

@@ -7,16 +7,20 @@
 //   1. Its constructor adds its tables in tab order with add_table(), sets its window size
 //      and texts.
 //   2. It implements load_tables() (read the files into the tables; throw when a file cannot
-//      be read), check_tables() (the data check; the text of the first failure) and
-//      save_tables() (write the files; throw on failure), and delete_question().
+//      be read), check_tables() (the data check; its first failure), save_tables() (write
+//      the files; throw on failure), delete_question() and first_gap_row(), and sets
+//      frame_texts_.
 //   3. Its own buttons and header menus act through run_action(), which first commits the
 //      open cell edit.
 //   4. The frame does the rest the same way for every dialog: the files are read each time
 //      the dialog is about to show (exec(), show() or open()); when they cannot be read the
 //      error is shown and the dialog does not open, so its OK can never overwrite a file it
 //      did not read. Before any row operation and before OK the open cell edit is committed,
-//      so what was typed counts. OK runs the check, saves and closes; a failed check or save
-//      leaves the dialog open with its tables as they were.
+//      so what was typed counts. OK refuses an empty row with rows in use below it (they
+//      would be lost), then runs the check, saves and closes; a refusal or failed check
+//      selects the faulty row (and column) on its tab; a refusal, failed check or save leaves
+//      the dialog open with its tables as they were. Cancel, Escape and the close box ask
+//      before dropping changes.
 #include <QDialog>
 #include <initializer_list>
 #include <memory>
@@ -28,6 +32,7 @@
 #include "tables/grid.h"
 #include "tables/row_operations.h"
 #include "ui/widget_kit.h"
+#include "util/check_failure.h"
 
 class QPushButton;
 class QTabWidget;
@@ -48,6 +53,8 @@ public:
     int exec() override;
     // Showing runs Show_Data first and stays hidden (result Rejected) when it fails.
     void setVisible(bool visible) override;
+    // Cancel, Escape and the close box: asks before dropping changes made since the showing.
+    void reject() override;
 
 protected:
     // How the row operations treat a table.
@@ -103,10 +110,12 @@ protected:
 
     // The dialog's files and check.
     virtual void load_tables() = 0;
-    virtual std::optional<std::string> check_tables() = 0;
+    virtual std::optional<CheckFailure> check_tables() = 0;
     virtual void save_tables() = 0;
     // The confirmation asked before deleting `row` of the active table.
     virtual std::string delete_question(int row) const = 0;
+    // The first empty row of table `tab` with rows in use below it; 0 when there is none.
+    virtual int first_gap_row(int tab) const = 0;
     // After the active tab changed.
     virtual void tab_changed() {}
 
@@ -117,7 +126,14 @@ protected:
     void copy_row();
     void paste_row();
 
+    // String-table entries of the frame's own messages, in the dialog's range.
+    struct FrameTexts {
+        int discard_question = 0;  // asked before dropping changes
+        int empty_row_error = 0;   // "%d": an empty row above rows in use
+    };
+
     AppContext& ctx_;
+    FrameTexts frame_texts_;
     QLabel* L_SW_Code_ = nullptr;
     QLabel* L_SW_Desc_ = nullptr;
     QTabWidget* tabs_ = nullptr;
@@ -137,6 +153,19 @@ private:
     // The active table when it has row operations and a current row.
     Table* row_target();
     void report(const std::exception& e);
+    // The tables' cells as shown after reading, to tell whether anything changed.
+    struct CellValue {
+        std::string text;
+        bool has_check = false;
+        bool checked = false;
+        bool operator==(const CellValue&) const = default;
+    };
+    std::vector<std::vector<CellValue>> cell_values() const;
+    // Refuses OK when a table has an empty row above rows in use; true when refused.
+    bool refuse_gap();
+    // Selects `row` of table `tab` on its tab, the cell of `column` when it is not 0, else
+    // the whole row, scrolled into view.
+    void point_at(int tab, int row, int column);
     void center_on_screen();
 
     std::vector<std::unique_ptr<Table>> tables_;
@@ -145,6 +174,7 @@ private:
     bool one_copy_ = false;
     bool loaded_ = false;    // the last reading succeeded
     bool prepared_ = false;  // Show_Data ran for the coming showing
+    std::vector<std::vector<CellValue>> shown_;  // cell_values() after the last reading
 };
 
 }  // namespace varnisto

@@ -1,6 +1,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QHeaderView>
+#include <QTabBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -62,6 +64,21 @@ DeviceTable varied_devices() {
     return d;
 }
 
+// Three function rules and three access rules in use that pass the check.
+RuleTables small_rules() {
+    const RuleTables full = full_rules();
+    RuleTables t;
+    for (size_t i = 0; i < 3; ++i) {
+        t.functions[i] = full.functions[i];
+        t.functions[i][Fun_Next_Function] = std::string("0");  // not a literal: a false -Wrestrict of g++ 12 at -O3
+        t.access[i] = full.access[i];
+        t.access[i][Acc_Function] = "1 - Function 1";
+    }
+    return t;
+}
+
+const char* const Discard_Question = "Do you want to exit without saving changes?";
+
 }  // namespace
 
 class TestDaliDialog : public QObject {
@@ -77,6 +94,34 @@ class TestDaliDialog : public QObject {
     QPushButton* button(const char* name) { return dlg->findChild<QPushButton*>(QLatin1String(name)); }
     GridView* view(const char* name) { return dlg->findChild<GridView*>(QLatin1String(name)); }
     QTabWidget* tabs() { return dlg->findChild<QTabWidget*>(QStringLiteral("PC_DALI")); }
+    QModelIndex idx(GridView* v, int row, int col) { return v->grid_model()->index(row - 1, col); }
+    GridView* tab_view(int tab) {
+        return view(tab == TFDALI_Access::Page_Select_Device ? "ACG_Device" : tab == TFDALI_Access::Page_Set_Access ? "ASG" : "ACG");
+    }
+    void click_tab(int tab) {
+        QTabBar* bar = tabs()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+        QCOMPARE(tabs()->currentIndex(), tab);
+    }
+    void click_cell(GridView* v, int row, int col) {
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(idx(v, row, col)).center());
+    }
+    void click_row_number(GridView* v, int row) {
+        QHeaderView* h = v->verticalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->width() / 2, h->sectionViewportPosition(row - 1) + 4));
+    }
+    // Each key goes to the widget that has the focus when it is typed, as from a keyboard.
+    void type_keys(const QString& keys) {
+        for (QChar ch : keys) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    }
+    void press(Qt::Key key) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target != nullptr && dlg->isAncestorOf(target) ? target : static_cast<QWidget*>(dlg), key);
+    }
+    void open() {
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    }
     void reshow() {
         dlg->hide();
         dlg->show();
@@ -547,6 +592,245 @@ private slots:
         auto* d = window.findChild<TFDALI_Access*>();
         QVERIFY(d != nullptr);
         QCOMPARE(d->windowTitle(), QStringLiteral("DALI Zugriff"));
+    }
+
+    // Cancel, Escape and the close box drop nothing unasked: unchanged tables close at once;
+    // after a change, No keeps the dialog and the change, Yes closes writing nothing.
+    void droppingChangesAsksFirst_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Cancel") << QStringLiteral("Cancel");
+        QTest::newRow("Escape") << QStringLiteral("Escape");
+        QTest::newRow("close box") << QStringLiteral("close box");
+    }
+    void droppingChangesAsksFirst() {
+        QFETCH(QString, way);
+        write_rule_tables(small_rules(), state.DALI2_Access_File);
+        const std::string rules = test::read_text(state.DALI2_Access_File);
+        auto leave = [&] {
+            if (way == QStringLiteral("Cancel"))
+                QTest::mouseClick(button("Btn_Cancel"), Qt::LeftButton);
+            else if (way == QStringLiteral("Escape"))
+                press(Qt::Key_Escape);
+            else
+                dlg->close();  // what the window manager does for the close box
+        };
+        // Unchanged, after a look at every tab (which rebuilds the Function list).
+        open();
+        for (int tab : {TFDALI_Access::Page_Set_Access, TFDALI_Access::Page_Functions, TFDALI_Access::Page_Select_Device})
+            click_tab(tab);
+        leave();
+        QVERIFY(!dlg->isVisible());
+        QVERIFY(prompts.messages.empty());
+
+        // A device checked with the mouse.
+        open();
+        click_tab(TFDALI_Access::Page_Select_Device);
+        GridView* d = view("ACG_Device");
+        click_cell(d, 5, Dev_Col_Enabled);
+        QTRY_COMPARE(cell(dlg->device_grid(), 5, Dev_Col_Enabled), std::string("Y"));
+        prompts.answers = {false};
+        leave();
+        QCOMPARE(prompts.questions(), std::vector<std::string>{Discard_Question});
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(cell(dlg->device_grid(), 5, Dev_Col_Enabled), std::string("Y"));
+        prompts.answers = {true};
+        leave();
+        QCOMPARE(prompts.questions().size(), size_t(2));
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(dlg->result(), int(QDialog::Rejected));
+        QVERIFY(!std::filesystem::exists(state.DALI_Access_File));
+        QCOMPARE(test::read_text(state.DALI2_Access_File), rules);
+
+        // An access rule unchecked with the mouse (a check state kept apart from the text),
+        // and a typed function Mnemonic.
+        prompts.clear();
+        open();
+        click_tab(TFDALI_Access::Page_Set_Access);
+        click_cell(view("ASG"), 2, Access_Col_Enable);
+        QTRY_VERIFY(!dlg->access_grid().cell(2, Access_Col_Enable).checked);
+        leave();
+        QCOMPARE(prompts.questions(), std::vector<std::string>{Discard_Question});
+        prompts.clear();
+        open();
+        click_tab(TFDALI_Access::Page_Functions);
+        click_cell(view("ACG"), 3, function_column(Fun_Mnemonic));
+        type_keys(QStringLiteral("z"));
+        press(Qt::Key_Return);
+        QTRY_COMPARE(cell(dlg->function_grid(), 3, function_column(Fun_Mnemonic)), std::string("z"));
+        leave();
+        QCOMPARE(prompts.questions(), std::vector<std::string>{Discard_Question});
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(test::read_text(state.DALI2_Access_File), rules);
+        QVERIFY(!std::filesystem::exists(state.DALI_Access_File));
+    }
+
+    // Insert Row, then OK: the rules below the empty row would be lost, so OK refuses, names
+    // the row, shows it on its tab and writes nothing; deleting the empty row mends it.
+    void okRefusesAnEmptyRowAboveRulesInUse_data() {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("Set Access") << int(TFDALI_Access::Page_Set_Access);
+        QTest::newRow("Functions") << int(TFDALI_Access::Page_Functions);
+    }
+    void okRefusesAnEmptyRowAboveRulesInUse() {
+        QFETCH(int, tab);
+        write_rule_tables(small_rules(), state.DALI2_Access_File);
+        const std::string rules = test::read_text(state.DALI2_Access_File);
+        open();
+        click_tab(tab);
+        GridView* v = tab_view(tab);
+        click_row_number(v, 2);
+        QCOMPARE(v->current_row(), 2);
+        QTest::mouseClick(button("Btn_Insert_Row"), Qt::LeftButton);
+        click_tab(TFDALI_Access::Page_Select_Device);
+        QTest::mouseClick(button("Btn_OK"), Qt::LeftButton);
+        const std::string name = tab == TFDALI_Access::Page_Set_Access ? "Set Access" : "Functions";
+        QCOMPARE(prompts.errors(), std::vector<std::string>{
+            name + " - Error Row 2!! The row is empty, so the rows below it would be lost: fill it in or delete it"});
+        QVERIFY(dlg->isVisible());
+        QVERIFY(!std::filesystem::exists(state.DALI_Access_File));
+        QCOMPARE(test::read_text(state.DALI2_Access_File), rules);
+        QCOMPARE(tabs()->currentIndex(), tab);
+        QCOMPARE(v->current_row(), 2);
+        QVERIFY(v->selectionModel()->isRowSelected(1, QModelIndex()));
+
+        prompts.clear();
+        QTest::mouseClick(button("Btn_Delete_Row"), Qt::LeftButton);
+        QCOMPARE(prompts.questions(), std::vector<std::string>{"Are you sure to delete the Row number 2"});
+        QTest::mouseClick(button("Btn_OK"), Qt::LeftButton);
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        QCOMPARE(test::read_text(state.DALI2_Access_File), rules);
+    }
+
+    // A failed check shows its row and column on the table's tab, scrolled into view.
+    void failedCheckPointsAtTheFaultyCell_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("access Position, row 201")
+            << int(TFDALI_Access::Page_Set_Access) << 201 << access_column(Acc_Position)
+            << QStringLiteral("Set Access - Error Row 201!! Position Must be Between 0 and 1440");
+        QTest::newRow("function Condition, row 240")
+            << int(TFDALI_Access::Page_Functions) << 240 << function_column(Fun_Condition)
+            << QStringLiteral("Functions - Error Row 240!! Condition cannot be empty");
+    }
+    void failedCheckPointsAtTheFaultyCell() {
+        QFETCH(int, tab);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, message);
+        RuleTables t = full_rules();
+        const size_t i = static_cast<size_t>(row - 1);
+        if (tab == TFDALI_Access::Page_Set_Access) t.access[i][Acc_Position] = std::string("1441");
+        else t.functions[i][Fun_Condition].clear();
+        write_rule_tables(t, state.DALI2_Access_File);
+        const std::string rules = test::read_text(state.DALI2_Access_File);
+        open();
+        click_tab(TFDALI_Access::Page_Select_Device);
+        QTest::mouseClick(button("Btn_OK"), Qt::LeftButton);
+        QCOMPARE(prompts.errors(), std::vector<std::string>{message.toStdString()});
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(test::read_text(state.DALI2_Access_File), rules);
+        QCOMPARE(tabs()->currentIndex(), tab);
+        GridView* v = tab_view(tab);
+        QCOMPARE(v->current_cell(), (CellPos{row, column}));
+        QVERIFY(v->selectionModel()->isSelected(idx(v, row, column)));
+        QVERIFY(v->viewport()->rect().contains(v->visualRect(idx(v, row, column))));
+    }
+
+    // Keys typed right after a click on a filled cell of the current row all land, in every
+    // kind of column of the three grids, and OK saves them.
+    void keysTypedRightAfterAClickAreSaved() {
+        write_device_table(varied_devices(), state.DALI_Access_File);
+        write_rule_tables(full_rules(), state.DALI2_Access_File);
+        open();
+        struct Typing {
+            int tab;
+            int row;
+            int column;
+            int other;  // another cell of the row, clicked first
+            const char* keys;
+        };
+        const int dev_other = Dev_Col_Device;
+        const int acc_other = access_column(Acc_Mnemonic);
+        const int fun_other = function_column(Fun_Mnemonic);
+        // The cell itself is clicked first (a click on the current cell was what lost keys),
+        // except a check box, which the first click would toggle.
+        const Typing typing[] = {
+            {TFDALI_Access::Page_Select_Device, 2, Dev_Col_Recall, Dev_Col_Recall, "N"},       // list
+            {TFDALI_Access::Page_Select_Device, 2, Dev_Col_Min_Max, dev_other, " "},           // check box "N"
+            {TFDALI_Access::Page_Set_Access, 1, access_column(Acc_ChannelNumber), access_column(Acc_ChannelNumber), "34"},  // text
+            {TFDALI_Access::Page_Set_Access, 1, access_column(Acc_NumBytes), access_column(Acc_NumBytes), "1"},  // list
+            {TFDALI_Access::Page_Set_Access, 1, Access_Col_Enable, acc_other, " "},            // check state
+            {TFDALI_Access::Page_Functions, 2, function_column(Fun_Value), function_column(Fun_Value), "25"},  // list taking text
+            {TFDALI_Access::Page_Functions, 2, function_column(Fun_Function), fun_other, "T"},  // list, another cell first
+            {TFDALI_Access::Page_Functions, 2, function_column(Fun_Val), function_column(Fun_Val), "50"},  // text
+        };
+        for (const Typing& t : typing) {
+            if (tabs()->currentIndex() != t.tab) click_tab(t.tab);
+            GridView* v = tab_view(t.tab);
+            click_cell(v, t.row, t.other);
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            QCOMPARE(v->indexWidget(idx(v, t.row, t.other)), nullptr);  // the first click opened nothing
+            const bool box = std::string(t.keys) == " ";
+            auto state_of = [&] { return v->grid_model()->data(idx(v, t.row, t.column), Qt::CheckStateRole); };
+            const QVariant before = state_of();
+            click_cell(v, t.row, t.column);
+            // A click on a box toggles it, and so does the space bar typed at once after it.
+            if (box) QTRY_VERIFY(state_of() != before);
+            type_keys(QString::fromLatin1(t.keys));
+            if (box) QTRY_COMPARE(state_of(), before);
+            if (!box) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_VERIFY(v->indexWidget(idx(v, t.row, t.column)) == nullptr);
+        }
+        QTest::mouseClick(button("Btn_OK"), Qt::LeftButton);
+        QCOMPARE(prompts.errors(), std::vector<std::string>{});
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        const DeviceTable devices = read_device_table(state.DALI_Access_File);
+        QCOMPARE(devices[1].Recall_Level, std::string("None"));
+        QCOMPARE(devices[1].Min_Max_Value, varied_devices()[1].Min_Max_Value);
+        RuleTables saved;
+        read_rule_tables(state.DALI2_Access_File, saved);
+        QCOMPARE(saved.access[0][Acc_ChannelNumber], std::string("34"));
+        QCOMPARE(saved.access[0][Acc_NumBytes], std::string("1"));
+        QCOMPARE(saved.access[0].Enable, full_rules().access[0].Enable);
+        QCOMPARE(saved.functions[1][Fun_Value], std::string("25"));
+        QCOMPARE(saved.functions[1][Fun_Function], std::string("Toggle"));
+        QCOMPARE(saved.functions[1][Fun_Val], std::string("50"));
+    }
+
+    // The dialog's own two messages, in English and in Italian, rendered to be looked at.
+    void screenshotsOfTheNewMessages_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("English") << QString() << QStringLiteral("Do you want to exit without saving changes?")
+                                 << QStringLiteral("Functions - Error Row 2!! The row is empty, so the rows below it would be lost: fill it in or delete it");
+        QTest::newRow("Italiano") << QStringLiteral("Italiano") << QStringLiteral("Vuoi uscire senza salvare le modifiche?")
+                                  << QStringLiteral("Funzioni - Errore Riga 2!! La riga è vuota, quindi le righe sotto di essa andrebbero perse: compilala o cancellala");
+    }
+    void screenshotsOfTheNewMessages() {
+        QFETCH(QString, language);
+        QFETCH(QString, question);
+        QFETCH(QString, refusal);
+        if (!language.isEmpty())
+            QVERIFY(texts.Load_Language_File(test::fixtures_dir().parent_path().parent_path() / "share" / "LANGUAGE" /
+                                             (language.toStdString() + ".lng")));
+        dlg->Set_Lang();
+        write_rule_tables(small_rules(), state.DALI2_Access_File);
+        open();
+        click_tab(TFDALI_Access::Page_Functions);
+        click_row_number(view("ACG"), 2);
+        QTest::mouseClick(button("Btn_Insert_Row"), Qt::LeftButton);
+        QTest::mouseClick(button("Btn_OK"), Qt::LeftButton);
+        prompts.answers = {false};
+        QTest::mouseClick(button("Btn_Cancel"), Qt::LeftButton);
+        QCOMPARE(prompts.errors(), std::vector<std::string>{refusal.toStdString()});
+        QCOMPARE(prompts.questions(), std::vector<std::string>{question.toStdString()});
+        const QString tag = language.isEmpty() ? QStringLiteral("english") : language.toLower();
+        QVERIFY(QFile::exists(test::save_message_screenshot(refusal, false, QStringLiteral("dali_empty_row_") + tag)));
+        QVERIFY(QFile::exists(test::save_message_screenshot(question, true, QStringLiteral("dali_discard_") + tag)));
+        texts.Fill_Default_Texts();
     }
 
     void screenshotsOfTheThreeTabs() {

@@ -1,4 +1,5 @@
 #include <QHeaderView>
+#include <QTabBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -13,6 +14,7 @@
 #include "image/image_builder.h"
 #include "modbus/modbus_file.h"
 #include "modbus/modbus_rules.h"
+#include "modbus_rows.h"
 #include "scripted_prompts.h"
 #include "test_files.h"
 #include "ui/grid/grid_delegate.h"
@@ -67,6 +69,25 @@ std::string full_file() {
     return s;
 }
 
+// Three rules in use in each table, every one passing the data check, Swap "N".
+ModbusTables three_rules() {
+    ModbusTables t;
+    for (int i = 0; i < 3; ++i) {
+        const std::string slave = num(i + 1);
+        const std::string position = num(i * 4);
+        const auto row = test::modbus_row({{"slave", slave.c_str()}, {"position", position.c_str()}});
+        t.read[static_cast<size_t>(i)] = test::as_read_rule(row);
+        t.write[static_cast<size_t>(i)] = test::as_write_rule(row);
+        t.read[static_cast<size_t>(i)][RdSwap] = std::string("N");
+        t.write[static_cast<size_t>(i)][WrSwap] = std::string("N");
+        t.read[static_cast<size_t>(i)][RdMnemonic] = "rule " + slave;
+        t.write[static_cast<size_t>(i)][WrMnemonic] = "rule " + slave;
+    }
+    return t;
+}
+
+const char* const Discard_Question = "Do you want to exit without saving changes?";
+
 }  // namespace
 
 class TestModbusDialog : public QObject {
@@ -93,6 +114,30 @@ private:
         QVERIFY(dlg->Show_Data());
         dlg->show();
         QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    }
+    GridView* tab_view(int tab) { return tab == 0 ? dlg->read_view() : dlg->write_view(); }
+    // Clicks a tab's caption, as the user switches tables.
+    void click_tab(int tab) {
+        QTabBar* bar = tabs()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+        QCOMPARE(tabs()->currentIndex(), tab);
+    }
+    void click_cell(GridView* v, int row, int col) {
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(idx(v, row, col)).center());
+    }
+    // A click on the row number, which selects the row.
+    void click_row_number(GridView* v, int row) {
+        QHeaderView* h = v->verticalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->width() / 2, h->sectionViewportPosition(row - 1) + 4));
+    }
+    // The keys go where the user's keys would: the focused widget of the dialog.
+    void press(Qt::Key key) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target != nullptr && dlg->isAncestorOf(target) ? target : dlg.get(), key);
+    }
+    // Each key goes to the widget that has the focus when it is typed, as from a keyboard.
+    void type_keys(const QString& keys) {
+        for (QChar ch : keys) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
     }
     void put_read(int row, const char* slave, const char* mnemonic) {
         Grid& g = dlg->read_table();
@@ -466,6 +511,252 @@ private slots:
         window.texts().set(1700, "Accesso Modbus");
         window.Change_Language();
         QCOMPARE(seen->windowTitle(), QStringLiteral("Accesso Modbus"));
+    }
+
+    // Cancel, Escape and the close box drop nothing unasked: unchanged tables close at once;
+    // after an edit, No keeps the dialog and the edit, Yes closes writing nothing.
+    void droppingChangesAsksFirst_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Cancel") << QStringLiteral("Cancel");
+        QTest::newRow("Escape") << QStringLiteral("Escape");
+        QTest::newRow("close box") << QStringLiteral("close box");
+    }
+    void droppingChangesAsksFirst() {
+        QFETCH(QString, way);
+        Save_Modbus_Access(file(), three_rules());
+        const std::string saved = test::read_text(file());
+        auto leave = [&] {
+            if (way == QStringLiteral("Cancel"))
+                click("Btn_Cancel");
+            else if (way == QStringLiteral("Escape"))
+                press(Qt::Key_Escape);
+            else
+                dlg->close();  // what the window manager does for the close box
+        };
+        open();
+        dlg->read_view()->setFocus();
+        leave();
+        QVERIFY(!dlg->isVisible());
+        QVERIFY(prompts.messages.empty());
+
+        open();
+        click_tab(1);
+        GridView* w = dlg->write_view();
+        click_cell(w, 2, WrMnemonic);
+        type_keys(QStringLiteral("x"));
+        press(Qt::Key_Return);
+        QTRY_COMPARE(dlg->write_table().text(2, WrMnemonic), std::string("x"));
+        prompts.answers = {false};
+        leave();
+        QCOMPARE(prompts.questions(), std::vector<std::string>{Discard_Question});
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(dlg->write_table().text(2, WrMnemonic), std::string("x"));
+        prompts.answers = {true};
+        leave();
+        QCOMPARE(prompts.questions().size(), size_t(2));
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(dlg->result(), int(QDialog::Rejected));
+        QCOMPARE(test::read_text(file()), saved);
+        open();
+        QCOMPARE(dlg->write_table().text(2, WrMnemonic), std::string("rule 2"));
+
+        // A row operation is a change too.
+        prompts.clear();
+        click_row_number(dlg->read_view(), 2);
+        click("Btn_Insert_Row");
+        leave();
+        QCOMPARE(prompts.questions(), std::vector<std::string>{Discard_Question});
+        QVERIFY(!dlg->isVisible());
+        // An edit typed back to what was read is none.
+        open();
+        prompts.clear();
+        click_cell(dlg->read_view(), 3, RdMnemonic);
+        type_keys(QStringLiteral("y"));
+        press(Qt::Key_Return);
+        QTRY_COMPARE(dlg->read_table().text(3, RdMnemonic), std::string("y"));
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        click_cell(dlg->read_view(), 3, RdSlaveID);
+        click_cell(dlg->read_view(), 3, RdMnemonic);
+        type_keys(QStringLiteral("rule 3"));
+        press(Qt::Key_Return);
+        QTRY_COMPARE(dlg->read_table().text(3, RdMnemonic), std::string("rule 3"));
+        leave();
+        QVERIFY(!dlg->isVisible());
+        QVERIFY(prompts.messages.empty());
+        QCOMPARE(test::read_text(file()), saved);
+    }
+
+    // Insert Row, then OK: the rules below the empty row would be lost, so OK refuses, names
+    // the row, shows it on its tab and writes nothing; deleting the empty row mends it.
+    void okRefusesAnEmptyRowAboveRulesInUse_data() {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("Modbus Read") << 0;
+        QTest::newRow("Modbus Write") << 1;
+    }
+    void okRefusesAnEmptyRowAboveRulesInUse() {
+        QFETCH(int, tab);
+        Save_Modbus_Access(file(), three_rules());
+        const std::string saved = test::read_text(file());
+        open();
+        click_tab(tab);
+        GridView* v = tab_view(tab);
+        click_row_number(v, 2);
+        QCOMPARE(v->current_row(), 2);
+        click("Btn_Insert_Row");
+        QCOMPARE(dlg->read_table().text(2, RdSlaveID).empty(), tab == 0);
+        // The user looks elsewhere before pressing OK.
+        click_tab(1 - tab);
+        click_cell(tab_view(1 - tab), 1, RdMnemonic);
+        click_tab(tab);
+        click_cell(v, 4, RdMnemonic);
+        click("Btn_OK");
+        const std::string name = tab == 0 ? "Modbus Read" : "Modbus Write";
+        QCOMPARE(prompts.errors(), std::vector<std::string>{
+            name + " - Error Row 2!! The row is empty, so the rows below it would be lost: fill it in or delete it"});
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(test::read_text(file()), saved);
+        QCOMPARE(tabs()->currentIndex(), tab);
+        QCOMPARE(v->current_row(), 2);
+        QVERIFY(v->selectionModel()->isRowSelected(1, QModelIndex()));
+
+        prompts.clear();
+        click("Btn_Delete_Row");
+        QCOMPARE(prompts.questions(), std::vector<std::string>{"Are you sure to delete the Row number 2"});
+        click("Btn_OK");
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        QCOMPARE(test::read_text(file()), saved);
+    }
+
+    // A failed check shows its row and column on the table's tab, scrolled into view.
+    void failedCheckPointsAtTheFaultyCell_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("read NPoint, row 451") << 0 << 451 << int(RdNPoint)
+                                              << QStringLiteral("Error row 451!! [Modbus Read] NPoint must be between 1 and 125");
+        QTest::newRow("write Position, row 300")
+            << 1 << 300 << int(WrPosition) << QStringLiteral("Error row 300!! [Modbus Write] Position must be between 0 and 1539");
+        QTest::newRow("write last byte, row 512: its Position")
+            << 1 << 512 << int(WrPosition)
+            << QStringLiteral("Error row 512!! [Modbus Write] Too many bytes to read starting from the Position indicate");
+    }
+    void failedCheckPointsAtTheFaultyCell() {
+        QFETCH(int, tab);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, message);
+        test::write_text(file(), full_file());
+        ModbusTables t;
+        Load_Modbus_Access(file(), t);
+        const size_t i = static_cast<size_t>(row - 1);
+        if (tab == 0)
+            t.read[i][RdEnable] = std::string("Y"), t.read[i][RdType] = std::string("Input Register"),
+            t.read[i][RdNPoint] = std::string("126");
+        if (tab == 1 && row == 300) t.write[i][WrPosition] = std::string("1600");
+        if (tab == 1 && row == 512)
+            t.write[i][WrEnable] = std::string("Y"), t.write[i][WrType] = std::string("Holding Register"),
+            t.write[i][WrPosition] = std::string("1539"), t.write[i][WrNPoint] = std::string("1");
+        Save_Modbus_Access(file(), t);
+        const std::string saved = test::read_text(file());
+        open();
+        click_tab(1 - tab);
+        click("Btn_OK");
+        QCOMPARE(prompts.errors(), std::vector<std::string>{message.toStdString()});
+        QCOMPARE(test::read_text(file()), saved);
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(tabs()->currentIndex(), tab);
+        GridView* v = tab_view(tab);
+        QCOMPARE(v->current_cell(), (CellPos{row, column}));
+        QVERIFY(v->selectionModel()->isSelected(idx(v, row, column)));
+        QVERIFY(v->viewport()->rect().contains(v->visualRect(idx(v, row, column))));
+    }
+
+    // Keys typed right after a click on a filled cell of the current row all land, in every
+    // kind of column, and OK saves them.
+    void keysTypedRightAfterAClickAreSaved() {
+        Save_Modbus_Access(file(), three_rules());
+        open();
+        struct Typing {
+            int tab;
+            int column;
+            const char* keys;
+        };
+        // Swap starts "N": the click checks it, the space bar unchecks it again.
+        const Typing typing[] = {{0, RdSlaveID, "34"}, {0, RdPosition, "25"}, {1, WrSlaveID, "12"},
+                                 {1, WrPosition, "10"}, {1, WrNPoint, "50"},  {1, WrSwap, " "}};
+        for (const Typing& t : typing) {
+            if (tabs()->currentIndex() != t.tab) click_tab(t.tab);
+            GridView* v = tab_view(t.tab);
+            // The cell current from a click some time ago (a click on the current cell was what
+            // lost keys); a check box would toggle, so another cell of the row for it.
+            const int first = t.column == WrSwap ? int(WrMnemonic) : t.column;
+            click_cell(v, 1, first);
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            QCOMPARE(v->indexWidget(idx(v, 1, first)), nullptr);  // the first click opened nothing
+            click_cell(v, 1, t.column);
+            if (t.column == WrSwap) QTRY_COMPARE(dlg->write_table().text(1, WrSwap), std::string("Y"));
+            type_keys(QString::fromLatin1(t.keys));
+            if (t.column != WrSwap) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_VERIFY(v->viewport()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly) == nullptr ||
+                        !v->viewport()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly)->isVisible());
+        }
+        click("Btn_OK");
+        QVERIFY(prompts.errors().empty());
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        ModbusTables saved;
+        Load_Modbus_Access(file(), saved);
+        QCOMPARE(saved.read[0][RdSlaveID], std::string("34"));
+        QCOMPARE(saved.read[0][RdPosition], std::string("25"));
+        QCOMPARE(saved.write[0][WrSlaveID], std::string("12"));
+        QCOMPARE(saved.write[0][WrPosition], std::string("10"));
+        QCOMPARE(saved.write[0][WrNPoint], std::string("50"));
+        QCOMPARE(saved.write[0][WrSwap], std::string("N"));
+        QVERIFY(test::read_text(file()).find("Position=\"10\"") != std::string::npos);
+    }
+
+    // Enter in a grid keeps the grid's own meaning: it never presses OK.
+    void enterInAGridDoesNotPressOk() {
+        open();
+        click_cell(dlg->read_view(), 1, RdMnemonic);
+        press(Qt::Key_Return);
+        QVERIFY(dlg->isVisible());
+        QVERIFY(!std::filesystem::exists(file()));
+    }
+
+    // The dialog's own two messages, in English and in Italian, rendered to be looked at.
+    void screenshotsOfTheNewMessages_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("English") << QString() << QStringLiteral("Do you want to exit without saving changes?")
+                                 << QStringLiteral("Modbus Write - Error Row 2!! The row is empty, so the rows below it would be lost: fill it in or delete it");
+        QTest::newRow("Italiano") << QStringLiteral("Italiano") << QStringLiteral("Vuoi uscire senza salvare le modifiche?")
+                                  << QStringLiteral("Scrittura Modbus - Errore Riga 2!! La riga è vuota, quindi le righe sotto di essa andrebbero perse: compilala o cancellala");
+    }
+    void screenshotsOfTheNewMessages() {
+        QFETCH(QString, language);
+        QFETCH(QString, question);
+        QFETCH(QString, refusal);
+        texts.Fill_Default_Texts();
+        if (!language.isEmpty())
+            QVERIFY(texts.Load_Language_File(test::fixtures_dir().parent_path().parent_path() / "share" / "LANGUAGE" /
+                                             (language.toStdString() + ".lng")));
+        dlg->Set_Lang();
+        Save_Modbus_Access(file(), three_rules());
+        open();
+        click_tab(1);
+        click_row_number(dlg->write_view(), 2);
+        click("Btn_Insert_Row");
+        click("Btn_OK");
+        prompts.answers = {false};
+        click("Btn_Cancel");
+        QCOMPARE(prompts.errors(), std::vector<std::string>{refusal.toStdString()});
+        QCOMPARE(prompts.questions(), std::vector<std::string>{question.toStdString()});
+        const QString tag = language.isEmpty() ? QStringLiteral("english") : language.toLower();
+        QVERIFY(QFile::exists(test::save_message_screenshot(refusal, false, QStringLiteral("modbus_empty_row_") + tag)));
+        QVERIFY(QFile::exists(test::save_message_screenshot(question, true, QStringLiteral("modbus_discard_") + tag)));
+        texts.Fill_Default_Texts();
     }
 
     void screenshotsOfBothTabs() {

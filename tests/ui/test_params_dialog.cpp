@@ -60,6 +60,7 @@ private slots:
     void cancel_without_change_closes_without_asking();
     void cancel_question_no_keeps_edits_yes_discards();
     void close_box_neither_asks_nor_saves();
+    void escape_does_what_cancel_does();
     void layout_all_expanded_and_all_collapsed();
     void collapsing_dali_moves_what_follows();
     void collapse_hides_first_row_and_keeps_values();
@@ -290,6 +291,38 @@ void TestParamsDialog::close_box_neither_asks_nor_saves() {
     child<QLineEdit>(dlg, "E_IP1")->setText(QStringLiteral("10"));
     QVERIFY(dlg.Is_Change());
     dlg.close();
+    QVERIFY(!dlg.isVisible());
+    QVERIFY(env.prompts.messages.empty());
+    QVERIFY(!fs::exists(env.state.ParGen_File));
+}
+
+// Escape asks as Cancel does when something changed, typed in a field as a user would.
+void TestParamsDialog::escape_does_what_cancel_does() {
+    Env env;
+    TFParGen dlg(env.ctx);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QLineEdit* ip = child<QLineEdit>(dlg, "E_IP4");
+    ip->setFocus();
+    QTest::keyClick(ip, Qt::Key_Backspace);
+    QTest::keyClicks(ip, QStringLiteral("7"));
+    env.prompts.answers = {false};
+    QTest::keyClick(ip, Qt::Key_Escape);
+    QCOMPARE(env.prompts.questions(), std::vector<std::string>{"Do you want to exit without saving changes?"});
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(ip->text(), QStringLiteral("17"));
+    env.prompts.answers = {true};
+    QTest::keyClick(ip, Qt::Key_Escape);
+    QCOMPARE(env.prompts.questions().size(), size_t(2));
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QVERIFY(!fs::exists(env.state.ParGen_File));
+
+    // Unchanged: Escape closes at once, as Cancel does.
+    env.prompts.clear();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QTest::keyClick(&dlg, Qt::Key_Escape);
     QVERIFY(!dlg.isVisible());
     QVERIFY(env.prompts.messages.empty());
     QVERIFY(!fs::exists(env.state.ParGen_File));

@@ -1,5 +1,6 @@
 #include "dali/rule_tables.h"
 
+#include <algorithm>
 #include <pugixml.hpp>
 
 #include "formats/attribute_row.h"
@@ -28,6 +29,14 @@ int read_section(pugi::xml_node section, std::vector<Row>& rows, Fill fill) {
         }
     }
     return surplus;
+}
+
+template <class Rule>
+int gap_above_rules(const std::vector<Rule>& rules) {
+    const auto gap = std::find_if(rules.begin(), rules.end(), [](const Rule& r) { return !r.in_use(); });
+    if (std::any_of(gap, rules.end(), [](const Rule& r) { return r.in_use(); }))
+        return static_cast<int>(gap - rules.begin()) + 1;
+    return 0;
 }
 
 pugi::xml_document rule_tables_document(const RuleTables& tables) {
@@ -61,6 +70,9 @@ pugi::xml_document rule_tables_document(const RuleTables& tables) {
 bool AccessRule::in_use() const { return !trim_view((*this)[Acc_DeviceSensor]).empty(); }
 
 bool FunctionRule::in_use() const { return !trim_view((*this)[Fun_Function]).empty(); }
+
+int first_gap_row(const std::vector<AccessRule>& rules) { return gap_above_rules(rules); }
+int first_gap_row(const std::vector<FunctionRule>& rules) { return gap_above_rules(rules); }
 
 const std::vector<std::string>& Channel_Names() {
     static const std::vector<std::string> names = texts_of(dali2_access::channel_codes());

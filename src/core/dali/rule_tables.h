@@ -80,6 +80,11 @@ struct FunctionRule {
     bool operator==(const FunctionRule&) const = default;
 };
 
+// The 1-based row of the first rule not in use when a rule in use stands below it (those
+// rules would be neither checked nor written); 0 when the rules in use are one block at the top.
+int first_gap_row(const std::vector<AccessRule>& rules);
+int first_gap_row(const std::vector<FunctionRule>& rules);
+
 // Both rule tables at their fixed sizes; cleared rows are Enable yes, all texts empty.
 struct RuleTables {
     std::vector<AccessRule> access = std::vector<AccessRule>(Access_Rule_Count);

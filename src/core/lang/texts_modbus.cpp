@@ -62,6 +62,10 @@ void add_modbus(std::vector<std::string>& t) {
     // Shown once on opening when a table of the file is longer than the grid; the table
     // names (1708, 1709) follow.
     t[1756] = "The file holds more than 512 rules in a table: only the first 512 are loaded, and OK saves only those. Table: ";
+    // Asked before Cancel, Escape or the close box drop changes; OK refusing an empty row
+    // above rules in use (the tab's name and " - " go before it).
+    t[1760] = "Do you want to exit without saving changes?";
+    t[1761] = "Error Row %d!! The row is empty, so the rows below it would be lost: fill it in or delete it";
 }
 
 }  // namespace varnisto::default_texts

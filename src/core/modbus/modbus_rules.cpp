@@ -129,6 +129,14 @@ int count_in_use(const std::vector<Rule>& rules) {
     return n;
 }
 
+template <typename Rule>
+int gap_above_rules(const std::vector<Rule>& rules) {
+    const int n = count_in_use(rules);
+    const auto below = rules.begin() + n;
+    if (std::any_of(below, rules.end(), [](const Rule& r) { return r.in_use(); })) return n + 1;
+    return 0;
+}
+
 constexpr int Messages_Read[] = {1737, 1738, 1739, 1740, 1741, 1742, 1743, 1744, 1745};
 constexpr int Messages_Write[] = {1746, 1747, 1748, 1749, 1750, 1751, 1752, 1753, 1754};
 
@@ -220,6 +228,9 @@ std::vector<WriteRule> collect_write_grid(const Grid& grid) { return collect_gri
 
 int rows_in_use(const std::vector<ReadRule>& rules) { return count_in_use(rules); }
 int rows_in_use(const std::vector<WriteRule>& rules) { return count_in_use(rules); }
+
+int first_gap_row(const std::vector<ReadRule>& rules) { return gap_above_rules(rules); }
+int first_gap_row(const std::vector<WriteRule>& rules) { return gap_above_rules(rules); }
 
 long long last_byte_occupied(bool bit_type, long long position, long long npoint, const std::string& start_bit) {
     if (!bit_type) return position + 2 * npoint - 1;

@@ -84,6 +84,11 @@ std::vector<WriteRule> collect_write_grid(const Grid& grid);
 int rows_in_use(const std::vector<ReadRule>& rules);
 int rows_in_use(const std::vector<WriteRule>& rules);
 
+// The 1-based row of the first rule not in use when a rule in use stands below it (those
+// rules would be neither checked nor written); 0 when the rules in use are one block at the top.
+int first_gap_row(const std::vector<ReadRule>& rules);
+int first_gap_row(const std::vector<WriteRule>& rules);
+
 // Last byte a rule occupies from `position`: registers 2 bytes per point, bits NPoint bits
 // from `start_bit` (a start bit that is not a number counts as 0).
 long long last_byte_occupied(bool bit_type, long long position, long long npoint, const std::string& start_bit);

@@ -239,3 +239,55 @@ TEST(RuleFile, BrokenFileIsAnError) {
     EXPECT_THROW(read_rule_tables(dir / "DALI2_Access.xml", t), VarnistoError);
     EXPECT_THROW(write_rule_tables(t, dir / "no" / "DALI2_Access.xml"), VarnistoError);
 }
+
+namespace {
+
+struct GapCase {
+    const char* name;
+    std::vector<int> in_use;  // 0-based rows given a key
+    int expected;
+};
+
+const GapCase Gap_Cases[] = {
+    {"empty table", {}, 0},
+    {"one block at the top", {0, 1, 2}, 0},
+    {"hole in the block", {0, 1, 3}, 3},
+    {"first row empty", {1}, 1},
+    {"last row alone below", {0, -1}, 2},
+    {"every row in use", {-2}, 0},
+};
+
+// Sets the key of the listed rows (-1: the last row, -2: every row); the other rows get a key
+// of blanks, which does not count as in use. (std::string literals: a short literal trips a
+// false -Wrestrict of g++ 12 at -O3.)
+template <class Rule>
+std::vector<Rule> keyed(std::vector<Rule> rules, const std::vector<int>& rows, std::string& (*key)(Rule&)) {
+    for (int r : rows) {
+        if (r == -2) {
+            for (Rule& x : rules) key(x) = std::string("k");
+        } else {
+            key(rules[static_cast<size_t>(r == -1 ? static_cast<int>(rules.size()) - 1 : r)]) = std::string("k");
+        }
+    }
+    for (Rule& x : rules)
+        if (key(x).empty()) key(x) = std::string("  ");
+    return rules;
+}
+
+}  // namespace
+
+TEST(FirstGapRow, NamesTheEmptyRowAboveRulesInUseInBothTables) {
+    auto access_key = +[](AccessRule& r) -> std::string& { return r[Acc_DeviceSensor]; };
+    auto function_key = +[](FunctionRule& r) -> std::string& { return r[Fun_Function]; };
+    for (const GapCase& c : Gap_Cases) {
+        const RuleTables empty;
+        EXPECT_EQ(first_gap_row(keyed(empty.access, c.in_use, access_key)), c.expected) << c.name;
+        EXPECT_EQ(first_gap_row(keyed(empty.functions, c.in_use, function_key)), c.expected) << c.name;
+    }
+    // Other cells than the key do not make a row in use.
+    RuleTables t;
+    t.access[3][Acc_Mnemonic] = std::string("note");
+    t.functions[3][Fun_Mnemonic] = std::string("note");
+    EXPECT_EQ(first_gap_row(t.access), 0);
+    EXPECT_EQ(first_gap_row(t.functions), 0);
+}

@@ -58,3 +58,34 @@ TEST(ModbusGrids, ColumnsCarryTheirAttributesInFileOrder) {
     EXPECT_EQ(read_columns()[RdMnemonic].title_entry, 1721);
     EXPECT_EQ(write_columns()[WrMnemonic].title_entry, 1735);
 }
+
+TEST(FirstGapRow, NamesTheEmptySlaveIdAboveRulesInUseInBothTables) {
+    struct Case {
+        const char* name;
+        std::vector<int> in_use;  // 0-based rows given a Slave ID
+        int expected;
+    };
+    const Case cases[] = {
+        {"empty table", {}, 0},
+        {"one block at the top", {0, 1, 2}, 0},
+        {"hole in the block", {0, 1, 3}, 3},
+        {"first row empty", {1}, 1},
+        {"last row alone below", {0, Modbus_Rule_Rows - 1}, 2},
+    };
+    for (const Case& c : cases) {
+        ModbusTables t;
+        for (ReadRule& r : t.read) r[RdSlaveID] = std::string(" ");  // blanks do not count
+        for (int r : c.in_use) {
+            t.read[static_cast<size_t>(r)][RdSlaveID] = std::string("1");
+            t.write[static_cast<size_t>(r)][WrSlaveID] = std::string("1");
+        }
+        EXPECT_EQ(first_gap_row(t.read), c.expected) << c.name;
+        EXPECT_EQ(first_gap_row(t.write), c.expected) << c.name;
+    }
+    ModbusTables full;
+    for (WriteRule& r : full.write) r[WrSlaveID] = std::string("1");
+    EXPECT_EQ(first_gap_row(full.write), 0);
+    // A rule below the gap with only its Mnemonic set is not in use.
+    full.read[5][RdMnemonic] = std::string("note");
+    EXPECT_EQ(first_gap_row(full.read), 0);
+}

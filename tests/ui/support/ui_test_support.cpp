@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QDir>
+#include <QMessageBox>
 #include <QPixmap>
 
 namespace varnisto::test {
@@ -19,6 +20,13 @@ QString save_screenshot(QWidget* window, const QString& name) {
     QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
     window->grab().save(path);
     return path;
+}
+
+QString save_message_screenshot(const QString& text, bool question, const QString& name) {
+    QMessageBox box(question ? QMessageBox::Question : QMessageBox::Critical, QStringLiteral("Orvalo - Configurator QC31590"),
+                    text, question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+    box.show();
+    return save_screenshot(&box, name);
 }
 
 QDialog* click_and_handle_modal(QAbstractButton* button, const std::function<void(QDialog*)>& inside,

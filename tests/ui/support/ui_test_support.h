@@ -12,6 +12,10 @@ namespace varnisto::test {
 // Returns the path written.
 QString save_screenshot(QWidget* window, const QString& name);
 
+// Renders `text` in a message box with the sign of an error (or of a question) offscreen and
+// saves it as save_screenshot does; for looking at a message the scripted prompts recorded.
+QString save_message_screenshot(const QString& text, bool question, const QString& name);
+
 // Clicks `button` and runs `inside` on the modal dialog the click opens, once it shows;
 // `inside` is expected to end it. A dialog still open after `limit_ms` is rejected, so a
 // fault cannot hang the test. Returns the dialog that was open, or null when none opened.
