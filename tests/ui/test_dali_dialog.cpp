@@ -252,23 +252,7 @@ private slots:
         const std::string broken = "<DALI_Access><oops></DALI_Access>";
         test::write_text(state.DALI_Access_File, broken);
         const std::string rules = test::read_text(state.DALI2_Access_File);
-        // Looks once the event loop runs: inside exec() if it ever opened, else just after.
-        bool shown = false;
-        QTimer probe;
-        probe.setSingleShot(true);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            shown = dlg->isVisible();
-            dlg->reject();
-        });
-        probe.start(0);
-        if (modal) {
-            QCOMPARE(dlg->exec(), int(QDialog::Rejected));
-        } else {
-            dlg->show();
-            QCOMPARE(dlg->result(), int(QDialog::Rejected));
-        }
-        QTRY_VERIFY(!probe.isActive());
-        QVERIFY(!shown);
+        QVERIFY(!test::ever_shown_when_opened(dlg, modal));
         QVERIFY(!dlg->isVisible());
         QCOMPARE(prompts.errors().size(), size_t(1));
         dlg->On_OK();

@@ -270,23 +270,7 @@ private slots:
         click("Btn_Cancel");
         const std::string broken = "<EtherNetIP_to_Modbus><Modbus_Read>";
         test::write_text(file(), broken);
-        // Looks once the event loop runs: inside exec() if it ever opened, else just after.
-        bool shown = false;
-        QTimer probe;
-        probe.setSingleShot(true);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            shown = dlg->isVisible();
-            dlg->reject();
-        });
-        probe.start(0);
-        if (modal) {
-            QCOMPARE(dlg->exec(), int(QDialog::Rejected));
-        } else {
-            dlg->show();
-            QCOMPARE(dlg->result(), int(QDialog::Rejected));
-        }
-        QTRY_VERIFY(!probe.isActive());
-        QVERIFY(!shown);
+        QVERIFY(!test::ever_shown_when_opened(dlg.get(), modal));
         QVERIFY(!dlg->isVisible());
         QCOMPARE(prompts.errors().size(), size_t(1));
         dlg->Btn_OK_Click();

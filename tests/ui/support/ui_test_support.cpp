@@ -51,4 +51,19 @@ QDialog* click_and_handle_modal(QAbstractButton* button, const std::function<voi
     return seen;
 }
 
+bool ever_shown_when_opened(QDialog* dialog, bool modal) {
+    bool shown = false;
+    QTimer probe;
+    probe.setSingleShot(true);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        shown = dialog->isVisible();
+        dialog->reject();
+    });
+    probe.start(0);
+    const int result = modal ? dialog->exec() : (dialog->show(), dialog->result());
+    // A probe that never ran has seen nothing: count that as shown, so the caller's check fails.
+    const bool probed = QTest::qWaitFor([&] { return !probe.isActive(); }, 2000);
+    return !probed || shown || result != QDialog::Rejected || dialog->isVisible();
+}
+
 }  // namespace varnisto::test

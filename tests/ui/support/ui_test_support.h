@@ -22,4 +22,9 @@ QString save_message_screenshot(const QString& text, bool question, const QStrin
 QDialog* click_and_handle_modal(QAbstractButton* button, const std::function<void(QDialog*)>& inside,
                                 int limit_ms = 2000);
 
+// Opens `dialog` by exec() (`modal`) or show() and tells whether it ever became visible; a
+// probe run by the event loop, inside exec() if it opened or just after, looks and rejects it.
+// The dialog must have ended rejected either way.
+bool ever_shown_when_opened(QDialog* dialog, bool modal);
+
 }  // namespace varnisto::test
