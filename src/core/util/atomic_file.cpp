@@ -114,10 +114,14 @@ int create_temporary(const fs::path& path, const fs::path& target, mode_t mode, 
         tmp += temp_suffix();
         int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0) fail(path, "cannot create a temporary file", errno);
+        // Waits only while another save's cleaner looks at it. Where the file system has no
+        // flock, no cleaner can take the lock either, so the temporary is safe without it.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        // A cleaner may have taken it between the open and the lock: then it is gone (no
+        // links left) and a new one is made.
         struct stat st {};
-        // A cleaner of another save may have taken it between the open and the lock: then it
-        // is gone (no links left) and a new one is made.
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+        if (::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
         ::close(fd);
     }
     fail(path, "cannot create a temporary file", EAGAIN);
