@@ -6,6 +6,8 @@
 #include "cli_command.h"
 #include "image/image_builder.h"
 #include "image/image_inspect.h"
+#include "image/project_check.h"
+#include "lang/string_table.h"
 #include "util/atomic_file.h"
 
 namespace varnisto::cli {
@@ -14,14 +16,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int build(const fs::path& folder, std::ostream& out, std::ostream& err) {
+int build(const fs::path& folder, bool strict, std::ostream& out, std::ostream& err) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
         err << "varnisto-cli build: \"" << folder.string() << "\" is not a configuration folder\n";
         return 1;
     }
+    const image::ImageFiles files = image::ImageFiles::in_folder(folder);
+    const StringTable texts;  // built-in English
+    if (strict) {
+        // Exactly what `check` would refuse: nothing is built.
+        const image::ProjectCheck r = image::check_project(files, texts);
+        if (r.has_errors() || !r.warnings.empty()) {
+            for (const image::DialogCheck& c : r.dialogs.dialogs)
+                if (c.failure) err << "varnisto-cli build: " << c.name << ": " << *c.failure << "\n";
+            if (r.build_stop) err << "varnisto-cli build: " << *r.build_stop << "\n";
+            for (const std::string& w : r.warnings) err << "varnisto-cli build: warning: " << w << "\n";
+            err << "varnisto-cli build: --strict: \"" << folder.string()
+                << "\" does not pass varnisto-cli check; nothing was built\n";
+            return 1;
+        }
+    } else {
+        // What the dialogs would refuse is built as the files stand, but said.
+        const image::DialogChecks checks = image::check_dialogs(files, texts);
+        for (const image::DialogCheck& c : checks.dialogs)
+            if (c.failure) err << "varnisto-cli build: warning: " << c.name << ": " << *c.failure << "\n";
+    }
     // A build that stops throws before anything is saved, so an earlier bank.bin stays.
-    image::BuildResult result = image::Build_Image(image::ImageFiles::in_folder(folder));
+    image::BuildResult result = image::Build_Image(files);
     image::Save_Image(folder, result.image);
     for (const std::string& w : result.warnings) err << "varnisto-cli build: warning: " << w << "\n";
     out << image_path(folder).string() << ": " << result.requests << " requests, " << result.rules
@@ -48,12 +70,15 @@ int inspect(const std::string& file, bool json, std::ostream& out, std::ostream&
 }
 
 const CommandRegistration build_reg{
-    {"build", "build FOLDER", "build the configuration image of FOLDER into " + image_path("FOLDER").generic_string(),
+    {"build", "build FOLDER [--strict]",
+     "build the configuration image of FOLDER into " + image_path("FOLDER").generic_string(),
      [](CLI::App& sub) -> Action {
          auto folder = std::make_shared<std::string>();
+         auto strict = std::make_shared<bool>(false);
          sub.add_option("FOLDER", *folder, "configuration folder (holding ParGen.xml and the other project files)")
              ->required();
-         return [folder](std::ostream& out, std::ostream& err) { return build(*folder, out, err); };
+         sub.add_flag("--strict", *strict, "refuse to build when varnisto-cli check would fail (warnings included)");
+         return [folder, strict](std::ostream& out, std::ostream& err) { return build(*folder, *strict, out, err); };
      }}};
 
 const CommandRegistration inspect_reg{

@@ -137,10 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Missing files are the defaults, which pass.
         CheckCase{"empty_folder", {}, 0, "OK", "OK", "OK"},
+        // Every check passes, but the Swap "y" of a read row and a Dimming Mode are read differently by
+        // the dialogs and the build: warnings, so the status is 1 (see CliCheckFindings for --lenient).
         CheckCase{"parameters_and_modbus_of_a_site",
                   {{"ParGen.xml", fixture("ParGen.xml")}, {"ModbusM_SetAccess.xml", fixture("ModbusM_SetAccess.xml")},
                    {"DALI_Access.xml", fixture("DALI_Access.xml")}},
-                  0, "OK", "OK", "OK"},
+                  1, "OK", "OK", "OK"},
         CheckCase{"bad_address", {{"ParGen.xml", bad_par_gen}}, 1, params_message(bad_par_gen), "OK", "OK"},
         CheckCase{"function_value_not_a_number",
                   {{"DALI2_Access.xml", fixture("DALI2_Access.xml")}},

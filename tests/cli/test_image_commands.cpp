@@ -72,7 +72,8 @@ TEST(CliBuild, FullConfigurationGivesTheBuildersImageAndOneLine) {
     CliRun r = run_cli({"build", conf.string()});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, (conf / "bin" / "bank.bin").string() + ": 5 requests, 3 rules, 4 functions, 3 enabled devices\n");
-    EXPECT_EQ(r.err, "");
+    // The DALI dialog would refuse this file: the build says so and builds it as it stands.
+    EXPECT_EQ(r.err, "varnisto-cli build: warning: DALI: Functions - Error Row 4!! Value must be a valid float value\n");
     std::vector<std::uint8_t> want = image::Build_Image(image::ImageFiles::in_folder(conf)).image;
     EXPECT_EQ(bank(conf), std::string(want.begin(), want.end()));
 

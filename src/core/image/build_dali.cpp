@@ -40,7 +40,10 @@ Dali2Sections dali2_sections(const pugi::xml_document& doc, const std::string& f
 void Load_Device_Flags(const fs::path& file, DaliSection& dali) {
     for (std::size_t n = 0; n < Device_Short_Addresses; ++n) dali.Device_Flags[n] = 0;
     if (!present(file)) return;
-    pugi::xml_document doc = load_xml_file(file);
+    Load_Device_Flags(load_xml_file(file), dali);
+}
+
+void Load_Device_Flags(const pugi::xml_document& doc, DaliSection& dali) {
     pugi::xml_node root = document_root(doc);
 
     // One pass over the root instead of 256 look-ups by name; the first element of a name

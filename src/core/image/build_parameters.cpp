@@ -14,7 +14,10 @@ namespace fs = std::filesystem;
 
 void Load_Parameters(const fs::path& file, ParameterBlock& p) {
     if (!present(file)) return;
-    pugi::xml_document doc = load_xml_file(file);
+    Load_Parameters(load_xml_file(file), p);
+}
+
+void Load_Parameters(const pugi::xml_document& doc, ParameterBlock& p) {
     pugi::xml_node root = document_root(doc);
     // A missing element reads as an empty text, which every builder reading takes as missing.
     auto text = [&](ParGenElement e) -> std::string_view {

@@ -49,11 +49,16 @@ ModbusRequest read_request(const RequestRow& row, bool write, const RowPlace& at
 
 void Load_Requests(const fs::path& path, std::array<ModbusRequest, Request_Records>& requests,
                    ParameterBlock& params, std::vector<std::string>& warnings) {
-    std::size_t count = 0;
     params.Request_Count = 0;
     if (!present(path)) return;
-    const std::string file = path.string();
-    pugi::xml_document doc = load_xml_file(path);
+    Load_Requests(load_xml_file(path), path.string(), requests, params, warnings);
+}
+
+void Load_Requests(const pugi::xml_document& doc, const std::string& file,
+                   std::array<ModbusRequest, Request_Records>& requests, ParameterBlock& params,
+                   std::vector<std::string>& warnings) {
+    std::size_t count = 0;
+    params.Request_Count = 0;
     pugi::xml_node root = document_root(doc);
     pugi::xml_node reads = root.child(F::Read_Section);
     pugi::xml_node writes = root.child(F::Write_Section);

@@ -1,6 +1,7 @@
 #include "image/image_builder.h"
 
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -16,26 +17,65 @@ namespace varnisto::image {
 using namespace build;
 namespace fs = std::filesystem;
 
-BuildResult Build_Image(const ImageFiles& files) {
+namespace {
+
+std::optional<pugi::xml_document> read_if_present(const fs::path& file) {
+    if (!present(file)) return std::nullopt;
+    return load_xml_file(file);
+}
+
+std::optional<pugi::xml_document> parse_if_given(const std::optional<std::string>& text, const fs::path& name) {
+    if (!text) return std::nullopt;
+    return load_xml_text(*text, name.string());
+}
+
+}  // namespace
+
+ImageDocuments ImageDocuments::read(const ImageFiles& files) {
+    ImageDocuments d{files, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    d.DALI_Access = read_if_present(files.DALI_Access_File);
+    d.DALI2_Access = read_if_present(files.DALI2_Access_File);
+    d.ModbusM_SetAccess = read_if_present(files.ModbusM_SetAccess_File);
+    d.ParGen = read_if_present(files.ParGen_File);
+    return d;
+}
+
+ImageDocuments ImageDocuments::parse(const ImageFiles& names, const std::optional<std::string>& par_gen,
+                                     const std::optional<std::string>& dali_access,
+                                     const std::optional<std::string>& dali2_access,
+                                     const std::optional<std::string>& modbus) {
+    ImageDocuments d{names, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    d.DALI_Access = parse_if_given(dali_access, names.DALI_Access_File);
+    d.DALI2_Access = parse_if_given(dali2_access, names.DALI2_Access_File);
+    d.ModbusM_SetAccess = parse_if_given(modbus, names.ModbusM_SetAccess_File);
+    d.ParGen = parse_if_given(par_gen, names.ParGen_File);
+    return d;
+}
+
+BuildResult Build_Image(const ImageFiles& files) { return Build_Image(ImageDocuments::read(files)); }
+
+BuildResult Build_Image(const ImageDocuments& docs) {
     BuildResult result;
     // Every build starts from the reset state, so nothing carries over from an earlier one.
     auto s = std::make_unique<ImageSections>();
 
-    Load_Device_Flags(files.DALI_Access_File, s->dali);
+    if (docs.DALI_Access) Load_Device_Flags(*docs.DALI_Access, s->dali);
     std::uint32_t functions = 0;
-    if (present(files.DALI2_Access_File)) {
-        // Rules and functions come from the same file: parse it once.
-        pugi::xml_document doc = load_xml_file(files.DALI2_Access_File);
-        std::string name = files.DALI2_Access_File.string();
-        s->params.Rule_Count = Load_Rules(doc, name, s->rules, s->params, result.warnings);
-        functions = Load_Functions(doc, name, s->functions, Get_Decimal_Separator(), result.warnings);
+    if (docs.DALI2_Access) {
+        // Rules and functions come from the same file, parsed once.
+        const std::string name = docs.names.DALI2_Access_File.string();
+        s->params.Rule_Count = Load_Rules(*docs.DALI2_Access, name, s->rules, s->params, result.warnings);
+        functions = Load_Functions(*docs.DALI2_Access, name, s->functions, Get_Decimal_Separator(), result.warnings);
     }
-    Load_Requests(files.ModbusM_SetAccess_File, s->requests, s->params, result.warnings);
+    if (docs.ModbusM_SetAccess) {
+        Load_Requests(*docs.ModbusM_SetAccess, docs.names.ModbusM_SetAccess_File.string(), s->requests, s->params,
+                      result.warnings);
+    }
     s->params.Request_Table_Addr = Request_Table_Addr;
     s->params.DALI_Section_Addr = DALI_Section_Addr;
     s->params.Rule_Table_Addr = Rule_Table_Addr;
     s->params.Function_Table_Addr = Function_Table_Addr;
-    Load_Parameters(files.ParGen_File, s->params);
+    if (docs.ParGen) Load_Parameters(*docs.ParGen, s->params);
 
     result.image = assemble_image(*s);
     result.requests = s->params.Request_Count;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
@@ -27,8 +28,27 @@ struct BuildResult {
     std::vector<std::string> warnings;  // rows left out because a table was full
 };
 
+// The four project files in memory, each parsed; a file that is not there has no document.
+// `names` are the files they stand for, named in the messages.
+struct ImageDocuments {
+    ImageFiles names;
+    std::optional<pugi::xml_document> ParGen, DALI_Access, DALI2_Access, ModbusM_SetAccess;
+
+    // Parses the files that are there, in the order the build reads them (DALI_Access.xml,
+    // DALI2_Access.xml, ModbusM_SetAccess.xml, ParGen.xml). Throws VarnistoError naming the
+    // first file that cannot be read or is not well-formed.
+    static ImageDocuments read(const ImageFiles& files);
+    // Parses texts held in memory (nullopt: that file is not there); `names` name them.
+    static ImageDocuments parse(const ImageFiles& names, const std::optional<std::string>& par_gen,
+                                const std::optional<std::string>& dali_access,
+                                const std::optional<std::string>& dali2_access,
+                                const std::optional<std::string>& modbus);
+};
+
 // Reads DALI_Access.xml into device flags 0 to 63; a missing file leaves them 0.
 void Load_Device_Flags(const std::filesystem::path& file, DaliSection& dali);
+// Load_Device_Flags from a parsed document.
+void Load_Device_Flags(const pugi::xml_document& doc, DaliSection& dali);
 
 // Reads the enabled access rules of a parsed DALI2_Access.xml into the rule table and sets
 // Rule_Position_End; returns the number of rules taken. Throws VarnistoError naming the file,
@@ -55,14 +75,22 @@ std::uint32_t Load_Functions(const std::filesystem::path& file,
 // when a taken row lacks a value the request needs.
 void Load_Requests(const std::filesystem::path& file, std::array<ModbusRequest, Request_Records>& requests,
                    ParameterBlock& params, std::vector<std::string>& warnings);
+// Load_Requests from a parsed document; `file_name` names it in the messages.
+void Load_Requests(const pugi::xml_document& doc, const std::string& file_name,
+                   std::array<ModbusRequest, Request_Records>& requests, ParameterBlock& params,
+                   std::vector<std::string>& warnings);
 
 // Reads ParGen.xml into the parameter block with the builder's fallbacks; a missing file
 // leaves the block as it is.
 void Load_Parameters(const std::filesystem::path& file, ParameterBlock& params);
+// Load_Parameters from a parsed document.
+void Load_Parameters(const pugi::xml_document& doc, ParameterBlock& params);
 
 // Builds the whole image from the project files. Throws VarnistoError when a file is not
 // well-formed or its content stops the build.
 BuildResult Build_Image(const ImageFiles& files);
+// The same build from documents already in memory: no file is touched.
+BuildResult Build_Image(const ImageDocuments& docs);
 
 // Replaces <conf_path>/bin/bank.bin with `image` atomically, making `bin` when missing.
 // Throws VarnistoError naming the file when it cannot be written.

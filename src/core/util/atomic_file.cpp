@@ -1,31 +1,61 @@
 #include "util/atomic_file.h"
 
+// POSIX: the Windows build has its own part.
+#ifndef _WIN32
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <utility>
+#endif
 
 #include "util/errors.h"
 
 namespace varnisto {
+#ifndef _WIN32
 
 namespace {
 
-[[noreturn]] void fail(const std::filesystem::path& path, const std::string& what, int err) {
+namespace fs = std::filesystem;
+
+[[noreturn]] void fail(const fs::path& path, const std::string& what, int err) {
     throw VarnistoError("Cannot write \"" + path.string() + "\": " + what + " (" + std::strerror(err) + ")");
 }
+
+[[noreturn]] void cannot_read(const fs::path& path, const std::string& why) {
+    throw VarnistoError("Cannot read \"" + path.string() + "\"" + (why.empty() ? std::string() : ": " + why));
+}
+
+// Temporaries are "<file name>.tmp<pid>.<16 hex digits>"; the pid only makes names of
+// different programs differ, the lock says whether the temporary is still being written.
+constexpr std::string_view Temp_Mark = ".tmp";
 
 std::string temp_suffix() {
     static std::mt19937_64 rng{std::random_device{}()};
     std::ostringstream os;
-    os << ".tmp" << ::getpid() << "." << std::hex << rng();
+    os << Temp_Mark << ::getpid() << "." << std::hex << rng();
     return os.str();
+}
+
+// Whether `name` is a temporary of a save of `file_name`, as temp_suffix makes them.
+bool is_temporary_of(std::string_view name, std::string_view file_name) {
+    if (name.size() <= file_name.size() + Temp_Mark.size() || name.substr(0, file_name.size()) != file_name) return false;
+    std::string_view rest = name.substr(file_name.size());
+    if (rest.substr(0, Temp_Mark.size()) != Temp_Mark) return false;
+    rest.remove_prefix(Temp_Mark.size());
+    const size_t dot = rest.find('.');
+    if (dot == 0 || dot == std::string_view::npos || dot + 1 == rest.size()) return false;
+    for (char c : rest.substr(0, dot))
+        if (c < '0' || c > '9') return false;
+    for (char c : rest.substr(dot + 1))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
 }
 
 SyncStep& sync_step() {
@@ -33,64 +63,161 @@ SyncStep& sync_step() {
     return step;
 }
 
-int sync_file(int fd, const std::filesystem::path& target) {
+int sync_file(int fd, const fs::path& target) {
     const SyncStep& step = sync_step();
     if (step) return step(fd, target);
     return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// The file a save replaces: `path`, or where its chain of symbolic links ends (which need
+// not exist yet). A loop of links is left to the rename to report.
+fs::path replaced_file(const fs::path& path) {
+    fs::path p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec))) return p;
+        fs::path link = fs::read_symlink(p, ec);
+        if (ec) return p;
+        p = link.is_absolute() ? link : p.parent_path() / link;
+    }
+    return path;
+}
+
+// Removes the temporaries of `target` that no save holds: a save holds its temporary's lock
+// until the rename, and a killed one loses it with its process. Best effort: what cannot be
+// looked at or removed stays.
+void remove_stale_temporaries(const fs::path& target) {
+    const std::string file_name = target.filename().string();
+    fs::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path entry = it->path();
+        if (!is_temporary_of(entry.filename().string(), file_name)) continue;
+        int fd = ::open(entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) continue;
+        struct stat held {};
+        struct stat named {};
+        // Only a plain file still under that name, and only while we hold its lock.
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(entry.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+            ::unlink(entry.c_str());
+        }
+        ::close(fd);
+    }
+}
+
+// Creates and locks a new temporary beside `target` with `mode`; returns its descriptor.
+int create_temporary(const fs::path& path, const fs::path& target, mode_t mode, fs::path& tmp) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        tmp = target;
+        tmp += temp_suffix();
+        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0) fail(path, "cannot create a temporary file", errno);
+        // Waits only while another save's cleaner looks at it. Where the file system has no
+        // flock, no cleaner can take the lock either, so the temporary is safe without it.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        // A cleaner may have taken it between the open and the lock: then it is gone (no
+        // links left) and a new one is made.
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+        ::close(fd);
+    }
+    fail(path, "cannot create a temporary file", EAGAIN);
 }
 
 }  // namespace
 
 SyncStep set_sync_step(SyncStep step) { return std::exchange(sync_step(), std::move(step)); }
 
-void write_file_atomic(const std::filesystem::path& path, std::string_view data, Durability durability) {
-    std::filesystem::path tmp = path;
-    tmp += temp_suffix();
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) fail(path, "cannot create a temporary file", errno);
+void write_file_atomic(const fs::path& path, std::string_view data, Durability durability) {
+    const fs::path target = replaced_file(path);
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    // A new file gets the usual mode under the user's umask; a replaced one keeps its own.
+    const mode_t mode = replacing ? (old.st_mode & 0777) : 0666;
+    fs::path tmp;
+    int fd = create_temporary(path, target, replacing ? (mode & 0700) : mode, tmp);
+    auto give_up = [&](const char* what, int err) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        fail(path, what, err);
+    };
+    // The umask must not narrow a mode the user chose; the temporary stays private until then.
+    if (replacing && ::fchmod(fd, mode) != 0) give_up("cannot set the file's permissions", errno);
     const char* p = data.data();
     size_t left = data.size();
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            fail(path, "write failed", err);
+            give_up("write failed", errno);
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
     if (durability == Durability::Flushed) {
-        if (int err = sync_file(fd, path); err != 0) {
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            fail(path, "flush failed", err);
-        }
+        if (int err = sync_file(fd, path); err != 0) give_up("flush failed", err);
     }
+    if (::rename(tmp.c_str(), target.c_str()) != 0) give_up("cannot replace the file", errno);
+    // Closing drops the lock; the name is the target's by now.
     if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
+        const int err = errno;
+        remove_stale_temporaries(target);
         fail(path, "close failed", err);
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        fail(path, "cannot replace the file", err);
+    remove_stale_temporaries(target);
+}
+
+std::string read_file(const fs::path& path, std::uintmax_t limit) {
+    // Not blocking: a named pipe without a writer would otherwise wait for ever on open.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) cannot_read(path, std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        cannot_read(path, std::strerror(err));
     }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        const char* kind = S_ISDIR(st.st_mode)    ? "a folder"
+                           : S_ISFIFO(st.st_mode) ? "a named pipe"
+                           : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                           : S_ISSOCK(st.st_mode) ? "a socket"
+                                                  : "an odd kind of file";
+        cannot_read(path, std::string("it is ") + kind + ", not a regular file");
+    }
+    const auto too_large = [&](std::uintmax_t size) {
+        ::close(fd);
+        cannot_read(path, "it is " + std::to_string(size) + " bytes long, more than the " + std::to_string(limit) +
+                              " bytes a configuration file may have");
+    };
+    if (static_cast<std::uintmax_t>(st.st_size) > limit) too_large(static_cast<std::uintmax_t>(st.st_size));
+    std::string out(static_cast<size_t>(st.st_size), '\0');
+    size_t have = 0;
+    for (;;) {
+        // A file that grows while it is read is read on, to the limit and no further.
+        if (have == out.size()) {
+            if (have > limit) too_large(have);
+            out.resize(have + 4096);
+        }
+        const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            cannot_read(path, std::strerror(err));
+        }
+        if (n == 0) break;
+        have += static_cast<size_t>(n);
+    }
+    if (have > limit) too_large(have);
+    ::close(fd);
+    out.resize(have);
+    return out;
 }
 
-std::string read_file(const std::filesystem::path& path) {
-    // A folder opens as an empty stream here: it is not a file that can be read.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw VarnistoError("Cannot read \"" + path.string() + "\"");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw VarnistoError("Cannot read \"" + path.string() + "\"");
-    std::ostringstream os;
-    os << in.rdbuf();
-    if (in.bad()) throw VarnistoError("Cannot read \"" + path.string() + "\"");
-    return os.str();
-}
-
+#endif  // !_WIN32
 }  // namespace varnisto

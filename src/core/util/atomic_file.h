@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -15,6 +16,10 @@ enum class Durability {
 // writes a temporary file beside it (flushed to disk when `durability` asks for it), then
 // renames it over the target. Throws VarnistoError naming the file when any step fails; the
 // old file is then untouched.
+// What the user set on the file stays: the new file gets the old one's permission bits, and
+// where `path` is a symbolic link the file it points to is replaced, the link stays. The
+// temporary is held under an advisory lock while it is written; temporaries of the same file
+// that no running save holds (left by a save that was killed) are removed after the rename.
 void write_file_atomic(const std::filesystem::path& path, std::string_view data,
                        Durability durability = Durability::Flushed);
 
@@ -25,7 +30,15 @@ using SyncStep = std::function<int(int fd, const std::filesystem::path& target)>
 // Installs `step` (an empty one restores fsync) and returns the step it replaces.
 SyncStep set_sync_step(SyncStep step);
 
-// Reads a whole file; throws VarnistoError naming the file when it cannot be read.
-std::string read_file(const std::filesystem::path& path);
+// The largest file read_file takes (32 MiB): a project file at its tables' full size is below
+// 1 MiB, and one with 100,000 rows (which the readers must still take, to report the surplus)
+// about 24 MiB. A file refused here costs no memory; one just below it some 10 times its size
+// once parsed.
+inline constexpr std::uintmax_t Max_Read_Size = std::uintmax_t{32} << 20;
+
+// Reads a whole regular file of at most `limit` bytes. Throws VarnistoError naming the file
+// when it cannot be read, is not a regular file (a folder, a named pipe, a device; a link is
+// followed) or is larger than `limit`. Never waits for a writer: a named pipe is refused at once.
+std::string read_file(const std::filesystem::path& path, std::uintmax_t limit = Max_Read_Size);
 
 }  // namespace varnisto

@@ -36,19 +36,8 @@ pugi::xml_document load_xml_text(const std::string& text, const std::string& sou
 }
 
 pugi::xml_document load_xml_file(const std::filesystem::path& path) {
-    // pugixml reads the file into its own buffer in one piece; the text is read again only
-    // to place an error, which keeps the common case free of extra copies.
-    // Only a plain file goes to pugixml: it sizes its buffer by seeking to the end, which on
-    // a folder gives a length near 2^63 and an allocation that must not be tried.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return load_xml_text(read_file(path), path.string());
-    pugi::xml_document doc;
-    pugi::xml_parse_result r = doc.load_file(path.c_str(), parse_options, pugi::encoding_auto);
-    if (r) return doc;
-    if (r.status == pugi::status_file_not_found || r.status == pugi::status_io_error ||
-        r.status == pugi::status_out_of_memory) {
-        read_file(path);  // throws the usual "Cannot read" error
-    }
+    // read_file refuses what is not a plain file of a sane size before anything is parsed:
+    // a named pipe would hang a reader, a device or a huge file would take all memory.
     return load_xml_text(read_file(path), path.string());
 }
 

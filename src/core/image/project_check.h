@@ -1,0 +1,47 @@
+#pragma once
+// What a configuration folder gives before it is built: the data checks of the three dialogs
+// as the dialogs run them, what the dialogs say while loading, the build's own stop and
+// warnings, and the values that the dialogs and the builder read differently.
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "image/image_builder.h"
+#include "lang/string_table.h"
+
+namespace varnisto::image {
+
+// One dialog's data check on the files as that dialog loads them.
+struct DialogCheck {
+    const char* name;                     // "Parameters", "DALI", "Modbus"
+    std::optional<std::string> failure;   // the first failure's message, or the file's error
+};
+
+struct DialogChecks {
+    std::array<DialogCheck, 3> dialogs{{{"Parameters", {}}, {"DALI", {}}, {"Modbus", {}}}};
+    std::vector<std::string> warnings;  // what the dialogs say while loading (rows they cannot hold)
+    bool passed() const;
+};
+
+// Runs the data checks of the parameters, DALI and Modbus dialogs on the files, each dialog
+// reading its files as it does when shown (a list index beyond its list shows no selection).
+DialogChecks check_dialogs(const ImageFiles& files, const StringTable& texts);
+
+// The values of the parsed documents that the dialogs and the builder read differently, one
+// message each naming file, row or element, attribute and both readings. At most
+// `limit_per_file` per file, then one line telling how many more.
+std::vector<std::string> reading_differences(const ImageDocuments& docs, char decimal_separator,
+                                             std::size_t limit_per_file = 20);
+
+// Everything `varnisto-cli check` reports.
+struct ProjectCheck {
+    DialogChecks dialogs;
+    std::optional<std::string> build_stop;  // the build's error when it stops
+    std::vector<std::string> warnings;      // dialogs' loading warnings, the build's warnings, differing readings
+    bool has_errors() const { return !dialogs.passed() || build_stop.has_value(); }
+};
+
+ProjectCheck check_project(const ImageFiles& files, const StringTable& texts);
+
+}  // namespace varnisto::image

@@ -1,0 +1,239 @@
+// Files that are not what a reader expects (a named pipe, a device, a huge file) and saves
+// over files the user has set up (a private mode, a symbolic link), or beside temporaries left
+// by killed saves.
+// GCC 12 warns wrongly about std::string concatenation at -O3 (its bug 105329).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "image/image_builder.h"
+#include "lang/string_table.h"
+#include "params/par_gen.h"
+#include "test_files.h"
+#include "util/atomic_file.h"
+#include "util/errors.h"
+#include "util/xml.h"
+
+using namespace varnisto;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string error_of(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const VarnistoError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+std::vector<std::string> names_in(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+mode_t mode_of(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 07777;
+}
+
+// The odd things that can stand where a project file should be.
+enum class Odd { NamedPipe, DeviceLink, Huge };
+
+struct OddCase {
+    const char* name;
+    Odd odd;
+    const char* says;  // part of the message
+};
+
+std::ostream& operator<<(std::ostream& os, const OddCase& c) { return os << c.name; }
+
+void make_odd(const fs::path& p, Odd odd) {
+    switch (odd) {
+        case Odd::NamedPipe: ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); break;
+        case Odd::DeviceLink: fs::create_symlink("/dev/zero", p); break;
+        case Odd::Huge:
+            // Sparse: 100 MB long, nothing on disk.
+            test::write_text(p, "");
+            fs::resize_file(p, 100'000'000);
+            break;
+    }
+}
+
+class OddFile : public ::testing::TestWithParam<OddCase> {};
+
+TEST_P(OddFile, EveryReaderRefusesItAtOnceNamingIt) {
+    const OddCase& c = GetParam();
+    test::TempDir dir;
+    const image::ImageFiles files = image::ImageFiles::in_folder(dir.path());
+    make_odd(files.ParGen_File, c.odd);
+    const std::string name = files.ParGen_File.string();
+
+    for (const std::string& e : {error_of([&] { read_file(files.ParGen_File); }),
+                                 error_of([&] { load_xml_file(files.ParGen_File); }),
+                                 error_of([&] { Load_ParGen(files.ParGen_File); }),
+                                 error_of([&] { image::Build_Image(files); })}) {
+        EXPECT_NE(e.find("\"" + name + "\""), std::string::npos) << e;
+        EXPECT_NE(e.find(c.says), std::string::npos) << e;
+    }
+    // The settings and a language file fall back as before, without waiting or reading it.
+    make_odd(dir / "Varnisto.xml", c.odd);
+    EXPECT_EQ(read_settings(dir / "Varnisto.xml").projectname, Settings{}.projectname);
+    make_odd(dir / "Deutsch.lng", c.odd);
+    StringTable texts;
+    EXPECT_FALSE(texts.Load_Language_File(dir / "Deutsch.lng"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OddFile,
+                         ::testing::Values(OddCase{"named_pipe", Odd::NamedPipe, "it is a named pipe, not a regular file"},
+                                           OddCase{"link_to_dev_zero", Odd::DeviceLink, "it is a device, not a regular file"},
+                                           OddCase{"sparse_100_MB", Odd::Huge,
+                                                   "it is 100000000 bytes long, more than the 33554432 bytes"}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(ReadFile, TakesAFileUpToTheLimitAndRefusesOneByteMore) {
+    test::TempDir dir;
+    test::write_text(dir / "a", std::string(1000, 'x'));
+    EXPECT_EQ(read_file(dir / "a", 1000).size(), 1000u);
+    EXPECT_NE(error_of([&] { read_file(dir / "a", 999); }).find("1000 bytes long"), std::string::npos);
+    EXPECT_NE(error_of([&] { read_file(dir.path()); }).find("it is a folder"), std::string::npos);
+    EXPECT_NE(error_of([&] { read_file(dir / "none"); }).find("Cannot read"), std::string::npos);
+}
+
+// ---- what a save keeps --------------------------------------------------------------------
+
+TEST(AtomicReplace, KeepsThePermissionBitsTheUserSet) {
+    test::TempDir dir;
+    for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0664}, mode_t{0444}}) {
+        const fs::path p = dir / ("f" + std::to_string(mode));
+        test::write_text(p, "old");
+        ASSERT_EQ(::chmod(p.c_str(), mode), 0);
+        write_file_atomic(p, "new");
+        EXPECT_EQ(test::read_text(p), "new");
+        EXPECT_EQ(mode_of(p), mode) << std::oct << mode;  // 0664 under umask 022 too
+    }
+    // A new file gets the usual mode under the umask.
+    const mode_t mask = ::umask(022);
+    write_file_atomic(dir / "new", "x");
+    ::umask(mask);
+    EXPECT_EQ(mode_of(dir / "new"), mode_t{0644});
+}
+
+TEST(AtomicReplace, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
+    test::TempDir dir;
+    fs::create_directory(dir / "real");
+    test::write_text(dir / "real" / "ParGen.xml", "old");
+    ASSERT_EQ(::chmod((dir / "real" / "ParGen.xml").c_str(), 0600), 0);
+    fs::create_directory(dir / "conf");
+    fs::create_symlink("../real/ParGen.xml", dir / "conf" / "ParGen.xml");  // relative, to another folder
+    fs::create_symlink(dir / "conf" / "ParGen.xml", dir / "chain.xml");     // a link to the link
+
+    write_file_atomic(dir / "chain.xml", "new");
+    EXPECT_TRUE(fs::is_symlink(dir / "chain.xml"));
+    EXPECT_TRUE(fs::is_symlink(dir / "conf" / "ParGen.xml"));
+    EXPECT_EQ(test::read_text(dir / "real" / "ParGen.xml"), "new");
+    EXPECT_EQ(mode_of(dir / "real" / "ParGen.xml"), mode_t{0600});
+    EXPECT_EQ(names_in(dir / "real"), std::vector<std::string>{"ParGen.xml"});  // temporary written beside the target
+    EXPECT_EQ(names_in(dir / "conf"), std::vector<std::string>{"ParGen.xml"});
+
+    // A link whose target does not exist yet: the target is made, the link stays.
+    fs::create_symlink("made.xml", dir / "dangling.xml");
+    write_file_atomic(dir / "dangling.xml", "made");
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.xml"));
+    EXPECT_EQ(test::read_text(dir / "made.xml"), "made");
+}
+
+// ---- temporaries left by killed saves -----------------------------------------------------
+
+// Runs a save of `file` in a child process that stops in the flush step, between writing the
+// temporary and renaming it: killed there (`kill`), or waiting until `release` is written to.
+pid_t save_in_child(const fs::path& file, bool kill, int release_fd, int ready_fd) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    ::alarm(20);  // never outlive a broken test
+    set_sync_step([&](int, const fs::path&) {
+        if (kill) ::raise(SIGKILL);
+        char c = 0;
+        (void)!::write(ready_fd, "r", 1);
+        (void)!::read(release_fd, &c, 1);
+        return 0;
+    });
+    try {
+        write_file_atomic(file, "from the child");
+    } catch (...) {
+        ::_exit(3);
+    }
+    ::_exit(0);
+}
+
+std::vector<std::string> temporaries_of(const fs::path& dir, const std::string& file) {
+    std::vector<std::string> out;
+    for (const std::string& n : names_in(dir))
+        if (n.starts_with(file + ".tmp")) out.push_back(n);
+    return out;
+}
+
+TEST(StaleTemporaries, AKilledSavesTemporaryGoesWithTheNextSaveOfThatFile) {
+    test::TempDir dir;
+    const fs::path bank = dir / "bank.bin";
+    test::write_text(bank, "old");
+    for (int i = 0; i < 3; ++i) {
+        const pid_t pid = save_in_child(bank, true, -1, -1);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    ASSERT_EQ(temporaries_of(dir.path(), "bank.bin").size(), 3u);
+    EXPECT_EQ(test::read_text(bank), "old");
+    // Names like a temporary's but not one, and another file's temporary, stay.
+    for (const char* other : {"bank.bin.tmp-notes", "bank.bin.tmp12.xyz", "ParGen.xml.tmp12.abc"})
+        test::write_text(dir / other, "keep");
+
+    write_file_atomic(bank, "new");
+    EXPECT_EQ(test::read_text(bank), "new");
+    EXPECT_EQ(names_in(dir.path()),
+              (std::vector<std::string>{"ParGen.xml.tmp12.abc", "bank.bin", "bank.bin.tmp-notes", "bank.bin.tmp12.xyz"}));
+}
+
+TEST(StaleTemporaries, ATemporaryARunningSaveStillWritesStays) {
+    test::TempDir dir;
+    const fs::path bank = dir / "bank.bin";
+    int release[2];
+    int ready[2];
+    ASSERT_EQ(::pipe(release), 0);
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = save_in_child(bank, false, release[0], ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);  // the child has written its temporary and waits
+    ASSERT_EQ(temporaries_of(dir.path(), "bank.bin").size(), 1u);
+
+    write_file_atomic(bank, "from the parent");
+    EXPECT_EQ(temporaries_of(dir.path(), "bank.bin").size(), 1u);  // still held: not removed
+
+    ASSERT_EQ(::write(release[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;  // its rename found its temporary
+    EXPECT_EQ(test::read_text(bank), "from the child");
+    EXPECT_TRUE(temporaries_of(dir.path(), "bank.bin").empty());
+    for (int fd : {release[0], release[1], ready[0], ready[1]}) ::close(fd);
+}
+
+}  // namespace
