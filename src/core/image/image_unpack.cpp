@@ -82,7 +82,8 @@ ParGen recover_par_gen(const ImageReport& r, std::vector<std::string>& lost) {
     // An index outside a list is stored as its low 8 bits, so the code itself is the index.
     p.ModbusM_PARITY = static_cast<int>(field(r, "Parity"));
     const std::uint32_t stop = field(r, "Stop_Bits");
-    p.ModbusM_STOPBITS = stop == StopBits_List[1].code ? 1 : static_cast<int>(stop);
+    // Two stop bits (index 1) are stored as 2; a stored 1 comes from the index 257 only.
+    p.ModbusM_STOPBITS = stop == StopBits_List[1].code ? 1 : stop == 1 ? 257 : static_cast<int>(stop);
 
     p.ModbusM_TIMEOUT = num(field(r, "Modbus_Timeout"));
     p.ModbusM_CYCLIC = num(field(r, "Modbus_Cyclic_Delay"));
