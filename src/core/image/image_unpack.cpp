@@ -275,6 +275,7 @@ void write_rules(const RecoveredConfiguration& c, const fs::path& path) {
     save_xml_atomic(doc, path);
 }
 
+// True when the folder holds nothing, or nothing but an empty bin folder (a new configuration).
 bool only_empty_bin(const fs::path& folder) {
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
