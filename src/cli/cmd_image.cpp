@@ -51,7 +51,7 @@ int build(const fs::path& folder, bool strict, std::ostream& out, std::ostream& 
     return 0;
 }
 
-int inspect(const std::string& file, bool json, std::ostream& out, std::ostream& err) {
+int inspect(const std::string& file, bool json, bool lenient, std::ostream& out, std::ostream& err) {
     std::string bytes = read_file(file);
     std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     image::ImageReport report = image::inspect_image(data);
@@ -64,6 +64,13 @@ int inspect(const std::string& file, bool json, std::ostream& out, std::ostream&
     if (!report.checksum_ok) {
         err << "varnisto-cli inspect: \"" << file << "\": the parameter block's checksum does not match (stored "
             << report.stored_checksum << ", computed " << report.computed_checksum << ")\n";
+        return 1;
+    }
+    // A checksum also matches on a blank or foreign file; its constants tell it from a build.
+    if (!report.constants_ok && !lenient) {
+        err << "varnisto-cli inspect: \"" << file
+            << "\": the parameter block's constants are not those a build writes (see the notes); "
+               "--lenient accepts it\n";
         return 1;
     }
     return 0;
@@ -82,13 +89,18 @@ const CommandRegistration build_reg{
      }}};
 
 const CommandRegistration inspect_reg{
-    {"inspect", "inspect FILE [--json]", "decode a configuration image as text, or as JSON",
+    {"inspect", "inspect FILE [--json] [--lenient]", "decode a configuration image as text, or as JSON",
      [](CLI::App& sub) -> Action {
          auto file = std::make_shared<std::string>();
          auto json = std::make_shared<bool>(false);
+         auto lenient = std::make_shared<bool>(false);
          sub.add_option("FILE", *file, "configuration image (bank.bin)")->required();
          sub.add_flag("--json", *json, "print one JSON object instead of text");
-         return [file, json](std::ostream& out, std::ostream& err) { return inspect(*file, *json, out, err); };
+         sub.add_flag("--lenient", *lenient,
+                      "exit 0 for an image whose constants differ from a build's, as long as its checksum matches");
+         return [file, json, lenient](std::ostream& out, std::ostream& err) {
+             return inspect(*file, *json, *lenient, out, err);
+         };
      }}};
 
 }  // namespace

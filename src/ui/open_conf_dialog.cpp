@@ -1,6 +1,9 @@
 #include "ui/open_conf_dialog.h"
 
+#include <QFileDialog>
 #include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -8,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "app/configurations.h"
+#include "image/image_unpack.h"
+#include "util/atomic_file.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
 #include "ui/widget_kit.h"
@@ -40,9 +45,14 @@ TFOpenConf::TFOpenConf(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
     Btn_Cancel_->setObjectName(QStringLiteral("Btn_Cancel"));
     Btn_Cancel_->setFixedSize(112, 28);
     Btn_Cancel_->setAutoDefault(false);
+    Btn_From_Image_ = new QPushButton(bottom);
+    Btn_From_Image_->setObjectName(QStringLiteral("Btn_From_Image"));
+    Btn_From_Image_->setFixedSize(112, 28);
+    Btn_From_Image_->setAutoDefault(false);
     auto* buttons = new QHBoxLayout(bottom);
     buttons->setContentsMargins(8, 8, 8, 8);
     buttons->setSpacing(8);
+    buttons->addWidget(Btn_From_Image_);
     buttons->addStretch(1);
     buttons->addWidget(Btn_OK_);
     buttons->addWidget(Btn_Cancel_);
@@ -63,6 +73,14 @@ TFOpenConf::TFOpenConf(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
     connect(ListBox1_, &QListWidget::currentRowChanged, this, &TFOpenConf::on_row_changed);
     connect(Btn_OK_, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_From_Image_, &QPushButton::clicked, this, [this] {
+        try {
+            From_Image();
+        } catch (const std::exception& e) {
+            show_general_error(ctx_.prompts, e);
+        }
+    });
+    image_ask_ = [this] { return ask_for_image(); };
 
     setMinimumSize(300, 220);
     resize(377, 351);
@@ -79,6 +97,8 @@ void TFOpenConf::Set_Lang() {
     ListBox1_->setToolTip(to_q(t[205]));
     Btn_OK_->setToolTip(to_q(t[206]));
     Btn_Cancel_->setToolTip(to_q(t[207]));
+    Btn_From_Image_->setText(to_q(t[208]));
+    Btn_From_Image_->setToolTip(to_q(t[209]));
 }
 
 void TFOpenConf::showEvent(QShowEvent* event) {
@@ -104,6 +124,48 @@ void TFOpenConf::FormShow() {
     ListBox1_->setCurrentRow(row);
     on_row_changed(row);
     ListBox1_->setFocus();
+}
+
+std::optional<TFOpenConf::ImageChoice> TFOpenConf::ask_for_image() {
+    const QString file = QFileDialog::getOpenFileName(this, to_q(ctx_.texts[210]), QString(),
+                                                      QStringLiteral("bank.bin (*.bin);;* (*)"));
+    if (file.isEmpty()) return std::nullopt;
+    const std::filesystem::path image = path_from_q(file);
+    // Offer the name of the configuration the image was built in: <name>/bin/bank.bin.
+    std::filesystem::path suggested = image.parent_path();
+    if (suggested.filename() == Image_Folder_Name) suggested = suggested.parent_path();
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, to_q(ctx_.texts[100]), to_q(ctx_.texts[102]), QLineEdit::Normal,
+                                               to_q(suggested.filename().string()), &ok);
+    if (!ok) return std::nullopt;
+    return ImageChoice{image, from_q(name)};
+}
+
+void TFOpenConf::From_Image() {
+    const std::optional<ImageChoice> choice = image_ask_ ? image_ask_() : std::nullopt;
+    if (!choice) return;
+    const std::string bytes = read_file(choice->image);
+    const std::span<const std::uint8_t> image_bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    // The same refusals as a new configuration's name, before anything is made.
+    if (int refusal = Create_Configuration(ctx_.state.Projects_Path, choice->name)) {
+        ctx_.prompts.error(ctx_.texts[refusal]);
+        return;
+    }
+    const std::filesystem::path folder = ctx_.state.Projects_Path / choice->name;
+    image::UnpackResult result;
+    try {
+        result = image::unpack_image(image_bytes, folder);
+    } catch (...) {
+        // The folder was made just now and holds nothing else.
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        throw;
+    }
+    std::string message = ctx_.texts[211];
+    for (const std::string& line : result.not_recovered) message += "\n- " + line;
+    ctx_.prompts.warning(message);
+    Name_Conf_ = choice->name;
+    accept();
 }
 
 void TFOpenConf::on_row_changed(int row) {

@@ -1,5 +1,8 @@
 #pragma once
 #include <QDialog>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,11 +30,25 @@ public:
     // The configuration names found at the last showing.
     const std::vector<std::string>& SL() const { return SL_; }
 
+    // An image file and the name of the configuration to make from it; nullopt when the user
+    // gave up. The dialog asks with a file chooser and a name prompt; tests put in their own.
+    struct ImageChoice {
+        std::filesystem::path image;
+        std::string name;
+    };
+    using ImageAsk = std::function<std::optional<ImageChoice>()>;
+    void set_image_ask(ImageAsk ask) { image_ask_ = std::move(ask); }
+
+    // "From Image...": makes a new configuration from an image, lists what could not be
+    // recovered, and closes with it as the chosen name.
+    void From_Image();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void on_row_changed(int row);
+    std::optional<ImageChoice> ask_for_image();
 
     AppContext& ctx_;
     std::vector<std::string> SL_;
@@ -42,6 +59,8 @@ private:
     QListWidget* ListBox1_;
     QPushButton* Btn_OK_;
     QPushButton* Btn_Cancel_;
+    QPushButton* Btn_From_Image_;
+    ImageAsk image_ask_;
 };
 
 }  // namespace varnisto

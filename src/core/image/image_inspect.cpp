@@ -174,9 +174,11 @@ ImageReport inspect_image(Bytes b) {
     r.computed_checksum = Block_Checksum(block);
     r.checksum_ok = r.stored_checksum == r.computed_checksum;
 
+    r.constants_ok = true;
     for (const BlockConstant& c : block_constants()) {
         std::uint32_t v = c.size == 1 ? block[c.offset] : c.size == 2 ? read_u16(block, c.offset) : read_u32(block, c.offset);
         if (v != c.value) {
+            r.constants_ok = false;
             r.notes.push_back("parameter block offset " + std::to_string(c.offset) + " holds " + std::to_string(v) +
                               " instead of the constant " + std::to_string(c.value));
         }
@@ -189,6 +191,7 @@ ImageReport inspect_image(Bytes b) {
                        Expected{"Function_Table_Addr", Function_Table_Addr},
                        Expected{"DALI_Section_Addr", DALI_Section_Addr}}) {
         if (field(r, e.name) != e.value) {
+            r.constants_ok = false;
             r.notes.push_back(std::string(e.name) + " is " + hex(field(r, e.name)) + " instead of " + hex(e.value));
         }
     }
@@ -250,6 +253,8 @@ std::string report_text(const ImageReport& r, const std::string& source) {
     os << "Size: " << r.size << " bytes\n";
     os << "Checksum: stored " << hex(r.stored_checksum) << ", computed " << hex(r.computed_checksum)
        << (r.checksum_ok ? " (matches)" : " (DOES NOT MATCH)") << "\n";
+    os << "Constants: " << (r.constants_ok ? "as a build writes them" : "NOT as a build writes them, see the notes")
+       << "\n";
 
     os << "\nParameter block:\n";
     for (const FieldValue& f : r.fields) {
@@ -325,6 +330,7 @@ std::string report_json(const ImageReport& r, const std::string& source) {
         return dump(j);
     }
     j["checksum"] = {{"stored", r.stored_checksum}, {"computed", r.computed_checksum}, {"ok", r.checksum_ok}};
+    j["constants_ok"] = r.constants_ok;
 
     Json& parameters = j["parameters"] = Json::object();
     for (const FieldValue& f : r.fields) {

@@ -47,6 +47,9 @@ struct ImageReport {
     std::uint32_t stored_checksum = 0;
     std::uint32_t computed_checksum = 0;
     bool checksum_ok = false;
+    // Every constant and table address of the parameter block holds what the build writes; a
+    // blank or foreign file of the right size fails this while its checksum may match.
+    bool constants_ok = false;
     std::vector<FieldValue> fields;  // every named field of the parameter block, in offset order
     std::vector<InspectedRequest> requests;  // the first Request_Count records
     std::vector<InspectedRule> rules;        // the first Rule_Count records

@@ -25,6 +25,10 @@ void add_configuration(std::vector<std::string>& t) {
     t[205] = "Select from this list the configuration to open";
     t[206] = "Open the Selected Configuration";
     t[207] = "Cancel open of Configuration";
+    t[208] = "From Image...";
+    t[209] = "Make a new configuration from a configuration image (bank.bin) and open it";
+    t[210] = "Configuration image";
+    t[211] = "The configuration was made from the image. Not recovered from it:";
 }
 
 }  // namespace varnisto::default_texts

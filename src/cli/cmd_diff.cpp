@@ -1,0 +1,42 @@
+#include <memory>
+#include <ostream>
+
+#include "cli_command.h"
+#include "image/image_diff.h"
+#include "lang/string_table.h"
+
+namespace varnisto::cli {
+
+namespace {
+
+// Exit 0 when equal, 1 when they differ, 2 when a side cannot be read or built.
+int diff(const std::string& a, const std::string& b, bool json, std::ostream& out, std::ostream& err) {
+    std::vector<image::DiffLine> lines;
+    try {
+        const image::DiffSide sa = image::load_diff_side(a);
+        const image::DiffSide sb = image::load_diff_side(b);
+        lines = image::diff_configurations(sa, sb, StringTable());
+    } catch (const std::exception& e) {
+        err << "varnisto-cli diff: " << e.what() << "\n";
+        return 2;
+    }
+    out << (json ? image::diff_json(a, b, lines) : image::diff_text(lines));
+    return lines.empty() ? 0 : 1;
+}
+
+const CommandRegistration diff_reg{
+    {"diff", "diff A B [--json]",
+     "compare two configurations, each a configuration folder or an image file, field by field",
+     [](CLI::App& sub) -> Action {
+         auto a = std::make_shared<std::string>();
+         auto b = std::make_shared<std::string>();
+         auto json = std::make_shared<bool>(false);
+         sub.add_option("A", *a, "configuration folder or image file (bank.bin)")->required();
+         sub.add_option("B", *b, "configuration folder or image file (bank.bin)")->required();
+         sub.add_flag("--json", *json, "print one JSON object instead of one line per difference");
+         sub.footer("Exit status: 0 when equal, 1 when they differ, 2 on an error.");
+         return [a, b, json](std::ostream& out, std::ostream& err) { return diff(*a, *b, *json, out, err); };
+     }}};
+
+}  // namespace
+}  // namespace varnisto::cli

@@ -1,0 +1,61 @@
+#pragma once
+// Field-by-field differences of two configurations, each a folder or an image, in the words
+// of the dialogs. A folder counts as the image it builds to, plus the Mnemonics no image
+// holds, which are compared only between two folders.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "dali/rule_tables.h"
+#include "lang/string_table.h"
+#include "modbus/modbus_rules.h"
+
+namespace varnisto::image {
+
+// One difference: where (a section key for scripts and the dialog's name of the row or
+// parameter), which field, and its value on each side ("(none)" where a side lacks the row).
+struct DiffLine {
+    std::string section;  // parameters, devices, access_rules, functions, modbus_read, modbus_write, image
+    std::string item;     // e.g. "Modbus Read row 2 \"Pump\"", "DALI ID Device 5", "Set Communication"
+    std::string field;    // e.g. "NPoint", "Recall Level", "Baudrate"
+    std::string a;
+    std::string b;
+
+    bool operator==(const DiffLine&) const = default;
+};
+
+// The texts of a configuration folder that its image does not carry.
+struct FolderTexts {
+    RuleTables rules;
+    ModbusTables modbus;
+};
+
+// One side of a comparison: the image, and the folder's tables when it was a folder.
+struct DiffSide {
+    std::string name;
+    std::vector<std::uint8_t> image;
+    std::optional<FolderTexts> folder;
+};
+
+// A folder (built in memory, nothing saved) or an image file. Throws VarnistoError for a path
+// that is neither, an image of the wrong size, or a folder whose files do not build.
+DiffSide load_diff_side(const std::filesystem::path& path);
+
+// The differences of two sides, in the order: parameters, devices, access rules, functions,
+// Modbus reads, Modbus writes, then whatever bytes no field explains. Labels from `texts`.
+std::vector<DiffLine> diff_configurations(const DiffSide& a, const DiffSide& b, const StringTable& texts);
+
+// The differences of two images of Image_Size bytes.
+std::vector<DiffLine> diff_images(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
+                                  const StringTable& texts);
+
+// One line per difference: "<item>: <field>: <a> -> <b>".
+std::string diff_text(const std::vector<DiffLine>& lines);
+
+// One JSON object: the two names, "equal" and the differences.
+std::string diff_json(const std::string& a, const std::string& b, const std::vector<DiffLine>& lines);
+
+}  // namespace varnisto::image
