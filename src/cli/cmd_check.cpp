@@ -17,6 +17,7 @@
 #include "params/par_gen.h"
 #include "params/par_gen_check.h"
 #include "tables/conversions.h"
+#include "util/path_text.h"
 
 namespace varnisto::cli {
 
@@ -36,10 +37,10 @@ int check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         err << "usage: varnisto-cli check FOLDER\n";
         return 2;
     }
-    const fs::path folder = args[0];
+    const fs::path folder = utf8_path(args[0]);
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        err << "varnisto-cli check: \"" << folder.string() << "\" is not a configuration folder\n";
+        err << "varnisto-cli check: \"" << utf8_text(folder) << "\" is not a configuration folder\n";
         return 1;
     }
     const image::ImageFiles files = image::ImageFiles::in_folder(folder);

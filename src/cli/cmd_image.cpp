@@ -6,6 +6,7 @@
 #include "image/image_builder.h"
 #include "image/image_inspect.h"
 #include "util/atomic_file.h"
+#include "util/path_text.h"
 
 namespace varnisto::cli {
 
@@ -18,17 +19,17 @@ int build(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         err << "usage: varnisto-cli build FOLDER\n";
         return 2;
     }
-    fs::path folder = args[0];
+    fs::path folder = utf8_path(args[0]);
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        err << "varnisto-cli build: \"" << folder.string() << "\" is not a configuration folder\n";
+        err << "varnisto-cli build: \"" << utf8_text(folder) << "\" is not a configuration folder\n";
         return 1;
     }
     // A build that stops throws before anything is saved, so an earlier bank.bin stays.
     image::BuildResult result = image::Build_Image(image::ImageFiles::in_folder(folder));
     image::Save_Image(folder, result.image);
     for (const std::string& w : result.warnings) err << "varnisto-cli build: warning: " << w << "\n";
-    out << image_path(folder).string() << ": " << result.requests << " requests, " << result.rules
+    out << utf8_text(image_path(folder)) << ": " << result.requests << " requests, " << result.rules
         << " rules, " << result.functions << " functions, " << result.enabled_devices << " enabled devices\n";
     return 0;
 }
@@ -44,7 +45,7 @@ int inspect(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << "usage: varnisto-cli inspect FILE [--json]\n";
         return 2;
     }
-    std::string bytes = read_file(files[0]);
+    std::string bytes = read_file(utf8_path(files[0]));
     std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     image::ImageReport report = image::inspect_image(data);
     out << (json ? image::report_json(report, files[0]) : image::report_text(report, files[0]));

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli_command.h"
+#include "platform/program.h"
 
 namespace varnisto::cli {
 
@@ -29,7 +30,8 @@ const std::vector<Command>& commands() { return registry(); }
 
 int main(int argc, char** argv) {
     using namespace varnisto::cli;
-    std::vector<std::string> args(argv + 1, argv + argc);
+    varnisto::use_utf8_output();
+    std::vector<std::string> args = varnisto::program_arguments(argc, argv);
     if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
         print_usage(args.empty() ? std::cerr : std::cout);
         return args.empty() ? 2 : 0;

@@ -1,6 +1,7 @@
 #include "app/shared_state.h"
 
 #include "build_config.h"
+#include "util/path_text.h"
 
 namespace varnisto {
 
@@ -27,7 +28,9 @@ bool is_plain_name(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
     if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return false;
     if (name.find('\0') != std::string::npos) return false;
-    return !std::filesystem::path(name).is_absolute();
+    // "C:x" has no separator but names another drive on Windows.
+    const std::filesystem::path p = utf8_path(name);
+    return !p.is_absolute() && !p.has_root_name();
 }
 
 }  // namespace varnisto

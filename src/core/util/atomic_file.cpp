@@ -1,7 +1,9 @@
 #include "util/atomic_file.h"
 
+#ifndef _WIN32  // the Windows replace is in atomic_replace_win.cpp
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -14,6 +16,7 @@
 
 namespace varnisto {
 
+#ifndef _WIN32
 namespace {
 
 [[noreturn]] void fail(const std::filesystem::path& path, const std::string& what, int err) {
@@ -65,6 +68,7 @@ void write_file_atomic(const std::filesystem::path& path, std::string_view data,
         fail(path, "cannot replace the file", err);
     }
 }
+#endif
 
 std::string read_file(const std::filesystem::path& path) {
     // A folder opens as an empty stream here: it is not a file that can be read.

@@ -2,9 +2,11 @@
 // full disk, a folder where the file should be, or the process killed while saving. The old
 // file must stay whole (or the new one be there whole), and a failure must name the file.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <csignal>
@@ -104,6 +106,7 @@ int files_in(const fs::path& dir) {
     return n;
 }
 
+#ifndef _WIN32
 // Runs `body` in a child process; returns its exit status (-1 when it did not exit).
 int in_child(const std::function<int()>& body) {
     const pid_t pid = ::fork();
@@ -122,9 +125,16 @@ int in_child(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+#endif
+
 class CrashSafeSave : public ::testing::TestWithParam<Writer> {};
 
 // The file-size limit stands in for a full disk (and, unlike permissions, holds for root).
+#ifdef _WIN32
+TEST_P(CrashSafeSave, FullDiskKeepsTheOldFileAndNamesIt) {
+    GTEST_SKIP() << "needs fork and a file-size limit (setrlimit), which Windows lacks";
+}
+#else
 TEST_P(CrashSafeSave, FullDiskKeepsTheOldFileAndNamesIt) {
     const Writer& w = GetParam();
     test::TempDir dir;
@@ -149,6 +159,8 @@ TEST_P(CrashSafeSave, FullDiskKeepsTheOldFileAndNamesIt) {
     EXPECT_EQ(files_in(file.parent_path()), 1) << "a temporary file was left behind";
 }
 
+#endif
+
 TEST_P(CrashSafeSave, FolderInPlaceOfTheFileIsReportedAndKept) {
     const Writer& w = GetParam();
     test::TempDir dir;
@@ -168,6 +180,11 @@ TEST_P(CrashSafeSave, FolderInPlaceOfTheFileIsReportedAndKept) {
 
 // A process killed at any moment while saving leaves either the old or the new file whole,
 // never a mixture or a cut; a temporary file it leaves does not disturb the next save.
+#ifdef _WIN32
+TEST_P(CrashSafeSave, KilledWhileSavingLeavesOneWholeFile) {
+    GTEST_SKIP() << "kills a forked copy of the test while it saves; Windows has no fork";
+}
+#else
 TEST_P(CrashSafeSave, KilledWhileSavingLeavesOneWholeFile) {
     const Writer& w = GetParam();
     const std::string bytes[2] = {saved_bytes(w, 0), saved_bytes(w, 1)};
@@ -200,6 +217,7 @@ TEST_P(CrashSafeSave, KilledWhileSavingLeavesOneWholeFile) {
     w.save(dir.path(), 1);
     EXPECT_TRUE(test::read_text(file) == bytes[1]);
 }
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Writers, CrashSafeSave, ::testing::ValuesIn(writers()),
                          [](const auto& i) { return std::string(i.param.name); });
