@@ -23,7 +23,7 @@ fs::path cli() {
 TEST(CliNames, BuildAndCheckAnAccentedFolder) {
     test::TempDir dir;
     const std::string name = "Hall B Caf\xC3\xA9";
-    const fs::path conf = dir / utf8_path(name);
+    const fs::path conf = dir.path() / utf8_path(name);
     fs::copy(test::fixtures_dir() / "image_full", conf, fs::copy_options::recursive);
     const std::string conf_text = utf8_text(conf);
 

@@ -2,6 +2,9 @@
 #include <winhttp.h>
 
 #include <algorithm>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include "platform/http_client.h"
 #include "platform/win_text.h"
@@ -40,12 +43,8 @@ bool set_timeouts(HINTERNET h, Clock::time_point deadline) {
     return ::WinHttpSetTimeouts(h, ms, ms, ms, ms) != FALSE;
 }
 
-}  // namespace
-
-WinHttpGetter::WinHttpGetter(HttpLimits limits) : limits_(limits) {}
-
-std::string WinHttpGetter::get(const std::string& url) {
-    const auto deadline = Clock::now() + limits_.time_limit;
+// One whole exchange; every failure gives "".
+std::string exchange(const std::string& url, const HttpLimits& limits, Clock::time_point deadline) {
     std::wstring wide_url = win::widen(url);
     URL_COMPONENTS parts{};
     parts.dwStructSize = sizeof parts;
@@ -61,7 +60,7 @@ std::string WinHttpGetter::get(const std::string& url) {
     target.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
     if (target.empty()) target = L"/";
 
-    Handle session(::WinHttpOpen(L"Varnisto", limits_.no_proxy ? WINHTTP_ACCESS_TYPE_NO_PROXY : WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+    Handle session(::WinHttpOpen(L"Varnisto", limits.no_proxy ? WINHTTP_ACCESS_TYPE_NO_PROXY : WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
                                  WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
     if (!session || !set_timeouts(session.get(), deadline)) return {};
     Handle connection(::WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
@@ -91,10 +90,27 @@ std::string WinHttpGetter::get(const std::string& url) {
         DWORD got = 0;
         if (!::WinHttpReadData(request.get(), buffer, sizeof buffer, &got)) return {};
         if (got == 0) break;
-        if (body.size() + got > limits_.max_reply_bytes) return {};
+        if (body.size() + got > limits.max_reply_bytes) return {};
         body.append(buffer, got);
     }
     return body;
+}
+
+}  // namespace
+
+WinHttpGetter::WinHttpGetter(HttpLimits limits) : limits_(limits) {}
+
+std::string WinHttpGetter::get(const std::string& url) {
+    const auto deadline = Clock::now() + limits_.time_limit;
+    // WinHTTP's limits are per step, and not every implementation keeps them while waiting for
+    // a reply; so the exchange runs on a thread of its own, with its own copies, and is given up
+    // at the limit. A thread given up ends when WinHTTP's own limits end it.
+    auto task = std::make_shared<std::packaged_task<std::string()>>(
+        [url, limits = limits_, deadline] { return exchange(url, limits, deadline); });
+    std::future<std::string> reply = task->get_future();
+    std::thread([task] { (*task)(); }).detach();
+    if (reply.wait_until(deadline) != std::future_status::ready) return {};
+    return reply.get();
 }
 
 }  // namespace varnisto

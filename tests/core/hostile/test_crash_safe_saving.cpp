@@ -91,7 +91,7 @@ std::vector<Writer> writers() {
 }
 
 // The bytes each variant saves, taken from a save that works.
-std::string saved_bytes(const Writer& w, int variant) {
+[[maybe_unused]] std::string saved_bytes(const Writer& w, int variant) {  // used by the fork tests only
     test::TempDir d;
     w.save(d.path(), variant);
     return test::read_text(d / w.file);
@@ -164,7 +164,7 @@ TEST_P(CrashSafeSave, FullDiskKeepsTheOldFileAndNamesIt) {
 TEST_P(CrashSafeSave, FolderInPlaceOfTheFileIsReportedAndKept) {
     const Writer& w = GetParam();
     test::TempDir dir;
-    const fs::path file = dir / w.file;
+    const fs::path file = (dir / w.file).make_preferred();  // as the writer names it
     fs::create_directories(file);
     test::write_text(file / "keep", "kept");
     try {

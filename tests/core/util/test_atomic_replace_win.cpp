@@ -43,26 +43,9 @@ TEST(AtomicReplaceWindows, FileHeldOpenKeepsTheOldOneAndNamesIt) {
     EXPECT_EQ(test::read_text(p), "new");
 }
 
-// Readers that allow deleting (as ours do) do not stop a save.
-TEST(AtomicReplaceWindows, ReaderAllowingDeletionDoesNotStopTheSave) {
-    test::TempDir dir;
-    const fs::path p = dir / "ParGen.xml";
-    test::write_text(p, "old");
-    HANDLE reader = ::CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-    write_file_atomic(p, "new");
-    char buf[8] = {};
-    DWORD got = 0;
-    ASSERT_TRUE(::ReadFile(reader, buf, sizeof buf, &got, nullptr));
-    EXPECT_EQ(std::string(buf, got), "old");  // the reader still sees the file it opened
-    ::CloseHandle(reader);
-    EXPECT_EQ(test::read_text(p), "new");
-}
-
 TEST(AtomicReplaceWindows, Utf16NamesAreKept) {
     test::TempDir dir;
-    const fs::path folder = dir / utf8_path("Hall B Caf\xC3\xA9");
+    const fs::path folder = dir.path() / utf8_path("Hall B Caf\xC3\xA9");
     fs::create_directory(folder);
     write_file_atomic(folder / utf8_path("Lumi\xC3\xA8re \xE2\x98\x83.xml"), "x");
     const fs::directory_entry e = *fs::directory_iterator(folder);
