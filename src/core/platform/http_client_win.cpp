@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <future>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #include "platform/http_client.h"
@@ -108,7 +109,11 @@ std::string WinHttpGetter::get(const std::string& url) {
     auto task = std::make_shared<std::packaged_task<std::string()>>(
         [url, limits = limits_, deadline] { return exchange(url, limits, deadline); });
     std::future<std::string> reply = task->get_future();
-    std::thread([task] { (*task)(); }).detach();
+    try {
+        std::thread([task] { (*task)(); }).detach();
+    } catch (const std::system_error&) {
+        return {};  // no thread to be had: a failure like any other
+    }
     if (reply.wait_until(deadline) != std::future_status::ready) return {};
     return reply.get();
 }

@@ -59,15 +59,17 @@ TEST(ConfigurationNames, AccentedNameRoundTrips) {
     EXPECT_EQ(fs::file_size(image_path(made.path())), image::Image_Size);
 }
 
-// A name must stay one folder below PROJECTS: on Windows "C:x" names another drive's folder.
-TEST(ConfigurationNames, DriveNameIsRefused) {
+// A remembered name must stay one folder below PROJECTS: on Windows "C:x" names another drive.
+TEST(ConfigurationNames, DriveNameIsNeverActivated) {
     test::TempDir dir;
+    SharedState state;
+    state.set_app_path(dir.path());
+    Activate_Configuration(state, "C:x");
 #ifdef _WIN32
-    EXPECT_EQ(Create_Configuration(dir.path(), "C:x"), Entry_Name_Not_Created);
+    EXPECT_TRUE(state.Conf_Path.empty()) << state.Conf_Path;
     EXPECT_FALSE(is_plain_name("C:x"));
 #else
     // A colon is an ordinary character here.
-    EXPECT_EQ(Create_Configuration(dir.path(), "C:x"), 0);
-    EXPECT_TRUE(fs::is_directory(dir / "C:x"));
+    EXPECT_EQ(state.Conf_Path, state.Projects_Path / "C:x");
 #endif
 }

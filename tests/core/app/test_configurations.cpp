@@ -23,8 +23,11 @@ class NewConfigurationName : public ::testing::TestWithParam<NameCase> {};
 #ifdef _WIN32
 // Windows drops a final blank or dot from a folder's name: such a name cannot be made as typed.
 constexpr int Final_Blank_Or_Dot = Entry_Name_Not_Created;
+// A colon names a drive or a data stream there, never part of a folder's name.
+constexpr int Colon = Entry_Name_Not_Created;
 #else
 constexpr int Final_Blank_Or_Dot = 0;
+constexpr int Colon = 0;
 #endif
 
 int entries_in(const fs::path& dir) {
@@ -65,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"existing", "Existing", Entry_Name_Exists},
                       NameCase{"blank alone is a name", " ", Final_Blank_Or_Dot},
                       NameCase{"final dot", "Site.", Final_Blank_Or_Dot},
+                      NameCase{"colon", "Site:A", Colon},
                       NameCase{"a file of that name", "plainfile", Entry_Name_Not_Created},
                       NameCase{"too long for the file system", std::string(300, 'x'), Entry_Name_Not_Created},
                       NameCase{"dot", ".", Entry_Name_Not_Created},
