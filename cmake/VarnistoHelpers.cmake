@@ -38,6 +38,26 @@ function(varnisto_add_test)
   endif()
 endfunction()
 
+# Keeps the sources of list `var` that belong to this platform: a foo_win.cpp replaces foo.cpp
+# on Windows and is left out elsewhere.
+function(varnisto_platform_sources var)
+  set(_kept)
+  foreach(_f ${${var}})
+    get_filename_component(_abs ${_f} ABSOLUTE)
+    if(_f MATCHES "_win\\.cpp$")
+      if(WIN32)
+        list(APPEND _kept ${_f})
+      endif()
+    else()
+      string(REGEX REPLACE "\\.cpp$" "_win.cpp" _win ${_abs})
+      if(NOT (WIN32 AND EXISTS ${_win}))
+        list(APPEND _kept ${_f})
+      endif()
+    endif()
+  endforeach()
+  set(${var} ${_kept} PARENT_SCOPE)
+endfunction()
+
 # Library and program sources are listed by hand, not globbed: after a re-glob CMake 3.25 with
 # Ninja does not run automoc again (its stamp depends on CMakeLists.txt, not on the glob), so a
 # new Q_OBJECT header got no moc code and the link failed, unless scripts/build deleted the
@@ -64,6 +84,7 @@ function(varnisto_require_listed)
     list(APPEND _globs ${CMAKE_CURRENT_SOURCE_DIR}/${_p})
   endforeach()
   file(GLOB_RECURSE _present CONFIGURE_DEPENDS ${_globs})
+  varnisto_platform_sources(_present)  # the other platform's files are listed but not built
   set(_missing "")
   foreach(_f ${_present})
     if(NOT _f IN_LIST _listed)

@@ -7,6 +7,7 @@
 #include "cli_command.h"
 #include "image/project_check.h"
 #include "lang/string_table.h"
+#include "util/path_text.h"
 
 namespace varnisto::cli {
 
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 int check(const fs::path& folder, bool lenient, std::ostream& out, std::ostream& err) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        err << "varnisto-cli check: \"" << folder.string() << "\" is not a configuration folder\n";
+        err << "varnisto-cli check: \"" << utf8_text(folder) << "\" is not a configuration folder\n";
         return 1;
     }
     const StringTable texts;  // built-in English
@@ -41,7 +42,7 @@ const CommandRegistration check_reg{
          auto lenient = std::make_shared<bool>(false);
          sub.add_option("FOLDER", *folder, "configuration folder")->required();
          sub.add_flag("--lenient", *lenient, "print warnings as notes and exit 0 when only warnings are found");
-         return [folder, lenient](std::ostream& out, std::ostream& err) { return check(*folder, *lenient, out, err); };
+         return [folder, lenient](std::ostream& out, std::ostream& err) { return check(utf8_path(*folder), *lenient, out, err); };
      }}};
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "cli_command.h"
 #include "image/image_diff.h"
 #include "lang/string_table.h"
+#include "util/path_text.h"
 
 namespace varnisto::cli {
 
@@ -13,8 +14,8 @@ namespace {
 int diff(const std::string& a, const std::string& b, bool json, std::ostream& out, std::ostream& err) {
     std::vector<image::DiffLine> lines;
     try {
-        const image::DiffSide sa = image::load_diff_side(a);
-        const image::DiffSide sb = image::load_diff_side(b);
+        const image::DiffSide sa = image::load_diff_side(utf8_path(a));
+        const image::DiffSide sb = image::load_diff_side(utf8_path(b));
         lines = image::diff_configurations(sa, sb, StringTable());
     } catch (const std::exception& e) {
         err << "varnisto-cli diff: " << e.what() << "\n";

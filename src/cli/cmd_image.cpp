@@ -9,6 +9,7 @@
 #include "image/project_check.h"
 #include "lang/string_table.h"
 #include "util/atomic_file.h"
+#include "util/path_text.h"
 
 namespace varnisto::cli {
 
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 int build(const fs::path& folder, bool strict, std::ostream& out, std::ostream& err) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        err << "varnisto-cli build: \"" << folder.string() << "\" is not a configuration folder\n";
+        err << "varnisto-cli build: \"" << utf8_text(folder) << "\" is not a configuration folder\n";
         return 1;
     }
     const image::ImageFiles files = image::ImageFiles::in_folder(folder);
@@ -46,13 +47,13 @@ int build(const fs::path& folder, bool strict, std::ostream& out, std::ostream& 
     image::BuildResult result = image::Build_Image(files);
     image::Save_Image(folder, result.image);
     for (const std::string& w : result.warnings) err << "varnisto-cli build: warning: " << w << "\n";
-    out << image_path(folder).string() << ": " << result.requests << " requests, " << result.rules
+    out << utf8_text(image_path(folder)) << ": " << result.requests << " requests, " << result.rules
         << " rules, " << result.functions << " functions, " << result.enabled_devices << " enabled devices\n";
     return 0;
 }
 
 int inspect(const std::string& file, bool json, bool lenient, std::ostream& out, std::ostream& err) {
-    std::string bytes = read_file(file);
+    std::string bytes = read_file(utf8_path(file));
     std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     image::ImageReport report = image::inspect_image(data);
     out << (json ? image::report_json(report, file) : image::report_text(report, file));
@@ -85,7 +86,7 @@ const CommandRegistration build_reg{
          sub.add_option("FOLDER", *folder, "configuration folder (holding ParGen.xml and the other project files)")
              ->required();
          sub.add_flag("--strict", *strict, "refuse to build when varnisto-cli check would fail (warnings included)");
-         return [folder, strict](std::ostream& out, std::ostream& err) { return build(*folder, *strict, out, err); };
+         return [folder, strict](std::ostream& out, std::ostream& err) { return build(utf8_path(*folder), *strict, out, err); };
      }}};
 
 const CommandRegistration inspect_reg{

@@ -4,17 +4,18 @@
 #include "cli_command.h"
 #include "image/image_unpack.h"
 #include "util/atomic_file.h"
+#include "util/path_text.h"
 
 namespace varnisto::cli {
 
 namespace {
 
 int unpack(const std::string& image_file, const std::string& folder, std::ostream& out, std::ostream& err) {
-    const std::string bytes = read_file(image_file);
+    const std::string bytes = read_file(utf8_path(image_file));
     const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     image::UnpackResult r;
     try {
-        r = image::unpack_image(data, folder);
+        r = image::unpack_image(data, utf8_path(folder));
     } catch (const std::exception& e) {
         err << "varnisto-cli unpack: " << e.what() << "\n";
         return 1;

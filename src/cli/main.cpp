@@ -4,6 +4,7 @@
 
 #include "app/version.h"
 #include "cli_command.h"
+#include "platform/program.h"
 
 namespace varnisto::cli {
 
@@ -32,7 +33,10 @@ const std::vector<Command>& commands() { return registry(); }
 
 int main(int argc, char** argv) {
     using namespace varnisto::cli;
-    if (argc == 2 && std::string_view(argv[1]) == "help") {
+    varnisto::use_utf8_output();
+    // Parsed as UTF-8: on Windows argv holds the ANSI code page's rendering of the arguments.
+    std::vector<std::string> args = varnisto::program_arguments(argc, argv);
+    if (args.size() == 1 && args[0] == "help") {
         print_usage(std::cout);
         return 0;
     }
@@ -50,7 +54,8 @@ int main(int argc, char** argv) {
         subs.push_back({&c, sub, c.setup(*sub)});
     }
     try {
-        app.parse(argc, argv);
+        std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
+        app.parse(reversed);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
@@ -59,8 +64,8 @@ int main(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         auto chosen = std::find_if(subs.begin(), subs.end(), [](const Sub& s) { return s.app->parsed(); });
-        if (chosen == subs.end() && argc >= 2 && argv[1][0] != '-')
-            std::cerr << "varnisto-cli: unknown command \"" << argv[1] << "\"\n";
+        if (chosen == subs.end() && !args.empty() && !args[0].starts_with('-'))
+            std::cerr << "varnisto-cli: unknown command \"" << args[0] << "\"\n";
         else
             std::cerr << "varnisto-cli: " << e.what() << "\n";
         if (chosen != subs.end())

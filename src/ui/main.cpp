@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/workflow.h"
+#include "platform/program.h"
 #include "ui/main_window.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
@@ -8,8 +9,9 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     varnisto::MessageBoxPrompts prompts(varnisto::to_q(varnisto::program_title()));
-    varnisto::TFVarnistoreFirmWare FVarnistoreFirmWare(varnisto::path_from_q(QCoreApplication::applicationDirPath()),
-                                                       prompts);
+    std::filesystem::path app_path = varnisto::program_folder();
+    if (app_path.empty()) app_path = varnisto::path_from_q(QCoreApplication::applicationDirPath());
+    varnisto::TFVarnistoreFirmWare FVarnistoreFirmWare(app_path, prompts);
     FVarnistoreFirmWare.show();
     // For the start-up benchmark: quit once the main window is painted, as its baselines do.
     if (qEnvironmentVariableIsSet("VARNISTO_QUIT_WHEN_PAINTED")) {

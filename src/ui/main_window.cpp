@@ -61,7 +61,7 @@ TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path
       prompts_(prompts),
       context_{state_, texts_, prompts_} {
     open_url = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    http_ = std::make_shared<CurlHttpGetter>();
+    http_ = std::make_shared<SystemHttpGetter>();
     version_check = [this] { return Check_Version(*http_, state_.Maker_Web_Address, state_.SW_Code); };
 
     // Step 1: the string table is a member, built before anything else.

@@ -36,7 +36,7 @@ struct WaitCursor {
 }  // namespace
 
 TFSoftOptions::TFSoftOptions(AppContext& ctx, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), http_(std::make_shared<CurlHttpGetter>()) {
+    : QDialog(parent), ctx_(ctx), http_(std::make_shared<SystemHttpGetter>()) {
     setObjectName(QStringLiteral("FSoftOptions"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(dialog_font());
@@ -193,7 +193,7 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page) {
             continue;
         }
         L_L_[k]->setText(to_q(slot.name));
-        show_picture(I_L_[k], slot.picture.string());
+        show_picture(I_L_[k], utf8_text(slot.picture));
     }
 }
 

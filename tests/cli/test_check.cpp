@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "modbus/modbus_rules.h"
 #include "params/par_gen.h"
 #include "params/par_gen_check.h"
+#include "run_program.h"
 #include "test_files.h"
 
 using namespace varnisto;
@@ -30,26 +30,12 @@ struct CliRun {
     std::string err;
 };
 
-CliRun run_check(const std::string& folder_arg) {
-    test::TempDir io;
-    std::string command;
-    for (const std::string& part : {std::string("'"), cli(), std::string("' check "), folder_arg, std::string(" > '"),
-                                    (io / "out").string(), std::string("' 2> '"), (io / "err").string(),
-                                    std::string("'")})
-        command += part;
-    const int rc = std::system(command.c_str());
-    CliRun r;
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = test::read_text(io / "out");
-    r.err = test::read_text(io / "err");
-    return r;
-}
-
-std::string quoted(const fs::path& p) {
-    std::string q = "'";
-    q += p.string();
-    q += "'";
-    return q;
+// Runs varnisto-cli check with `args`, without a shell.
+CliRun run_check(const std::vector<std::string>& args) {
+    std::vector<std::string> all{"check"};
+    all.insert(all.end(), args.begin(), args.end());
+    const test::ProgramRun p = test::run_program(cli(), all);
+    return {p.code, p.out, p.err};
 }
 
 std::string fixture(const char* name) { return test::read_text(test::fixtures_dir() / "image_full" / name); }
@@ -119,7 +105,7 @@ TEST_P(CliCheck, PrintsEachChecksFirstFailureOrOK) {
     test::TempDir dir;
     for (const auto& [name, content] : c.files) test::write_text(dir / name, content);
 
-    const CliRun r = run_check(quoted(dir.path()));
+    const CliRun r = run_check({dir.path().string()});
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
     expect_line(r.out, "Parameters", c.params, dir.path());
     expect_line(r.out, "DALI", c.dali, dir.path());
@@ -160,11 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CliCheckUsage, RefusesAMissingFolderAndWrongArguments) {
     ASSERT_FALSE(cli().empty()) << "VARNISTO_CLI is not set";
     test::TempDir dir;
-    const CliRun missing = run_check(quoted(dir / "nowhere"));
+    const CliRun missing = run_check({(dir / "nowhere").string()});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("nowhere"), std::string::npos) << missing.err;
-    EXPECT_EQ(run_check("").status, 2);
-    EXPECT_EQ(run_check("a b").status, 2);
+    EXPECT_EQ(run_check({}).status, 2);
+    EXPECT_EQ(run_check({"a", "b"}).status, 2);
 }
 
 }  // namespace

@@ -1,16 +1,11 @@
 // varnisto-cli build and inspect, run as a user would.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <fcntl.h>
 
 #include "image/image_builder.h"
+#include "run_program.h"
 #include "test_files.h"
-
-extern char** environ;
 
 using namespace varnisto;
 namespace fs = std::filesystem;
@@ -25,33 +20,12 @@ struct CliRun {
 
 // Runs varnisto-cli with `args`, without a shell, capturing both outputs.
 CliRun run_cli(const std::vector<std::string>& args) {
-    const char* cli = std::getenv("VARNISTO_CLI");
 #ifdef VARNISTO_CLI_PATH
-    if (!cli) cli = VARNISTO_CLI_PATH;
+    const test::ProgramRun p = test::run_program(test::cli_program(VARNISTO_CLI_PATH), args);
+#else
+    const test::ProgramRun p = test::run_program(test::cli_program(), args);
 #endif
-    if (!cli) throw std::runtime_error("VARNISTO_CLI is not set");
-    test::TempDir io;
-    fs::path out = io / "out", err = io / "err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all{cli};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, cli, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) throw std::runtime_error("cannot start varnisto-cli");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    CliRun r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = test::read_text(out);
-    r.err = test::read_text(err);
-    return r;
+    return {p.code, p.out, p.err};
 }
 
 // A copy of the hand-written full configuration.

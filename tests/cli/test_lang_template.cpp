@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lang/string_table.h"
+#include "run_program.h"
 #include "test_files.h"
 
 using namespace varnisto;
@@ -16,14 +17,11 @@ std::string cli() {
     return p ? p : "";
 }
 
-// Runs the command line with its output sent to `out`; returns the exit status.
-int run_to_file(const std::string& args, const std::filesystem::path& out) {
-    std::string command;
-    for (const std::string& part : {std::string("'"), cli(), std::string("' "), args, std::string(" > '"), out.string(),
-                                    std::string("'")}) {
-        command += part;
-    }
-    return std::system(command.c_str());
+// Runs varnisto-cli with `args`, its output sent to `out`; returns the exit status.
+int run_to_file(const std::vector<std::string>& args, const std::filesystem::path& out) {
+    const test::ProgramRun r = test::run_program(cli(), args);
+    test::write_text(out, r.out);
+    return r.code;
 }
 
 }  // namespace
@@ -32,7 +30,7 @@ TEST(LangTemplate, OutputLoadsBackToTheBuiltInTable) {
     ASSERT_FALSE(cli().empty()) << "VARNISTO_CLI is not set";
     test::TempDir dir;
     auto file = dir / "English.lng";
-    ASSERT_EQ(run_to_file("lang-template", file), 0);
+    ASSERT_EQ(run_to_file({"lang-template"}, file), 0);
     std::string text = test::read_text(file);
     ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_NE(text.find("STR 0009 = \xC2\xB6None Configuration Opened \xC2\xB6\r\n"), std::string::npos);
@@ -49,5 +47,5 @@ TEST(LangTemplate, OutputLoadsBackToTheBuiltInTable) {
 
 TEST(LangTemplate, RefusesArguments) {
     test::TempDir dir;
-    EXPECT_NE(run_to_file("lang-template extra 2>/dev/null", dir / "out"), 0);
+    EXPECT_NE(run_to_file({"lang-template", "extra"}, dir / "out"), 0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -31,7 +32,11 @@ private:
     void serve();
 
     std::string reply_;
+#ifdef _WIN32
+    std::uintptr_t listen_socket_ = 0;  // a SOCKET
+#else
     int listen_fd_ = -1;
+#endif
     int port_ = 0;
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/path_text.h"
+
 namespace varnisto::test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
@@ -13,7 +15,7 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / utf8_path(name); }
 
 private:
     std::filesystem::path path_;

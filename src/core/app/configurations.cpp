@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "formats/project_files.h"
+#include "util/path_text.h"
 #include "util/text.h"
 
 namespace varnisto {
@@ -16,7 +17,7 @@ int Create_Configuration(const std::filesystem::path& projects_path, const std::
     // A folder whose name starts with "." is hidden and never listed by Open: refuse it rather
     // than make a configuration the program cannot find again.
     if (name.front() == '.') return Entry_Name_Not_Created;
-    const fs::path folder = projects_path / name;
+    const fs::path folder = projects_path / utf8_path(name);
     std::error_code ec;
     if (fs::is_directory(folder, ec)) return Entry_Name_Exists;
     // create_directory also answers false without error when a file of that name exists.
@@ -29,7 +30,7 @@ int Create_Configuration(const std::filesystem::path& projects_path, const std::
 
 void Activate_Configuration(SharedState& state, const std::string& name) {
     state.Conf_Name = name;
-    state.Conf_Path = is_plain_name(name) ? state.Projects_Path / name : std::filesystem::path();
+    state.Conf_Path = is_plain_name(name) ? state.Projects_Path / utf8_path(name) : std::filesystem::path();
     state.Set_Files();
 }
 
@@ -43,7 +44,7 @@ std::vector<std::string> Load_Existing_Configuration(const std::filesystem::path
         if (ec) break;
         std::error_code type_ec;
         if (!it->is_directory(type_ec)) continue;
-        std::string name = it->path().filename().string();
+        std::string name = utf8_text(it->path().filename());
         // Hidden folders are the ones whose name starts with a dot ("." and ".." included).
         if (name.empty() || name.front() == '.') continue;
         names.push_back(std::move(name));
@@ -70,8 +71,8 @@ int Search_Open_Conf(const std::vector<std::string>& SL, const std::string& name
 std::string active_configuration_name(const SharedState& state) {
     if (state.Conf_Path.empty()) return {};
     std::filesystem::path rel = state.Conf_Path.lexically_relative(state.Projects_Path);
-    if (rel.empty() || rel.native().front() == '.') return state.Conf_Path.filename().string();
-    return rel.string();
+    if (rel.empty() || rel.native().front() == '.') return utf8_text(state.Conf_Path.filename());
+    return utf8_text(rel);
 }
 
 }  // namespace varnisto

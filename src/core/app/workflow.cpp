@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "app/version.h"
+#include "util/path_text.h"
 #include "util/text.h"
 
 namespace varnisto {
@@ -18,7 +19,7 @@ void Restore_Last_Configuration(SharedState& state) {
     state.Conf_Path.clear();
     // A remembered name is outside input: never let it lead out of PROJECTS.
     if (!is_plain_name(state.Conf_Name)) return;
-    std::filesystem::path folder = state.Projects_Path / state.Conf_Name;
+    std::filesystem::path folder = state.Projects_Path / utf8_path(state.Conf_Name);
     std::error_code ec;
     if (std::filesystem::is_directory(folder, ec)) state.Conf_Path = folder;
 }

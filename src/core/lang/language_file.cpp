@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "util/atomic_file.h"
+#include "util/path_text.h"
 #include "util/errors.h"
 #include "util/int_text.h"
 #include "util/names.h"
@@ -155,7 +156,7 @@ void Load_Language(StringTable& table, const std::filesystem::path& language_pat
     table.Fill_Default_Texts();
     std::error_code ec;
     if (is_plain_name(language_name)) {
-        std::filesystem::path file = language_path / (language_name + ".lng");
+        std::filesystem::path file = language_path / utf8_path(language_name + ".lng");
         if (std::filesystem::is_regular_file(file, ec)) {
             table.Load_Language_File(file);
             return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "util/path_text.h"
 #include "util/text.h"
 
 namespace varnisto {
@@ -52,7 +53,7 @@ std::string lang_name_at(const std::vector<std::string>& list, int page, int slo
 }
 
 fs::path lang_picture(const fs::path& language_path, const std::string& name) {
-    fs::path own = language_path / (name + ".bmp");
+    fs::path own = language_path / utf8_path(name + ".bmp");
     if (is_plain_file(own)) return own;
     fs::path fallback = language_path / "DefaultFlag.bmp";
     if (is_plain_file(fallback)) return fallback;

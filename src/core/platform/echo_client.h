@@ -21,7 +21,7 @@ public:
 };
 
 // The way the ICMP client got its last request out.
-enum class IcmpMethod { None, DatagramSocket, RawSocket, PingProgram };
+enum class IcmpMethod { None, DatagramSocket, RawSocket, PingProgram, IcmpHelper };
 
 // What the ICMP client may use, in the order it tries them.
 struct IcmpEchoOptions {
@@ -35,6 +35,8 @@ struct IcmpEchoOptions {
 
 // Our own ICMP echo client for Linux: an ICMP datagram socket, else a raw socket, else the
 // system's ping program; with none of them usable it raises an error that says how to allow it.
+// On Windows it is the system's ICMP helper (IcmpSendEcho), which needs no right; the choice
+// of sockets and program in the options has no meaning there.
 class IcmpEchoClient : public EchoClient {
 public:
     explicit IcmpEchoClient(IcmpEchoOptions options = {});
@@ -49,6 +51,7 @@ private:
     IcmpMethod last_method_ = IcmpMethod::None;
 };
 
+#ifndef _WIN32
 // Arguments (program name first) that run the ping program for one echo to `host`.
 // Throws VarnistoError for an empty host or one that begins with "-", which ping would
 // take for an option.
@@ -56,5 +59,6 @@ std::vector<std::string> ping_program_arguments(const std::string& program, cons
 
 // The Internet checksum (one's complement sum of 16-bit words) of `size` bytes.
 std::uint16_t icmp_checksum(const std::uint8_t* bytes, std::size_t size);
+#endif
 
 }  // namespace varnisto

@@ -14,7 +14,7 @@ public:
     virtual std::string get(const std::string& url) = 0;
 };
 
-// Limits of a CurlHttpGetter.
+// Limits of the HTTP clients below.
 struct HttpLimits {
     // Whole exchange, connection included: a dead server must not freeze the window for ever.
     std::chrono::milliseconds time_limit{10000};
@@ -24,6 +24,20 @@ struct HttpLimits {
     bool no_proxy = false;
 };
 
+#ifdef _WIN32
+// HttpGetter over WinHTTP, with the same rules: HTTP/1.0, no redirects followed, only 2xx
+// replies count, the limits above.
+class WinHttpGetter : public HttpGetter {
+public:
+    explicit WinHttpGetter(HttpLimits limits = {});
+    std::string get(const std::string& url) override;
+
+private:
+    HttpLimits limits_;
+};
+// The platform's own client.
+using SystemHttpGetter = WinHttpGetter;
+#else
 // HttpGetter over libcurl: HTTP/1.0, no redirects followed, only 2xx replies count.
 class CurlHttpGetter : public HttpGetter {
 public:
@@ -33,5 +47,8 @@ public:
 private:
     HttpLimits limits_;
 };
+// The platform's own client.
+using SystemHttpGetter = CurlHttpGetter;
+#endif
 
 }  // namespace varnisto

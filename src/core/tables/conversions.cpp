@@ -1,7 +1,9 @@
 #include "tables/conversions.h"
 
+#ifndef _WIN32  // Get_Decimal_Separator for Windows is in platform/decimal_separator_win.cpp
 #include <langinfo.h>
 #include <locale.h>
+#endif
 
 #include <charconv>
 #include <cmath>
@@ -54,6 +56,7 @@ std::optional<std::string> canonical_ipv4(std::string_view text) {
     return out;
 }
 
+#ifndef _WIN32
 char Get_Decimal_Separator() {
     char sep = ',';
     locale_t loc = ::newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
@@ -64,6 +67,7 @@ char Get_Decimal_Separator() {
     }
     return sep;
 }
+#endif
 
 FloatRead Text_To_Float(std::string_view text, char separator) {
     FloatRead r;

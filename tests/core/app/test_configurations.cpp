@@ -20,6 +20,16 @@ void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
 
 class NewConfigurationName : public ::testing::TestWithParam<NameCase> {};
 
+#ifdef _WIN32
+// Windows drops a final blank or dot from a folder's name: such a name cannot be made as typed.
+constexpr int Final_Blank_Or_Dot = Entry_Name_Not_Created;
+// A colon names a drive or a data stream there, never part of a folder's name.
+constexpr int Colon = Entry_Name_Not_Created;
+#else
+constexpr int Final_Blank_Or_Dot = 0;
+constexpr int Colon = 0;
+#endif
+
 int entries_in(const fs::path& dir) {
     int n = 0;
     for (auto& e : fs::directory_iterator(dir)) { (void)e; ++n; }
@@ -53,10 +63,12 @@ TEST_P(NewConfigurationName, RefusalsInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NewConfigurationName,
     ::testing::Values(NameCase{"plain", "Site A", 0},
-                      NameCase{"blanks kept as typed", " Site B ", 0},
+                      NameCase{"blanks kept as typed", " Site B ", Final_Blank_Or_Dot},
                       NameCase{"empty", "", Entry_Name_Empty},
                       NameCase{"existing", "Existing", Entry_Name_Exists},
-                      NameCase{"blank alone is a name", " ", 0},
+                      NameCase{"blank alone is a name", " ", Final_Blank_Or_Dot},
+                      NameCase{"final dot", "Site.", Final_Blank_Or_Dot},
+                      NameCase{"colon", "Site:A", Colon},
                       NameCase{"a file of that name", "plainfile", Entry_Name_Not_Created},
                       NameCase{"hidden, never listed", ".cfg", Entry_Name_Not_Created},
                       NameCase{"hidden, blank after the dot", ". ", Entry_Name_Not_Created},
@@ -78,9 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NewConfiguration, LetterCaseFollowsTheFileSystem) {
     test::TempDir app;
     fs::create_directory(app / "Site");
+#ifdef _WIN32
+    // Windows compares names without regard to letter case: it is the same folder.
+    EXPECT_EQ(Create_Configuration(app.path(), "SITE"), Entry_Name_Exists);
+#else
     // Case-sensitive here: a name differing only in case is another folder.
     EXPECT_EQ(Create_Configuration(app.path(), "SITE"), 0);
     EXPECT_EQ(Create_Configuration(app.path(), "SITE"), Entry_Name_Exists);
+#endif
 }
 
 TEST(NewConfiguration, MissingProjectsFolderCannotBeCreatedInto) {

@@ -92,7 +92,7 @@ class CheckVersionReply : public ::testing::TestWithParam<ReplyCase> {};
 TEST_P(CheckVersionReply, AgainstALocalServer) {
     const ReplyCase& c = GetParam();
     test::LocalHttpServer server(test::LocalHttpServer::reply_with(c.status, c.body));
-    CurlHttpGetter http(local_limits());
+    SystemHttpGetter http(local_limits());
     EXPECT_EQ(Check_Version(http, server.base_url(), "QC31590"), c.expected);
 
     const auto requests = server.requests();
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CheckVersion, AServerThatNeverAnswersEndsAtTheTimeLimit) {
     test::LocalHttpServer server("");
-    CurlHttpGetter http(local_limits(milliseconds(400)));
+    SystemHttpGetter http(local_limits(milliseconds(400)));
     const auto t0 = steady_clock::now();
     EXPECT_FALSE(Check_Version(http, server.base_url(), "QC31590"));
     const auto waited = steady_clock::now() - t0;
@@ -131,7 +131,7 @@ TEST(CheckVersion, NobodyListeningGivesFalse) {
         test::LocalHttpServer server("");
         url = server.base_url();
     }  // the port is closed again
-    CurlHttpGetter http(local_limits());
+    SystemHttpGetter http(local_limits());
     EXPECT_FALSE(Check_Version(http, url, "QC31590"));
 }
 
@@ -140,9 +140,9 @@ TEST(HttpGet, AReplyBeyondTheSizeLimitIsAFailure) {
     test::LocalHttpServer server(test::LocalHttpServer::reply_with(200, body));
     HttpLimits limits = local_limits();
     limits.max_reply_bytes = 1000;
-    CurlHttpGetter small(limits);
+    SystemHttpGetter small(limits);
     EXPECT_EQ(small.get(server.base_url() + "/x"), "");
-    CurlHttpGetter big(local_limits());
+    SystemHttpGetter big(local_limits());
     EXPECT_EQ(big.get(server.base_url() + "/x"), body);
 }
 

@@ -2,9 +2,11 @@
 // full disk, a folder where the file should be, or the process killed while saving. The old
 // file must stay whole (or the new one be there whole), and a failure must name the file.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <csignal>
@@ -86,7 +88,7 @@ std::vector<Writer> writers() {
 }
 
 // The bytes each variant saves, taken from a save that works.
-std::string saved_bytes(const Writer& w, int variant) {
+[[maybe_unused]] std::string saved_bytes(const Writer& w, int variant) {  // used by the fork tests only
     test::TempDir d;
     w.save(d.path(), variant);
     return test::read_text(d / w.file);
@@ -101,6 +103,7 @@ int files_in(const fs::path& dir) {
     return n;
 }
 
+#ifndef _WIN32
 // Runs `body` in a child process; returns its exit status (-1 when it did not exit).
 int in_child(const std::function<int()>& body) {
     const pid_t pid = ::fork();
@@ -119,9 +122,16 @@ int in_child(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+#endif
+
 class CrashSafeSave : public ::testing::TestWithParam<Writer> {};
 
 // The file-size limit stands in for a full disk (and, unlike permissions, holds for root).
+#ifdef _WIN32
+TEST_P(CrashSafeSave, FullDiskKeepsTheOldFileAndNamesIt) {
+    GTEST_SKIP() << "needs fork and a file-size limit (setrlimit), which Windows lacks";
+}
+#else
 TEST_P(CrashSafeSave, FullDiskKeepsTheOldFileAndNamesIt) {
     const Writer& w = GetParam();
     test::TempDir dir;
@@ -146,10 +156,12 @@ TEST_P(CrashSafeSave, FullDiskKeepsTheOldFileAndNamesIt) {
     EXPECT_EQ(files_in(file.parent_path()), 1) << "a temporary file was left behind";
 }
 
+#endif
+
 TEST_P(CrashSafeSave, FolderInPlaceOfTheFileIsReportedAndKept) {
     const Writer& w = GetParam();
     test::TempDir dir;
-    const fs::path file = dir / w.file;
+    const fs::path file = (dir / w.file).make_preferred();  // as the writer names it
     fs::create_directories(file);
     test::write_text(file / "keep", "kept");
     try {
@@ -165,6 +177,11 @@ TEST_P(CrashSafeSave, FolderInPlaceOfTheFileIsReportedAndKept) {
 
 // A process killed at any moment while saving leaves either the old or the new file whole,
 // never a mixture or a cut; a temporary file it leaves does not disturb the next save.
+#ifdef _WIN32
+TEST_P(CrashSafeSave, KilledWhileSavingLeavesOneWholeFile) {
+    GTEST_SKIP() << "kills a forked copy of the test while it saves; Windows has no fork";
+}
+#else
 TEST_P(CrashSafeSave, KilledWhileSavingLeavesOneWholeFile) {
     const Writer& w = GetParam();
     const std::string bytes[2] = {saved_bytes(w, 0), saved_bytes(w, 1)};
@@ -197,6 +214,7 @@ TEST_P(CrashSafeSave, KilledWhileSavingLeavesOneWholeFile) {
     w.save(dir.path(), 1);
     EXPECT_TRUE(test::read_text(file) == bytes[1]);
 }
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Writers, CrashSafeSave, ::testing::ValuesIn(writers()),
                          [](const auto& i) { return std::string(i.param.name); });

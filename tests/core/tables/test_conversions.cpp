@@ -73,6 +73,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextToFloat,
                                            FloatCase{"1e99", '.', false, 1.0f},
                                            FloatCase{".", '.', false, 1.0f}));
 
+#ifdef _WIN32
+TEST(DecimalSeparator, FollowsLocaleEnvironment) {
+    GTEST_SKIP() << "the locale comes from the user's regional settings on Windows, not from LC_ALL";
+}
+#else
 TEST(DecimalSeparator, FollowsLocaleEnvironment) {
     const char* old = std::getenv("LC_ALL");
     std::string saved = old ? old : "";
@@ -83,6 +88,7 @@ TEST(DecimalSeparator, FollowsLocaleEnvironment) {
     EXPECT_EQ(Get_Decimal_Separator(), ',');
     if (old) ::setenv("LC_ALL", saved.c_str(), 1); else ::unsetenv("LC_ALL");
 }
+#endif
 
 // The address the update goes to is read as four decimal numbers and nothing else: a system
 // resolver would take "010" for octal 8 and a name for a DNS query.

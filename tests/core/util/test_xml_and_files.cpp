@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 
@@ -25,7 +27,12 @@ TEST(AtomicFile, ReplacesWholeAndLeavesNoTemporary) {
 }
 
 TEST(AtomicFile, FailureKeepsOldFileAndNamesIt) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a folder's permissions do not stop writing into it on Windows "
+                    "(test_atomic_replace_win covers a refused replace)";
+#else
     if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+#endif
     test::TempDir dir;
     auto sub = dir / "ro";
     std::filesystem::create_directory(sub);
@@ -111,6 +118,11 @@ TEST(Xml, ReadsUtf16WithByteOrderMark) {
 }
 
 // A write that fails midway (the file-size limit stands in for a full disk, and works for root).
+#ifdef _WIN32
+TEST(AtomicFile, WriteFailingMidwayKeepsOldFileWhole) {
+    GTEST_SKIP() << "needs fork and a file-size limit (setrlimit), which Windows lacks";
+}
+#else
 TEST(AtomicFile, WriteFailingMidwayKeepsOldFileWhole) {
     test::TempDir dir;
     auto p = dir / "bank.bin";
@@ -138,3 +150,4 @@ TEST(AtomicFile, WriteFailingMidwayKeepsOldFileWhole) {
     for (auto& e : std::filesystem::directory_iterator(dir.path())) { (void)e; ++files; }
     EXPECT_EQ(files, 1) << "temporary file left behind";
 }
+#endif

@@ -1,0 +1,45 @@
+#include <windows.h>
+#include <shellapi.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
+#include "platform/program.h"
+#include "platform/win_text.h"
+
+namespace varnisto {
+
+std::filesystem::path program_folder() {
+    // Long names can pass MAX_PATH: grow the buffer until the whole name fits.
+    std::wstring name(MAX_PATH, L'\0');
+    while (true) {
+        const DWORD n = ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (n == 0) return {};
+        if (n < name.size()) {
+            name.resize(n);
+            break;
+        }
+        if (name.size() >= 32768) return {};
+        name.resize(name.size() * 2);
+    }
+    return std::filesystem::path(name).parent_path();
+}
+
+std::vector<std::string> program_arguments(int argc, char** argv) {
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (wide == nullptr) return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+    std::vector<std::string> args;
+    for (int i = 1; i < count; ++i) args.push_back(win::narrow(wide[i]));
+    ::LocalFree(wide);
+    return args;
+}
+
+void use_utf8_output() {
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
+    ::SetConsoleOutputCP(CP_UTF8);
+}
+
+}  // namespace varnisto

@@ -1,0 +1,106 @@
+#include <windows.h>
+
+#include <fstream>
+#include <random>
+#include <utility>
+#include <sstream>
+#include <string>
+
+#include "platform/win_text.h"
+#include "util/atomic_file.h"
+#include "util/errors.h"
+#include "util/path_text.h"
+
+namespace varnisto {
+
+namespace {
+
+[[noreturn]] void fail(const std::filesystem::path& path, const std::string& what, DWORD err) {
+    throw VarnistoError("Cannot write \"" + utf8_text(path) + "\": " + what + " (" + win::error_text(err) + ")");
+}
+
+SyncStep& sync_step() {
+    static SyncStep step;
+    return step;
+}
+
+std::wstring temp_suffix() {
+    static std::mt19937_64 rng{std::random_device{}()};
+    std::wostringstream os;
+    os << L".tmp" << ::GetCurrentProcessId() << L"." << std::hex << rng();
+    return os.str();
+}
+
+}  // namespace
+
+void write_file_atomic(const std::filesystem::path& path, std::string_view data, Durability durability) {
+    std::filesystem::path tmp = path;
+    tmp += temp_suffix();
+    // Not shared while it is written; CREATE_NEW never takes over a file that exists.
+    HANDLE file = ::CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) fail(path, "cannot create a temporary file", ::GetLastError());
+    auto give_up = [&](const std::string& what) {
+        const DWORD err = ::GetLastError();
+        ::CloseHandle(file);
+        ::DeleteFileW(tmp.c_str());
+        fail(path, what, err);
+    };
+    const char* p = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 30));
+        DWORD written = 0;
+        if (!::WriteFile(file, p, chunk, &written, nullptr) || written == 0) give_up("write failed");
+        p += written;
+        left -= written;
+    }
+    if (durability == Durability::Flushed) {
+        // A test's step sees which saves are flushed; it gets no POSIX descriptor here.
+        if (const SyncStep& step = sync_step()) {
+            if (int err = step(-1, path); err != 0) {
+                ::SetLastError(static_cast<DWORD>(ERROR_WRITE_FAULT));
+                give_up("flush failed");
+            }
+        } else if (!::FlushFileBuffers(file)) {
+            give_up("flush failed");
+        }
+    }
+    if (!::CloseHandle(file)) {
+        const DWORD err = ::GetLastError();
+        ::DeleteFileW(tmp.c_str());
+        fail(path, "close failed", err);
+    }
+    // One rename within the folder: readers see the old file or the new one. It fails, and
+    // the old file stays, when the target is a folder, read-only or held open by a program
+    // that did not allow deleting it.
+    if (!::MoveFileExW(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD err = ::GetLastError();
+        ::DeleteFileW(tmp.c_str());
+        fail(path, "cannot replace the file", err);
+    }
+}
+
+SyncStep set_sync_step(SyncStep step) { return std::exchange(sync_step(), std::move(step)); }
+
+std::string read_file(const std::filesystem::path& path, std::uintmax_t limit) {
+    namespace fs = std::filesystem;
+    auto refuse = [&](const std::string& why) -> std::string {
+        throw VarnistoError("Cannot read \"" + utf8_text(path) + "\": " + why);
+    };
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (ec || st.type() == fs::file_type::not_found) refuse("no such file");
+    if (st.type() == fs::file_type::directory) refuse("it is a folder, not a file");
+    if (st.type() != fs::file_type::regular) refuse("it is not a regular file");
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) refuse(ec.message());
+    if (size > limit) refuse("it is larger than " + std::to_string(limit >> 20) + " MiB");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) refuse("cannot open it");
+    std::string data(static_cast<std::size_t>(size), '\0');
+    in.read(data.data(), static_cast<std::streamsize>(size));
+    if (in.gcount() != static_cast<std::streamsize>(size)) refuse("read failed");
+    return data;
+}
+
+}  // namespace varnisto
