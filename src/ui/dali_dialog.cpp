@@ -41,6 +41,9 @@ TFDALI_Access::TFDALI_Access(AppContext& ctx, QWidget* parent)
     frame_texts_ = {Text_Discard_Changes, Text_Empty_Row};
     build_tables();
     build_menus();
+    enable_exchange(Page_Select_Device, exchange::TableId::Devices);
+    enable_exchange(Page_Set_Access, exchange::TableId::Access);
+    enable_exchange(Page_Functions, exchange::TableId::Functions);
     Set_Lang();
     tabs_->setCurrentIndex(Page_Select_Device);
     Set_Buttons();

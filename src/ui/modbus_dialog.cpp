@@ -23,6 +23,8 @@ TFSetAccess::TFSetAccess(AppContext& ctx, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     set_one_copy_for_all_tables(true);
+    enable_exchange(0, exchange::TableId::Read);
+    enable_exchange(1, exchange::TableId::Write);
     resize(956, 337);
     Set_Lang();
 }

@@ -1,16 +1,26 @@
 #include "ui/rule_table_dialog.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <set>
 #include <utility>
 
+#include "exchange/grid_exchange.h"
+#include "tables/conversions.h"
+#include "ui/file_chooser.h"
+#include "ui/grid/grid_model.h"
 #include "ui/grid/grid_view.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
+#include "util/atomic_file.h"
 
 namespace varnisto {
 
@@ -275,6 +285,148 @@ void RuleTableDialog::paste_row() {
                                 ? Grid_Paste_Row_Chk(paste_prompts(ctx_), ctx_.state.Row_Clipboard, t->grid, row, copied)
                                 : Grid_Paste_Row(paste_prompts(ctx_), ctx_.state.Row_Clipboard, t->grid, row, copied, t->spec.scope);
         if (pasted) t->view->refresh();
+    });
+}
+
+// ---- spreadsheet exchange of the table on screen ----
+
+void RuleTableDialog::enable_exchange(int tab, exchange::TableId id) {
+    if (exchange_tabs_.size() < tables_.size()) exchange_tabs_.resize(tables_.size());
+    GridView* v = view(tab);
+    ExchangeTab ex{id, {}};
+    const std::pair<const char*, QKeySequence> actions[] = {
+        {"Act_Export_CSV", QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {"Act_Import_CSV", QKeySequence(Qt::CTRL | Qt::Key_I)},
+        {"Act_Copy_Rows", QKeySequence(QKeySequence::Copy)},
+        {"Act_Paste_Rows", QKeySequence(QKeySequence::Paste)},
+    };
+    void (RuleTableDialog::*handlers[])() = {&RuleTableDialog::export_table, &RuleTableDialog::import_table,
+                                          &RuleTableDialog::copy_rows_to_clipboard,
+                                          &RuleTableDialog::paste_rows_from_clipboard};
+    for (std::size_t i = 0; i < std::size(actions); ++i) {
+        auto* a = new QAction(v);
+        a->setObjectName(QString::fromLatin1(actions[i].first));
+        a->setShortcut(actions[i].second);
+        // Only while this grid has the focus; a cell editor's own Copy and Paste win over these.
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(a, &QAction::triggered, this, handlers[i]);
+        v->addAction(a);
+        ex.actions.push_back(a);
+    }
+    exchange_tabs_[static_cast<size_t>(tab)] = std::move(ex);
+    v->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(v, &QWidget::customContextMenuRequested, this, [this, tab](const QPoint& pos) { show_exchange_menu(tab, pos); });
+}
+
+void RuleTableDialog::show_exchange_menu(int tab, const QPoint& pos) {
+    const auto& ex = exchange_tabs_.at(static_cast<size_t>(tab));
+    if (!ex) return;
+    // Captions from the string table as it is now, so a change of language needs nothing more.
+    const int entries[] = {exchange::Text_Menu_Export, exchange::Text_Menu_Import, exchange::Text_Menu_Copy_Rows,
+                           exchange::Text_Menu_Paste_Rows};
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("PM_Exchange"));
+    for (std::size_t i = 0; i < ex->actions.size(); ++i) {
+        ex->actions[i]->setText(to_q(ctx_.texts[entries[i]]));
+        menu.addAction(ex->actions[i]);
+        if (i == 1) menu.addSeparator();
+    }
+    GridView* v = view(tab);
+    menu.exec(v->viewport()->mapToGlobal(pos));
+}
+
+void RuleTableDialog::set_file_chooser(FileChooser* chooser) { file_chooser_ = chooser; }
+
+std::optional<exchange::TableId> RuleTableDialog::exchange_target() const {
+    const int tab = current_tab();
+    if (tab < 0 || tab >= static_cast<int>(exchange_tabs_.size()) || !exchange_tabs_[static_cast<size_t>(tab)])
+        return std::nullopt;
+    return exchange_tabs_[static_cast<size_t>(tab)]->id;
+}
+
+exchange::ProjectTables RuleTableDialog::collect_exchange() const {
+    exchange::ProjectTables t;
+    for (std::size_t i = 0; i < exchange_tabs_.size(); ++i)
+        if (exchange_tabs_[i]) exchange::collect_grid(exchange_tabs_[i]->id, tables_[i]->grid, t);
+    return t;
+}
+
+void RuleTableDialog::fill_exchange(exchange::TableId id, const exchange::ProjectTables& tables) {
+    Table& t = *tables_.at(static_cast<size_t>(current_tab()));
+    exchange::fill_grid(id, t.grid, tables);
+    t.view->refresh();
+    // Lists that follow the tables (the DALI dialog's Function list) are rebuilt as on a tab change.
+    tab_changed();
+}
+
+void RuleTableDialog::export_table() {
+    run_action([this] {
+        const auto id = exchange_target();
+        if (!id) return;
+        const exchange::TableDesc& desc = exchange::table(*id);
+        if (!file_chooser_ && !file_dialog_) file_dialog_ = std::make_unique<FileDialogChooser>();
+        FileChooser& chooser = file_chooser_ ? *file_chooser_ : *file_dialog_;
+        const auto file = chooser.save_file(this, to_q(ctx_.texts[exchange::Text_Export_Title]),
+                                            ctx_.state.Conf_Path / (std::string(desc.name) + ".csv"),
+                                            to_q(ctx_.texts[exchange::Text_File_Filter]));
+        if (!file) return;
+        write_file_atomic(*file, exchange::export_csv(desc, collect_exchange()));
+    });
+}
+
+void RuleTableDialog::import_table() {
+    run_action([this] {
+        const auto id = exchange_target();
+        if (!id) return;
+        const exchange::TableDesc& desc = exchange::table(*id);
+        if (!file_chooser_ && !file_dialog_) file_dialog_ = std::make_unique<FileDialogChooser>();
+        FileChooser& chooser = file_chooser_ ? *file_chooser_ : *file_dialog_;
+        const auto file = chooser.open_file(this, to_q(ctx_.texts[exchange::Text_Import_Title]), ctx_.state.Conf_Path,
+                                            to_q(ctx_.texts[exchange::Text_File_Filter]));
+        if (!file) return;
+        const exchange::ProjectTables current = collect_exchange();
+        const exchange::Imported got =
+            exchange::import_csv_file(desc, *file, current, ctx_.texts, Get_Decimal_Separator());
+        if (!got.tables) {
+            ctx_.prompts.error(got.refusal);
+            return;
+        }
+        const int in_use = exchange::rows_in_use(desc, current);
+        if (in_use > 0 && !ctx_.prompts.question(format_entry(ctx_.texts[exchange::Text_Replace_Question], {in_use})))
+            return;
+        fill_exchange(*id, *got.tables);
+    });
+}
+
+void RuleTableDialog::copy_rows_to_clipboard() {
+    run_action([this] {
+        const auto id = exchange_target();
+        if (!id) return;
+        GridView* v = view(current_tab());
+        std::set<int> rows;
+        for (const QModelIndex& i : v->selectionModel()->selectedIndexes()) rows.insert(i.row());
+        if (rows.empty() && v->current_row() > 0) rows.insert(v->current_row() - 1);
+        if (rows.empty()) return;
+        const std::string tsv =
+            exchange::rows_as_tsv(exchange::table(*id), collect_exchange(), std::vector<int>(rows.begin(), rows.end()));
+        QGuiApplication::clipboard()->setText(to_q(tsv));
+    });
+}
+
+void RuleTableDialog::paste_rows_from_clipboard() {
+    run_action([this] {
+        const auto id = exchange_target();
+        if (!id) return;
+        GridView* v = view(current_tab());
+        const int first = std::max(v->current_row(), 1) - 1;
+        const exchange::Pasted got = exchange::paste_tsv(exchange::table(*id), from_q(QGuiApplication::clipboard()->text()),
+                                                         first, collect_exchange(), ctx_.texts);
+        if (!got.tables) {
+            ctx_.prompts.error(got.refusal);
+            return;
+        }
+        if (got.overwrites && !ctx_.prompts.question(ctx_.texts[Text_Row_Already_Used])) return;
+        fill_exchange(*id, *got.tables);
     });
 }
 

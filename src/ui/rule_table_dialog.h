@@ -21,6 +21,10 @@
 //      selects the faulty row (and column) on its tab; a refusal, failed check or save leaves
 //      the dialog open with its tables as they were. Cancel, Escape and the close box ask
 //      before dropping changes.
+//   5. Tables given enable_exchange() trade with spreadsheets: Export and Import of a CSV file
+//      and rows copied to and pasted from the system clipboard as tab-separated text, from the
+//      grid's context menu and shortcuts. An import or paste changes the grid only; OK saves it,
+//      Cancel drops it.
 #include <QDialog>
 #include <initializer_list>
 #include <memory>
@@ -29,16 +33,19 @@
 #include <vector>
 
 #include "app/app_context.h"
+#include "exchange/table_exchange.h"
 #include "tables/grid.h"
 #include "tables/row_operations.h"
 #include "ui/widget_kit.h"
 #include "util/check_failure.h"
 
+class QAction;
 class QPushButton;
 class QTabWidget;
 
 namespace varnisto {
 
+class FileChooser;
 class GridView;
 
 class RuleTableDialog : public QDialog {
@@ -55,6 +62,18 @@ public:
     void setVisible(bool visible) override;
     // Cancel, Escape and the close box: asks before dropping changes made since the showing.
     void reject() override;
+
+    // ---- spreadsheet exchange of the table on screen ----
+    // Where Export and Import ask for their file (not owned); nullptr: the file dialog.
+    void set_file_chooser(FileChooser* chooser);
+    // Writes the active table's rows in use to a CSV file the user chooses.
+    void export_table();
+    // Replaces the active table's rows by a CSV file's, after a question when rows are in use.
+    void import_table();
+    // Puts the selected rows (the current one when none) on the clipboard as tab-separated text.
+    void copy_rows_to_clipboard();
+    // Pastes tab-separated rows from the clipboard from the current row on.
+    void paste_rows_from_clipboard();
 
 protected:
     // How the row operations treat a table.
@@ -93,6 +112,8 @@ protected:
     void set_one_copy_for_all_tables(bool one) { one_copy_ = one; }
     // Shows the row buttons exactly on tabs whose table has row operations.
     void show_row_buttons();
+    // Gives tab `tab` the spreadsheet exchange of table `id`: context menu and shortcuts.
+    void enable_exchange(int tab, exchange::TableId id);
 
     // Ends the edit in progress in every table, keeping what was typed.
     void commit_edits();
@@ -168,7 +189,22 @@ private:
     void point_at(int tab, int row, int column);
     void center_on_screen();
 
+    // The exchange of the active tab, or nullopt.
+    std::optional<exchange::TableId> exchange_target() const;
+    // The typed tables of every tab that has the exchange.
+    exchange::ProjectTables collect_exchange() const;
+    // Puts table `id` of `tables` back into the active grid.
+    void fill_exchange(exchange::TableId id, const exchange::ProjectTables& tables);
+    void show_exchange_menu(int tab, const QPoint& pos);
+
     std::vector<std::unique_ptr<Table>> tables_;
+    struct ExchangeTab {
+        exchange::TableId id;
+        std::vector<QAction*> actions;  // Export, Import, Copy, Paste, in menu order
+    };
+    std::vector<std::optional<ExchangeTab>> exchange_tabs_;  // by tab
+    FileChooser* file_chooser_ = nullptr;
+    std::unique_ptr<FileChooser> file_dialog_;
     std::unique_ptr<ButtonBar> bar_;
     int page_margin_ = 0;
     bool one_copy_ = false;

@@ -1,0 +1,107 @@
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cli_command.h"
+#include "exchange/table_exchange.h"
+#include "lang/string_table.h"
+#include "tables/conversions.h"
+#include "util/atomic_file.h"
+
+namespace varnisto::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> table_names() {
+    std::vector<std::string> names;
+    for (const exchange::TableDesc& d : exchange::tables()) names.emplace_back(d.name);
+    return names;
+}
+
+std::string names_text() {
+    std::string s;
+    for (const std::string& n : table_names()) s += (s.empty() ? "" : ", ") + n;
+    return s;
+}
+
+bool is_folder(const std::string& command, const fs::path& folder, std::ostream& err) {
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return true;
+    err << "varnisto-cli " << command << ": \"" << folder.string() << "\" is not a configuration folder\n";
+    return false;
+}
+
+int export_table(const fs::path& folder, const exchange::TableDesc& desc, const fs::path& file, std::ostream& out,
+                 std::ostream& err) {
+    if (!is_folder("export", folder, err)) return 1;
+    exchange::ProjectTables tables;
+    exchange::load_table_file(desc.id, folder, tables);
+    write_file_atomic(file, exchange::export_csv(desc, tables));
+    out << file.string() << ": " << desc.used_rows(tables) << " rows of " << desc.name << "\n";
+    return 0;
+}
+
+int import_table(const fs::path& folder, const exchange::TableDesc& desc, const fs::path& file, std::ostream& out,
+                 std::ostream& err) {
+    if (!is_folder("import", folder, err)) return 1;
+    exchange::ProjectTables tables;
+    if (exchange::load_table_file(desc.id, folder, tables)) {
+        // Saving would drop the rows the tables could not take, from either table of the file.
+        err << "varnisto-cli import: the project file of " << desc.name
+            << " holds more rows than its tables; nothing was changed\n";
+        return 1;
+    }
+    const StringTable texts;  // built-in English, as every command speaks
+    const exchange::Imported result =
+        exchange::import_csv_file(desc, file, tables, texts, Get_Decimal_Separator());
+    if (!result.tables) {
+        err << "varnisto-cli import: \"" << file.string() << "\": " << result.refusal << "\n";
+        return 1;
+    }
+    exchange::save_table_file(desc.id, folder, *result.tables);
+    out << folder.string() << ": " << result.rows << " rows of " << desc.name << " imported\n";
+    return 0;
+}
+
+// Both commands take the same three arguments.
+struct Args {
+    std::string folder;
+    std::string table;
+    std::string file;
+};
+
+std::shared_ptr<Args> add_args(CLI::App& sub, const char* file_help) {
+    auto args = std::make_shared<Args>();
+    sub.add_option("FOLDER", args->folder, "configuration folder (holding the project files)")->required();
+    sub.add_option("TABLE", args->table, "one of: " + names_text())->required()->check(CLI::IsMember(table_names()));
+    sub.add_option("FILE", args->file, file_help)->required();
+    return args;
+}
+
+const CommandRegistration export_reg{
+    {"export", "export FOLDER TABLE FILE",
+     "write a table of FOLDER to a CSV file (tables: " + names_text() + ")",
+     [](CLI::App& sub) -> Action {
+         auto args = add_args(sub, "CSV file to write (replaced)");
+         return [args](std::ostream& out, std::ostream& err) {
+             return export_table(args->folder, *exchange::table_named(args->table), args->file, out, err);
+         };
+     }}};
+
+const CommandRegistration import_reg{
+    {"import", "import FOLDER TABLE FILE",
+     "replace a table of FOLDER by the rows of a CSV file; nothing changes when the file is refused",
+     [](CLI::App& sub) -> Action {
+         auto args = add_args(sub, "CSV file to read (',', ';' or tab as delimiter)");
+         return [args](std::ostream& out, std::ostream& err) {
+             return import_table(args->folder, *exchange::table_named(args->table), args->file, out, err);
+         };
+     }}};
+
+}  // namespace
+}  // namespace varnisto::cli

@@ -1,0 +1,137 @@
+// varnisto-cli export and import, run as a user would.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+
+#include "exchange/table_exchange.h"
+#include "exchange_tables.h"
+#include "formats/project_files.h"
+#include "test_files.h"
+
+extern char** environ;
+
+using namespace varnisto;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliResult {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs varnisto-cli with `args`, without a shell.
+CliResult cli(const std::vector<std::string>& args) {
+    const char* path = std::getenv("VARNISTO_CLI");
+#ifdef VARNISTO_CLI_PATH
+    if (!path) path = VARNISTO_CLI_PATH;
+#endif
+    if (!path) throw std::runtime_error("VARNISTO_CLI is not set");
+    test::TempDir io;
+    const fs::path out = io / "out", err = io / "err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> all{path};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, path, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) throw std::runtime_error("cannot start varnisto-cli");
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::read_text(out), test::read_text(err)};
+}
+
+const char* project_files[] = {DALI_Access_File_Name, DALI2_Access_File_Name, ModbusM_SetAccess_File_Name};
+
+std::size_t entries(const fs::path& folder) {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+}  // namespace
+
+// Every table out of a full configuration and into an empty one: the same project files.
+TEST(CliExchange, ExportedTablesImportIntoTheSameProjectFiles) {
+    test::TempDir from, to, csv;
+    const exchange::ProjectTables full = test::full_odd_tables();
+    for (const exchange::TableDesc& d : exchange::tables()) exchange::save_table_file(d.id, from.path(), full);
+    // Functions before access rules: an access rule's Function must name a function rule in use.
+    for (const char* name : {"devices", "functions", "access", "modbus-read", "modbus-write"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = csv / (std::string(name) + ".csv");
+        const CliResult e = cli({"export", from.path().string(), name, file.string()});
+        ASSERT_EQ(e.code, 0) << e.err;
+        EXPECT_EQ(e.out, file.string() + ": " + std::to_string(exchange::table_named(name)->rows) + " rows of " + name + "\n");
+        const CliResult i = cli({"import", to.path().string(), name, file.string()});
+        ASSERT_EQ(i.code, 0) << i.err;
+        EXPECT_EQ(i.err, "");
+    }
+    for (const char* f : project_files) EXPECT_EQ(test::read_text(to / f), test::read_text(from / f)) << f;
+    EXPECT_EQ(entries(to.path()), 3u);  // no temporary file left beside them
+}
+
+TEST(CliExchange, RefusedImportExitsOneAndChangesNothing) {
+    test::TempDir dir;
+    const exchange::ProjectTables full = test::full_odd_tables();
+    exchange::save_table_file(exchange::TableId::Read, dir.path(), full);
+    const std::string before = test::read_text(dir / ModbusM_SetAccess_File_Name);
+    test::write_text(dir / "in" / "bad.csv", "Slave_ID;Type;Address;NPoint;PollTime;MaxError;Position\r\n"
+                                             "1;Holding Register;70000;1;100;0;0\r\n");
+    const CliResult r = cli({"import", dir.path().string(), "modbus-read", (dir / "in" / "bad.csv").string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "varnisto-cli import: \"" + (dir / "in" / "bad.csv").string() +
+                         "\": Error!!! Line 2, column Address: Error row 1!! [Modbus Read] Address must be between 0 "
+                         "and 65535\n");
+    EXPECT_EQ(test::read_text(dir / ModbusM_SetAccess_File_Name), before);
+    EXPECT_EQ(entries(dir.path()), 2u);
+
+    const CliResult missing = cli({"import", dir.path().string(), "modbus-read", (dir / "none.csv").string()});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.err.find("none.csv"), std::string::npos) << missing.err;
+    EXPECT_EQ(test::read_text(dir / ModbusM_SetAccess_File_Name), before);
+}
+
+TEST(CliExchange, ImportKeepsTheOtherTableOfTheFile) {
+    test::TempDir dir;
+    const exchange::ProjectTables full = test::full_odd_tables();
+    exchange::save_table_file(exchange::TableId::Write, dir.path(), full);
+    test::write_text(dir / "one.csv", "Enable,Slave_ID\r\nN,5\r\n");
+    ASSERT_EQ(cli({"import", dir.path().string(), "modbus-read", (dir / "one.csv").string()}).code, 0);
+    exchange::ProjectTables back;
+    exchange::load_table_file(exchange::TableId::Read, dir.path(), back);
+    EXPECT_EQ(back.modbus.write, full.modbus.write);
+    EXPECT_EQ(back.modbus.read[0][ReadColumn::RdSlaveID], "5");
+    EXPECT_FALSE(back.modbus.read[1].in_use());
+}
+
+TEST(CliExchange, ImportRefusesAProjectFileWithRowsBeyondItsTables) {
+    test::TempDir dir;
+    std::string rows;
+    for (int i = 0; i < 513; ++i) rows += "<row Enable=\"N\" Slave_ID=\"1\"/>";
+    const std::string xml = "<EtherNetIP_to_Modbus><Modbus_Read/><Modbus_Write>" + rows +
+                            "</Modbus_Write></EtherNetIP_to_Modbus>";
+    test::write_text(dir / ModbusM_SetAccess_File_Name, xml);
+    test::write_text(dir / "one.csv", "Enable,Slave_ID\r\nN,5\r\n");
+    const CliResult r = cli({"import", dir.path().string(), "modbus-read", (dir / "one.csv").string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("holds more rows than its tables"), std::string::npos) << r.err;
+    EXPECT_EQ(test::read_text(dir / ModbusM_SetAccess_File_Name), xml);
+}
+
+TEST(CliExchange, UnknownTableIsAUsageError) {
+    test::TempDir dir;
+    const CliResult r = cli({"export", dir.path().string(), "lamps", (dir / "x.csv").string()});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("usage: varnisto-cli export FOLDER TABLE FILE"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "x.csv"));
+}
