@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "check_warnings.h"
 #include "cli_command.h"
 #include "dali/dali_check.h"
 #include "dali/device_table.h"
@@ -75,6 +76,7 @@ int check(const fs::path& folder, std::ostream& out, std::ostream& err) {
             out << c.name << ": OK\n";
         }
     }
+    print_overlap_warnings(files, texts, out);
     if (all_passed) out << "OK\n";
     return all_passed ? 0 : 1;
 }

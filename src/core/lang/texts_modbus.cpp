@@ -62,6 +62,10 @@ void add_modbus(std::vector<std::string>& t) {
     // Shown once on opening when a table of the file is longer than the grid; the table
     // names (1708, 1709) follow.
     t[1756] = "The file holds more than 512 rules in a table: only the first 512 are loaded, and OK saves only those. Table: ";
+    // Two enabled read requests storing into the same bits: found by the data map at OK and by check.
+    t[1757] = "Warning! [Modbus Read] Rows %d and %d store into the same bytes %d to %d of the read data area: they overwrite each other";
+    t[1758] = "Warning! [Modbus Read] Rows %d and %d store into the same byte %d of the read data area: they overwrite each other";
+    t[1759] = "Save anyway?";
 }
 
 }  // namespace varnisto::default_texts
