@@ -6,6 +6,7 @@
 
 #include "modbus/modbus_file.h"
 #include "modbus/modbus_rules.h"
+#include "report/data_map.h"
 #include "ui/grid/grid_view.h"
 #include "ui/qt_text.h"
 
@@ -77,6 +78,17 @@ std::optional<std::string> TFSetAccess::check_tables() {
     if (auto failure = Controllo_dati(ModbusTables{collect_read_grid(read_), collect_write_grid(write_)}, ctx_.texts))
         return failure->text;
     return std::nullopt;
+}
+
+std::optional<std::string> TFSetAccess::check_warning() {
+    const std::vector<std::string> overlaps = report::read_overlap_warnings(collect_read_grid(read_), ctx_.texts);
+    if (overlaps.empty()) return std::nullopt;
+    // One message for all of them, kept to a size a message box can show.
+    constexpr size_t shown = 12;
+    std::string text;
+    for (size_t i = 0; i < overlaps.size() && i < shown; ++i) text += overlaps[i] + "\n";
+    if (overlaps.size() > shown) text += "... (" + std::to_string(overlaps.size()) + ")\n";
+    return text + "\n" + ctx_.texts[1759];
 }
 
 void TFSetAccess::save_tables() {
