@@ -78,14 +78,15 @@ public:
             f.setHintingPreference(QFont::PreferNoHinting);
             return f;
         };
-        fonts_ = {font(8, false), font(8, true), font(7, false), font(7, true), font(6, false),
-                  font(6, true),  font(16, true), font(12, true), font(10, true)};
+        fonts_ = {font(8, false), font(8, true), font(7, false), font(7, true), font(5.5, false),
+                  font(5.5, true),  font(16, true), font(12, true), font(10, true)};
         for (const QFont& f : fonts_) metrics_.emplace_back(f, device);
         pages_.emplace_back();
     }
 
     const std::vector<std::vector<Op>>& pages() const { return pages_; }
     const QFont& font(FontId id) const { return fonts_[id]; }
+    double text_width(FontId id, const QString& text) const { return metrics_[id].horizontalAdvance(text); }
 
     void space(double points) {
         y_ += points;
@@ -270,7 +271,8 @@ void put_area(Layout& l, const AreaMap& area, const std::string& title, const St
     grid.font = Tiny;
     grid.header_font = TinyBold;
     grid.align = Qt::AlignHCenter;
-    grid.widths.assign(17, Text_Width / 17);
+    grid.widths.assign(17, (Text_Width - 24) / 16);
+    grid.widths[0] = 24;
     grid.header.push_back({q(texts[2639]), {}, false});
     for (int c = 0; c < 16; ++c) grid.header.push_back({QStringLiteral("+%1").arg(c), {}, false});
     for (int line = 0; line < area.size; line += 16) {
@@ -281,11 +283,10 @@ void put_area(Layout& l, const AreaMap& area, const std::string& title, const St
                 continue;
             }
             const ByteState state = area.state(b);
-            QString rows;
-            for (int u : area.byte_users[static_cast<size_t>(b)]) {
-                if (!rows.isEmpty()) rows += state == ByteState::Twice ? QLatin1Char('+') : QLatin1Char(',');
-                rows += QString::number(area.users[static_cast<size_t>(u)].row);
-            }
+            // As many row numbers as the cell holds; the legend below names them all.
+            QString rows = q(area.rows_text(b));
+            const FontId f = state == ByteState::Twice ? TinyBold : Tiny;
+            if (l.text_width(f, rows) > grid.widths[1] - 2 * Pad) rows = q(area.rows_text(b, 1));
             row.push_back({rows, colour(report::byte_colour(area, b)), state == ByteState::Twice});
         }
         grid.rows.push_back(std::move(row));

@@ -144,12 +144,10 @@ void TFDataMap::fill(int a) {
     for (int b = 0; b < area.size; ++b) {
         const auto& users = area.byte_users[static_cast<size_t>(b)];
         const bool twice = area.state(b) == report::ByteState::Twice;
-        QString rows;
+        const QString rows = to_q(area.rows_text(b));
         QString tip = QStringLiteral("%1 %2").arg(to_q(t[2639])).arg(b);
         for (int u : users) {
             const report::MapUser& user = area.users[static_cast<size_t>(u)];
-            if (!rows.isEmpty()) rows += twice ? QLatin1Char('+') : QLatin1Char(',');
-            rows += QString::number(user.row);
             tip += QStringLiteral("\n%1 %2: %3").arg(to_q(t[2625])).arg(user.row).arg(to_q(user.mnemonic));
         }
         QTableWidgetItem* cell = item(rows);

@@ -81,13 +81,11 @@ std::optional<std::string> TFSetAccess::check_tables() {
 }
 
 std::optional<std::string> TFSetAccess::check_warning() {
-    const std::vector<std::string> overlaps = report::read_overlap_warnings(collect_read_grid(read_), ctx_.texts);
-    if (overlaps.empty()) return std::nullopt;
     // One message for all of them, kept to a size a message box can show.
-    constexpr size_t shown = 12;
+    const std::vector<std::string> overlaps = report::read_overlap_warnings(collect_read_grid(read_), ctx_.texts, 12);
+    if (overlaps.empty()) return std::nullopt;
     std::string text;
-    for (size_t i = 0; i < overlaps.size() && i < shown; ++i) text += overlaps[i] + "\n";
-    if (overlaps.size() > shown) text += "... (" + std::to_string(overlaps.size()) + ")\n";
+    for (const std::string& w : overlaps) text += w + "\n";
     return text + "\n" + ctx_.texts[1759];
 }
 

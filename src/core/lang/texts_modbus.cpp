@@ -66,6 +66,7 @@ void add_modbus(std::vector<std::string>& t) {
     t[1757] = "Warning! [Modbus Read] Rows %d and %d store into the same bytes %d to %d of the read data area: they overwrite each other";
     t[1758] = "Warning! [Modbus Read] Rows %d and %d store into the same byte %d of the read data area: they overwrite each other";
     t[1759] = "Save anyway?";
+    t[1760] = "Warning! [Modbus Read] ... and %d more pairs of rows that store into the same bytes";
 }
 
 }  // namespace varnisto::default_texts

@@ -297,11 +297,7 @@ std::string area_map_html(const AreaMap& area, const std::string& title, const S
                 html += "<td></td>";
                 continue;
             }
-            std::string rows;
-            for (int u : area.byte_users[static_cast<size_t>(b)]) {
-                if (!rows.empty()) rows += area.state(b) == ByteState::Twice ? "+" : ",";
-                rows += std::to_string(area.users[static_cast<size_t>(u)].row);
-            }
+            std::string rows = area.rows_text(b);
             if (area.state(b) == ByteState::Twice) rows = "<b>" + rows + "</b>";
             html += "<td align=\"center\" bgcolor=\"" + colour_text(byte_colour(area, b)) + "\">" + rows + "</td>";
         }

@@ -61,6 +61,18 @@ ByteState AreaMap::state(int byte) const {
     return u.size() == 1 ? ByteState::Used : ByteState::Shared;
 }
 
+std::string AreaMap::rows_text(int byte, size_t most) const {
+    const auto& u = byte_users[static_cast<size_t>(byte)];
+    const char* join = state(byte) == ByteState::Twice ? "+" : ",";
+    std::string out;
+    for (size_t i = 0; i < u.size(); ++i) {
+        if (i > 0) out += join;
+        if (i == most) return out + "\u2026";
+        out += std::to_string(users[static_cast<size_t>(u[i])].row);
+    }
+    return out;
+}
+
 int AreaMap::free_bytes() const {
     return static_cast<int>(std::count_if(byte_users.begin(), byte_users.end(), [](const auto& u) { return u.empty(); }));
 }
@@ -138,9 +150,15 @@ DataMap make_data_map(const ModbusTables& modbus, const RuleTables& rules) {
     return {read_area_map(modbus.read), write_area_map(modbus.write), dali_area_map(rules.access)};
 }
 
-std::vector<std::string> read_overlap_warnings(const std::vector<ReadRule>& rules, const StringTable& texts) {
+std::vector<std::string> read_overlap_warnings(const std::vector<ReadRule>& rules, const StringTable& texts,
+                                               size_t most) {
     std::vector<std::string> out;
-    for (const Overlap& o : read_area_map(rules).overlaps()) {
+    const std::vector<Overlap> overlaps = read_area_map(rules).overlaps();
+    for (const Overlap& o : overlaps) {
+        if (out.size() == most) {
+            out.push_back(format_entry(texts[1760], {static_cast<long long>(overlaps.size() - most)}));
+            break;
+        }
         if (o.first_byte == o.last_byte)
             out.push_back(format_entry(texts[1758], {o.row_a, o.row_b, o.first_byte}));
         else

@@ -50,6 +50,9 @@ struct AreaMap {
     std::vector<bool> bit_twice;
 
     ByteState state(int byte) const;
+    // The row numbers a byte's cell shows: "3" for one row, "3,4" for rows on different bits,
+    // "3+4" for rows on the same bits; after `most` rows an ellipsis stands for the others.
+    std::string rows_text(int byte, size_t most = 2) const;
     int free_bytes() const;
     // Every pair of rows that share a bit, ordered by their row numbers.
     std::vector<Overlap> overlaps() const;
@@ -75,9 +78,15 @@ AreaMap dali_area_map(const std::vector<AccessRule>& rules);
 
 DataMap make_data_map(const ModbusTables& modbus, const RuleTables& rules);
 
+// How many overlap warnings are spelled out before one line counts the rest: a table of copies
+// of one row would otherwise give a warning for each of its 130,000 pairs.
+inline constexpr size_t Overlap_Warnings_Shown = 1000;
+
 // One warning per pair of enabled read requests that store into the same bits of the read
-// area (they overwrite each other), naming both rows and the bytes. Shared bytes of the write
-// area and the DALI-2 array may be meant (one value sent twice), so they give none.
-std::vector<std::string> read_overlap_warnings(const std::vector<ReadRule>& rules, const StringTable& texts);
+// area (they overwrite each other), naming both rows and the bytes; past `most` pairs, one
+// line with the number of the others. Shared bytes of the write area and the DALI-2 array may
+// be meant (one value sent twice), so they give none.
+std::vector<std::string> read_overlap_warnings(const std::vector<ReadRule>& rules, const StringTable& texts,
+                                               size_t most = Overlap_Warnings_Shown);
 
 }  // namespace varnisto::report

@@ -204,3 +204,36 @@ TEST(DaliArray, SensorsWithTwoBytesTakeTwoPositions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AreaMapCells, ShowTheRowsOfEachByte) {
+    const auto rules = read_rules({modbus_row({{"position", "20"}, {"npoint", "2"}}),
+                                   modbus_row({{"type", CS}, {"position", "22"}, {"bit", "6"}, {"npoint", "4"}}),
+                                   modbus_row({{"position", "22"}, {"npoint", "1"}}),
+                                   modbus_row({{"type", CS}, {"position", "30"}, {"bit", "0"}, {"npoint", "2"}}),
+                                   modbus_row({{"type", CS}, {"position", "30"}, {"bit", "2"}, {"npoint", "2"}})});
+    const AreaMap map = read_area_map(rules);
+    EXPECT_EQ(map.rows_text(20), "1");
+    EXPECT_EQ(map.rows_text(22, 3), "1+2+3");
+    EXPECT_EQ(map.rows_text(22, 2), "1+2+\u2026");
+    EXPECT_EQ(map.rows_text(30), "4,5");
+    EXPECT_EQ(map.rows_text(31), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReadOverlapWarnings, CopiesOfOneRowAreCountedPastTheLimit) {
+    const test::ModbusRow same = modbus_row({{"position", "10"}});
+    const auto rules = read_rules({same, same, same, same, same});  // 10 pairs
+    const std::vector<std::string> w = read_overlap_warnings(rules, StringTable(), 3);
+    ASSERT_EQ(w.size(), 4u);
+    EXPECT_EQ(w[2], "Warning! [Modbus Read] Rows 1 and 4 store into the same bytes 10 to 11 of the read data area: "
+                    "they overwrite each other");
+    EXPECT_EQ(w[3], "Warning! [Modbus Read] ... and 7 more pairs of rows that store into the same bytes");
+    EXPECT_EQ(read_overlap_warnings(rules, StringTable()).size(), 10u);
+}
+
+}  // namespace
