@@ -253,7 +253,7 @@ void put_pairs(Layout& l, const std::vector<std::pair<std::string, std::string>>
     l.table(t);
 }
 
-void put_area(Layout& l, const AreaMap& area, const std::string& title, const StringTable& texts) {
+void put_area(Layout& l, const AreaMap& area, const std::string& title, int unit_entry, const StringTable& texts) {
     using report::ByteState;
     l.heading(q(title), H3, 80);
     Table key;
@@ -295,7 +295,7 @@ void put_area(Layout& l, const AreaMap& area, const std::string& title, const St
 
     if (area.users.empty()) return;
     Table legend;
-    legend.header = {{}, {q(texts[2625]), {}, false}, {q(texts[1721]), {}, false}, {q(texts[2626]), {}, false}};
+    legend.header = {{}, {q(texts[2625]), {}, false}, {q(texts[1721]), {}, false}, {q(texts[unit_entry]), {}, false}};
     for (const report::MapUser& u : area.users) {
         const QString bytes = u.first_byte() == u.last_byte()
                                   ? QString::number(u.first_byte())
@@ -345,9 +345,9 @@ Layout lay_out(const ConfigurationReport& r, const StringTable& texts, QPaintDev
 
     l.space(Page_Height);  // the data map starts on a page of its own
     l.heading(q(texts[2617]), H2);
-    put_area(l, r.map.read, texts[2618], texts);
-    put_area(l, r.map.write, texts[2619], texts);
-    put_area(l, r.map.dali, texts[2620], texts);
+    put_area(l, r.map.read, texts[2618], 2626, texts);
+    put_area(l, r.map.write, texts[2619], 2626, texts);
+    put_area(l, r.map.dali, texts[2620], 2638, texts);
     return l;
 }
 

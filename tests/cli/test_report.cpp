@@ -59,6 +59,14 @@ int pdf_pages(const std::string& pdf) {
 
 TEST(CliReport, WritesHtmlAndPdfWithoutADisplay) {
     Site site;
+#ifndef VARNISTO_HAVE_PDF
+    // Built without Qt: --pdf is refused and nothing is written.
+    const CliRun refused = run_cli("report " + quoted(site.folder) + " --pdf " + quoted(site.dir / "r.pdf"));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("no PDF writer"), std::string::npos);
+    EXPECT_FALSE(fs::exists(site.dir / "r.pdf"));
+    GTEST_SKIP() << "built without the PDF writer";
+#endif
     const fs::path html = site.dir / "report.html";
     const fs::path pdf = site.dir / "report.pdf";
     const CliRun r = run_cli("report " + quoted(site.folder) + " --html " + quoted(html) + " --pdf " + quoted(pdf));
@@ -98,6 +106,9 @@ TEST(CliReport, RefusesWithoutAFileOrAFolder) {
 }
 
 TEST(CliReport, MaximalConfigurationBreaksItsTablesAcrossPages) {
+#ifndef VARNISTO_HAVE_PDF
+    GTEST_SKIP() << "built without the PDF writer";
+#endif
     varnisto::test::MaximalConfiguration c;
     const fs::path pdf = c.dir / "max.pdf";
     const CliRun r = run_cli("report " + quoted(c.dir.path()) + " --pdf " + quoted(pdf));

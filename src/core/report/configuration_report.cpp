@@ -280,7 +280,7 @@ ConfigurationReport make_report(const ProjectFiles& files, const std::string& co
     return r;
 }
 
-std::string area_map_html(const AreaMap& area, const std::string& title, const StringTable& t) {
+std::string area_map_html(const AreaMap& area, const std::string& title, int unit_entry, const StringTable& t) {
     std::string html = "<h3>" + html_escape(title) + "</h3>\n";
     html += "<p>" + html_escape(t[2635]) + std::to_string(area.free_bytes()) + " &nbsp; ";
     for (auto [colour, entry] : {std::pair{Free_Colour, 2621}, std::pair{Shared_Colour, 2624}, std::pair{Twice_Colour, 2623}})
@@ -306,7 +306,7 @@ std::string area_map_html(const AreaMap& area, const std::string& title, const S
     html += "</tbody></table>\n";
     if (area.users.empty()) return html;
     html += "<table class=\"grid\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<thead><tr><th></th><th>" +
-            html_escape(t[2625]) + "</th><th>" + html_escape(t[1721]) + "</th><th>" + html_escape(t[2626]) +
+            html_escape(t[2625]) + "</th><th>" + html_escape(t[1721]) + "</th><th>" + html_escape(t[unit_entry]) +
             "</th></tr></thead>\n<tbody>\n";
     for (const MapUser& u : area.users) {
         html += "<tr><td bgcolor=\"" + colour_text(row_colour(u.row)) + "\">&nbsp;&nbsp;&nbsp;</td><td>" +
@@ -371,9 +371,9 @@ std::string report_html(const ConfigurationReport& r, const StringTable& t) {
     }
 
     html += "<h2 style=\"page-break-before: always\">" + html_escape(t[2617]) + "</h2>\n";
-    html += area_map_html(r.map.read, t[2618], t);
-    html += area_map_html(r.map.write, t[2619], t);
-    html += area_map_html(r.map.dali, t[2620], t);
+    html += area_map_html(r.map.read, t[2618], 2626, t);
+    html += area_map_html(r.map.write, t[2619], 2626, t);
+    html += area_map_html(r.map.dali, t[2620], 2638, t);
     html += "</body></html>\n";
     return html;
 }

@@ -70,8 +70,9 @@ std::vector<FunctionChain> function_chains(const std::vector<FunctionRule>& func
 std::string report_html(const ConfigurationReport& report, const StringTable& texts);
 
 // The HTML of one area of the data map: a grid of 16 bytes a line coloured by the row that
-// uses each byte, then the rows with their Mnemonics and bytes.
-std::string area_map_html(const AreaMap& area, const std::string& title, const StringTable& texts);
+// uses each byte, then the rows with their Mnemonics and bytes; `unit_entry` titles the bytes
+// column of that list ("Bytes", or "Positions" for the DALI-2 array).
+std::string area_map_html(const AreaMap& area, const std::string& title, int unit_entry, const StringTable& texts);
 
 // Text made safe inside HTML elements and attribute values.
 std::string html_escape(std::string_view text);
