@@ -14,7 +14,7 @@ using namespace varnisto;
 
 namespace {
 
-// Both tables filled to 512 rules that pass the check.
+// Both tables filled to 512 rules that pass the check, with no read rules storing into the same bytes.
 void fill(Grid& read, Grid& write) {
     for (int r = 1; r <= Modbus_Rule_Rows; ++r) {
         const std::string n = std::to_string(r);
@@ -22,6 +22,10 @@ void fill(Grid& read, Grid& write) {
         const char* wr[] = {"", "Y", "2", "Coil Status", "200", "8", "500", "N", "N", "3", "20", "0", "Y", "write rule"};
         for (int c = 1; c < ReadColumnCount; ++c) read.set_text(r, c, rd[c]);
         for (int c = 1; c < WriteColumnCount; ++c) write.set_text(r, c, wr[c]);
+        // One coil each, packed into the read area: OK has no overlap to ask about.
+        read.set_text(r, RdType, "Coil Status");
+        read.set_text(r, RdPosition, std::to_string((r - 1) / 8));
+        read.set_text(r, RdBit, std::to_string((r - 1) % 8));
         read.set_text(r, RdMnemonic, std::string("read rule ").append(n));
         write.set_text(r, WrAddress, n);
     }

@@ -2,9 +2,11 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 
 #include "app/configurations.h"
 #include "app/settings.h"
@@ -14,6 +16,7 @@
 #include "platform/echo_client.h"
 #include "ui/about_dialog.h"
 #include "ui/boot_dialog.h"
+#include "ui/data_map_dialog.h"
 #include "ui/dali_dialog.h"
 #include "ui/icons.h"
 #include "ui/message_box_prompts.h"
@@ -23,6 +26,7 @@
 #include "ui/options_dialog.h"
 #include "ui/params_dialog.h"
 #include "ui/qt_text.h"
+#include "ui/report_file.h"
 #include "ui/widget_kit.h"
 #include "util/errors.h"
 
@@ -61,6 +65,9 @@ TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path
       prompts_(prompts),
       context_{state_, texts_, prompts_} {
     open_url = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    choose_report_file = [this](const QString& suggested) {
+        return QFileDialog::getSaveFileName(this, to_q(texts_[2632]), suggested, report_file_filter(texts_));
+    };
     http_ = std::make_shared<SystemHttpGetter>();
     version_check = [this] { return Check_Version(*http_, state_.Maker_Web_Address, state_.SW_Code); };
 
@@ -161,12 +168,16 @@ void TFVarnistoreFirmWare::build_controls() {
     Btn_DALI_Access_ = make_step_button(this, "Btn_DALI_Access", 80, 200);
     Btn_ModM_SetAccess_ = make_step_button(this, "Btn_ModM_SetAccess", 80, 244);
     Btn_CreateBin_ = make_step_button(this, "Btn_CreateBin", 80, 288);
+    Btn_Report_ = make_step_button(this, "Btn_Report", 80, 352);
+    Btn_Data_Map_ = make_step_button(this, "Btn_Data_Map", 258, 352);
 
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
              Btn_Info_, Btn_Opz_, Btn_Close_, Btn_New_, Btn_Open_, Btn_Prm_Gen_, Btn_DALI_Access_, Btn_ModM_SetAccess_,
-             Btn_CreateBin_}) {
+             Btn_CreateBin_, Btn_Report_, Btn_Data_Map_}) {
         connect(b, &QAbstractButton::clicked, this, [this, b] { Btn_Click(b); });
     }
+    auto* print = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    connect(print, &QShortcut::activated, this, [this] { Btn_Click(Btn_Report_); });
 }
 
 void TFVarnistoreFirmWare::create_dialogs() {
@@ -196,6 +207,7 @@ void TFVarnistoreFirmWare::create_dialogs() {
     FBoot_ = new TFBoot(context_, *echo_client_, this);
     set_language_user(LanguageOrder::Boot, [d = FBoot_] { d->Set_Lang(); });
     FSetAccess_ = own_dialog<TFSetAccess>(LanguageOrder::SetAccess);
+    FDataMap_ = own_dialog<TFDataMap>(LanguageOrder::DataMap);
 }
 
 void TFVarnistoreFirmWare::set_http(std::shared_ptr<HttpGetter> http) {
@@ -226,7 +238,8 @@ void TFVarnistoreFirmWare::Set_Lang() {
     };
     for (const Caption& c : {Caption{Btn_New_, 15, 22}, Caption{Btn_Open_, 16, 23}, Caption{Btn_Prm_Gen_, 20, 24},
                              Caption{Btn_DALI_Access_, 21, 25}, Caption{Btn_ModM_SetAccess_, 29, 30},
-                             Caption{Btn_CreateBin_, 17, 26}}) {
+                             Caption{Btn_CreateBin_, 17, 26}, Caption{Btn_Report_, 40, 41},
+                             Caption{Btn_Data_Map_, 42, 43}}) {
         c.button->setText(q(c.text));
         c.button->setToolTip(q(c.hint));
     }
@@ -315,6 +328,11 @@ void TFVarnistoreFirmWare::Btn_Click(QObject* sender) {
             open_modal(FSetAccess_);
         } else if (sender == Btn_CreateBin_) {
             Update_Device();
+        } else if (sender == Btn_Report_) {
+            Make_Report();
+        } else if (sender == Btn_Data_Map_ && FDataMap_) {
+            FDataMap_->Show_Data();  // a file that cannot be read is shown below; the map does not open
+            FDataMap_->exec();
         }
     } catch (const std::exception& e) {
         show_general_error(prompts_, e);
@@ -344,6 +362,13 @@ void TFVarnistoreFirmWare::Update_Device() {
     if (!FBoot_) return;
     FBoot_->Form_Type = 1;
     FBoot_->exec();
+}
+
+void TFVarnistoreFirmWare::Make_Report() {
+    const std::string name = state_.Conf_Name.empty() ? std::string("report") : state_.Conf_Name;
+    const QString file = choose_report_file ? choose_report_file(path_to_q(state_.Conf_Path / (name + ".pdf"))) : QString();
+    if (file.isEmpty()) return;
+    open_url(QUrl::fromLocalFile(path_to_q(write_configuration_report(context_, path_from_q(file)))));
 }
 
 void TFVarnistoreFirmWare::closeEvent(QCloseEvent* event) {

@@ -22,6 +22,7 @@ class TFOpenConf;
 class TFParGen;
 class EchoClient;
 class TFBoot;
+class TFDataMap;
 
 // The main window: the numbered steps of the workflow; owns the shared state, the string
 // table and every dialog, for the whole run.
@@ -54,7 +55,7 @@ public:
     void Timer_UpdateTimer();
 
     // Dialogs with texts, in the order Change_Language runs their Set_Lang.
-    enum class LanguageOrder { New_Project, OpenConf, SoftOptions, Boot, ParGen, DALI_Access, SetAccess, Count };
+    enum class LanguageOrder { New_Project, OpenConf, SoftOptions, Boot, ParGen, DALI_Access, SetAccess, DataMap, Count };
     // Makes `set_lang` the Set_Lang that Change_Language runs at `order`.
     void set_language_user(LanguageOrder order, std::function<void()> set_lang);
 
@@ -66,6 +67,9 @@ public:
     void set_http(std::shared_ptr<HttpGetter> http);
     // Opens a web address in the default browser; tests replace it so nothing is opened.
     std::function<void(const QUrl&)> open_url;
+    // Asks where to save the configuration report, offering `suggested`; empty when cancelled.
+    // A save dialog by default; tests answer it themselves.
+    std::function<QString(const QString& suggested)> choose_report_file;
 
     QTimer* Timer_Update = nullptr;
 
@@ -79,6 +83,8 @@ private:
     void Create_New_Project();
     void Open_Project();
     void Update_Device();
+    // The report of the active configuration, saved where the user chooses and opened.
+    void Make_Report();
     void open_modal(QDialog* dialog);
     void show_update_link(bool shown);
 
@@ -106,6 +112,7 @@ private:
     QDialog* FDALI_Access_ = nullptr;
     TFBoot* FBoot_ = nullptr;
     QDialog* FSetAccess_ = nullptr;
+    TFDataMap* FDataMap_ = nullptr;
 
     QLabel* L_SW_Code_ = nullptr;
     QLabel* L_SW_Desc_ = nullptr;
@@ -124,6 +131,9 @@ private:
     QPushButton* Btn_DALI_Access_ = nullptr;
     QPushButton* Btn_ModM_SetAccess_ = nullptr;
     QPushButton* Btn_CreateBin_ = nullptr;
+    // In the band below the steps: the configuration report (also Ctrl+P) and the data map.
+    QPushButton* Btn_Report_ = nullptr;
+    QPushButton* Btn_Data_Map_ = nullptr;
     QUrl update_link_;
     // The update dialog's reachability check pings through this client.
     std::unique_ptr<EchoClient> echo_client_;

@@ -6,6 +6,7 @@
 
 #include "modbus/modbus_file.h"
 #include "modbus/modbus_rules.h"
+#include "report/data_map.h"
 #include "ui/grid/grid_view.h"
 #include "ui/qt_text.h"
 
@@ -79,6 +80,15 @@ void TFSetAccess::load_tables() {
 
 std::optional<CheckFailure> TFSetAccess::check_tables() {
     return Controllo_dati(ModbusTables{collect_read_grid(read_), collect_write_grid(write_)}, ctx_.texts);
+}
+
+std::optional<std::string> TFSetAccess::check_warning() {
+    // One message for all of them, kept to a size a message box can show.
+    const std::vector<std::string> overlaps = report::read_overlap_warnings(collect_read_grid(read_), ctx_.texts, 12);
+    if (overlaps.empty()) return std::nullopt;
+    std::string text;
+    for (const std::string& w : overlaps) text += w + "\n";
+    return text + "\n" + ctx_.texts[1759];
 }
 
 void TFSetAccess::save_tables() {

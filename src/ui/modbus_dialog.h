@@ -37,6 +37,8 @@ protected:
     // when the file has more rows than a table holds.
     void load_tables() override;
     std::optional<CheckFailure> check_tables() override;
+    // Read requests storing into the same bytes of the read area, and whether to save anyway.
+    std::optional<std::string> check_warning() override;
     void save_tables() override;
     std::string delete_question(int row) const override;
     int first_gap_row(int tab) const override;

@@ -216,6 +216,7 @@ void RuleTableDialog::ok() {
             ctx_.prompts.error(failure->text);
             return;
         }
+        if (auto warning = check_warning(); warning && !ctx_.prompts.question(*warning)) return;
         // A failed save throws: the old files are whole and the dialog stays open, so the
         // user may remove the cause and press OK again.
         save_tables();

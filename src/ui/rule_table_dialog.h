@@ -132,6 +132,9 @@ protected:
     // The dialog's files and check.
     virtual void load_tables() = 0;
     virtual std::optional<CheckFailure> check_tables() = 0;
+    // After the check passed: a warning the user may accept (Yes saves) or not (No keeps the
+    // dialog open); none by default.
+    virtual std::optional<std::string> check_warning() { return std::nullopt; }
     virtual void save_tables() = 0;
     // The confirmation asked before deleting `row` of the active table.
     virtual std::string delete_question(int row) const = 0;

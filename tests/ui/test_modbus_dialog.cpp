@@ -31,20 +31,27 @@ namespace {
 std::string num(int i) { return std::to_string(i); }
 
 // A file of 512 read and 512 write rules that pass the data check, every attribute set,
-// the hidden write fields varied.
+// the hidden write fields varied. The enabled read rules are bit requests packed one after
+// the other, so that no two store into the same bits of the 128-byte read area.
 std::string full_file() {
     std::string s = "<EtherNetIP_to_Modbus><Modbus_Read>";
+    int next_bit = 0;
     for (int i = 1; i <= 512; ++i) {
+        const bool enabled = i % 5 != 0;
         const bool coil = i % 3 == 0;
-        s.append("<row Enable=\"").append(i % 5 == 0 ? "N" : "Y")
+        const int npoint = enabled ? 1 + i % 2 : 1 + i % 4;
+        const int position = enabled ? next_bit / 8 : i % 100;
+        const int bit = enabled ? next_bit % 8 : i % 8;
+        if (enabled) next_bit += npoint;
+        s.append("<row Enable=\"").append(enabled ? "Y" : "N")
             .append("\" Slave_ID=\"").append(num(1 + i % 247))
-            .append("\" Type=\"").append(coil ? "Coil Status" : "Input Register")
+            .append("\" Type=\"").append(coil ? "Coil Status" : enabled ? "Input Status" : "Input Register")
             .append("\" Address=\"").append(num(i * 100))
-            .append("\" NPoint=\"").append(num(1 + i % 4))
+            .append("\" NPoint=\"").append(num(npoint))
             .append("\" PollTime=\"").append(num(100 + i))
             .append("\" MaxError=\"").append(num(i % 10))
-            .append("\" Position=\"").append(num(i % 100))
-            .append("\" Bit=\"").append(coil ? num(i % 8) : "")
+            .append("\" Position=\"").append(num(position))
+            .append("\" Bit=\"").append(coil || enabled ? num(bit) : "")
             .append("\" Swap=\"").append(i % 2 ? "Y" : "N")
             .append("\" Mnemonic=\"read rule ").append(num(i)).append("\"/>");
     }

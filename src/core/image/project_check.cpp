@@ -1,5 +1,6 @@
 #include "image/project_check.h"
 
+
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "image/build_support.h"
 #include "modbus/modbus_file.h"
 #include "modbus/modbus_rules.h"
+#include "report/data_map.h"
 #include "params/par_gen.h"
 #include "params/par_gen_check.h"
 #include "tables/conversions.h"
@@ -398,6 +400,15 @@ ProjectCheck check_project(const ImageFiles& files, const StringTable& texts) {
     if (docs) {
         std::vector<std::string> differ = reading_differences(*docs, Get_Decimal_Separator());
         r.warnings.insert(r.warnings.end(), differ.begin(), differ.end());
+    }
+    // Two enabled reads storing into the same bits overwrite each other in the converter.
+    try {
+        ModbusTables tables;
+        Load_Modbus_Access(files.ModbusM_SetAccess_File, tables);
+        std::vector<std::string> overlaps = report::read_overlap_warnings(tables.read, texts);
+        r.warnings.insert(r.warnings.end(), overlaps.begin(), overlaps.end());
+    } catch (const std::exception&) {
+        // A file that cannot be read is already the Modbus check's failure.
     }
     return r;
 }

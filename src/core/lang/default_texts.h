@@ -14,5 +14,6 @@ void add_dali(std::vector<std::string>& t);           // 600-799, 2500-2599
 void add_update(std::vector<std::string>& t);         // 800-899
 void add_tables(std::vector<std::string>& t);         // 900-904
 void add_modbus(std::vector<std::string>& t);         // 1700-1799
+void add_report(std::vector<std::string>& t);         // 2600-2649
 
 }  // namespace varnisto::default_texts

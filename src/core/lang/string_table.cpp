@@ -33,6 +33,7 @@ void StringTable::Fill_Default_Texts() {
     default_texts::add_update(entries_);
     default_texts::add_tables(entries_);
     default_texts::add_modbus(entries_);
+    default_texts::add_report(entries_);
 }
 
 std::string format_entry(const std::string& text, std::initializer_list<long long> numbers) {

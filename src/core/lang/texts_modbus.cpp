@@ -66,6 +66,11 @@ void add_modbus(std::vector<std::string>& t) {
     // above rules in use (the tab's name and " - " go before it).
     t[1760] = "Do you want to exit without saving changes?";
     t[1761] = "Error Row %d!! The row is empty, so the rows below it would be lost: fill it in or delete it";
+    // Two enabled read requests storing into the same bits: found by the data map at OK and by check.
+    t[1757] = "Warning! [Modbus Read] Rows %d and %d store into the same bytes %d to %d of the read data area: they overwrite each other";
+    t[1758] = "Warning! [Modbus Read] Rows %d and %d store into the same byte %d of the read data area: they overwrite each other";
+    t[1759] = "Save anyway?";
+    t[1762] = "Warning! [Modbus Read] ... and %d more pairs of rows that store into the same bytes";
 }
 
 }  // namespace varnisto::default_texts

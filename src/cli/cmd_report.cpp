@@ -1,0 +1,92 @@
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <system_error>
+
+#include "cli_command.h"
+#include "formats/project_files.h"
+#include "lang/string_table.h"
+#include "report/configuration_report.h"
+#include "util/atomic_file.h"
+#ifdef VARNISTO_HAVE_PDF
+#include "pdf/report_pdf.h"
+#endif
+
+namespace varnisto::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string local_date_time() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm);
+    return buf;
+}
+
+struct ReportArgs {
+    std::string folder;
+    std::string html;
+    std::string pdf;
+    std::string language;
+};
+
+int report(const ReportArgs& a, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    if (!fs::is_directory(a.folder, ec)) {
+        err << "varnisto-cli report: \"" << a.folder << "\" is not a configuration folder\n";
+        return 1;
+    }
+    if (a.html.empty() && a.pdf.empty()) {
+        err << "varnisto-cli report: name a file with --html FILE or --pdf FILE\n";
+        return 2;
+    }
+#ifndef VARNISTO_HAVE_PDF
+    if (!a.pdf.empty()) {
+        err << "varnisto-cli report: this build has no PDF writer (it was built without Qt); use --html\n";
+        return 1;
+    }
+#endif
+    StringTable texts;  // built-in English unless a language file is named
+    if (!a.language.empty() && !texts.Load_Language_File(a.language)) {
+        err << "varnisto-cli report: cannot read the language file \"" << a.language << "\"\n";
+        return 1;
+    }
+    const fs::path folder = fs::absolute(a.folder);
+    const std::string name = folder.filename().empty() ? folder.parent_path().filename().string() : folder.filename().string();
+    const report::ConfigurationReport r =
+        report::make_report(ProjectFiles::in_folder(folder), name, local_date_time(), texts);
+    const std::string html = report::report_html(r, texts);
+    if (!a.html.empty()) {
+        write_file_atomic(a.html, html, Durability::Rebuildable);
+        out << a.html << "\n";
+    }
+#ifdef VARNISTO_HAVE_PDF
+    if (!a.pdf.empty()) {
+        write_report_pdf(r, texts, a.pdf);
+        out << a.pdf << "\n";
+    }
+#endif
+    return 0;
+}
+
+const CommandRegistration report_reg{
+    {"report", "report FOLDER [--html FILE] [--pdf FILE] [--language FILE.lng]",
+     "write the configuration report of FOLDER (parameters, devices, rules, requests, warnings, data map)",
+     [](CLI::App& sub) -> Action {
+         auto a = std::make_shared<ReportArgs>();
+         sub.add_option("FOLDER", a->folder, "configuration folder")->required();
+         sub.add_option("--html", a->html, "write the report as HTML to FILE");
+         sub.add_option("--pdf", a->pdf, "write the report as PDF (A4) to FILE");
+         sub.add_option("--language", a->language, "texts from this language file (default: built-in English)");
+         return [a](std::ostream& out, std::ostream& err) { return report(*a, out, err); };
+     }}};
+
+}  // namespace
+}  // namespace varnisto::cli

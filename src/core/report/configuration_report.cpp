@@ -1,0 +1,379 @@
+#include "report/configuration_report.h"
+
+
+#include <cmath>
+#include <cstdio>
+#include <span>
+
+#include "dali/dali_check.h"
+#include "dali/dali_grids.h"
+#include "dali/device_table.h"
+#include "dali/rule_tables.h"
+#include "image/image_builder.h"
+#include "image/image_inspect.h"
+#include "image/project_check.h"
+#include "modbus/modbus_file.h"
+#include "modbus/modbus_rules.h"
+#include "params/par_gen.h"
+#include "params/par_gen_check.h"
+#include "tables/conversions.h"
+#include "util/int_text.h"
+#include "util/software_version.h"
+#include "util/text.h"
+
+namespace varnisto::report {
+
+namespace {
+
+std::string yes_no(bool yes, const StringTable& t) { return t[yes ? 2627 : 2628]; }
+
+std::string dotted(const std::array<std::string, 4>& bytes) {
+    return bytes[0] + "." + bytes[1] + "." + bytes[2] + "." + bytes[3];
+}
+
+// The item a list shows for a stored index; empty when it shows none.
+template <std::size_t N>
+std::string list_item(const std::array<std::string_view, N>& items, int index) {
+    const int shown = shown_list_index(index, static_cast<int>(N));
+    return shown < 0 ? std::string() : std::string(items[static_cast<std::size_t>(shown)]);
+}
+
+std::vector<ParameterGroup> parameter_groups(const ParGen& p, const StringTable& t) {
+    const std::string gateway = p.MTCPs_EN_GAT ? dotted(p.MTCPs_GAT) : t[2628] + " (" + dotted(p.MTCPs_GAT) + ")";
+    return {
+        {trim(t[468]), {{t[405], dotted(p.MTCPs_IP)}, {t[406], dotted(p.MTCPs_SUB)}, {t[407], gateway}}},
+        {trim(t[1279]),
+         {{t[1280], list_item(Serial_Items, p.ModbusM_SERIAL)},
+          {t[1281], list_item(Baud_Items, p.ModbusM_BAUDRATE)},
+          {t[1282], list_item(Parity_Items, p.ModbusM_PARITY)},
+          {t[1283], list_item(StopBits_Items, p.ModbusM_STOPBITS)},
+          {t[1284], p.ModbusM_TIMEOUT},
+          {t[1285], p.ModbusM_CYCLIC},
+          {t[1264], yes_no(p.ModbusM_DALI_MAP, t)}}},
+        {trim(t[463]),
+         {{t[464], p.DALI_CONSOLE_PORT},
+          {t[553], yes_no(p.DALI_SWITCH_OFF, t)},
+          {t[554], p.DALI_SWITCH_OFF ? p.DALI_TIMEOUT : std::string()},
+          {t[1292], yes_no(p.DALI_ENABLE_DALI_2, t)}}},
+    };
+}
+
+// The titles of the columns a table shows, from `first` on (hidden columns left out).
+std::vector<std::string> headers(std::span<const ColumnDef> columns, const StringTable& t, size_t first = 0) {
+    std::vector<std::string> out;
+    for (size_t c = first; c < columns.size(); ++c)
+        if (!columns[c].hidden) out.push_back(columns[c].title_entry ? t[columns[c].title_entry] : std::string());
+    return out;
+}
+
+ReportTable device_table(const DeviceTable& devices, const StringTable& t) {
+    ReportTable out{t[2609], {t[758], t[762], t[763]}, {}, {}};
+    for (int n = 0; n < DALI_Device_Count; ++n) {
+        const DaliDevice& d = devices[static_cast<size_t>(n)];
+        if (!d.Enabled) continue;
+        out.row_numbers.push_back(0);
+        out.rows.push_back({t[610 + n], yes_no(d.Min_Max_Value, t), d.Recall_Level});
+    }
+    return out;
+}
+
+ReportTable access_table(const std::vector<AccessRule>& rules, const StringTable& t) {
+    ReportTable out{t[2610], headers(access_columns(), t), {}, {}};
+    for (size_t i = 0; i < rules.size() && rules[i].in_use(); ++i) {
+        std::vector<std::string> row{std::to_string(i + 1), yes_no(rules[i].Enable, t)};
+        for (const std::string& text : rules[i].texts) row.push_back(text);
+        out.row_numbers.push_back(static_cast<int>(i) + 1);
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+ReportTable function_table(const std::vector<FunctionRule>& rules, const StringTable& t) {
+    ReportTable out{t[2611], headers(function_columns(), t), {}, {}};
+    for (size_t i = 0; i < rules.size() && rules[i].in_use(); ++i) {
+        std::vector<std::string> row{std::to_string(i + 1)};
+        for (const std::string& text : rules[i].texts) row.push_back(text);
+        out.row_numbers.push_back(static_cast<int>(i) + 1);
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+// The visible cells of Modbus requests in use, Enable and the other check boxes as Yes / No.
+template <typename Rule>
+ReportTable request_table(const std::vector<Rule>& rules, std::span<const ColumnDef> columns, std::string title,
+                          const StringTable& t) {
+    ReportTable out{std::move(title), headers(columns, t), {}, {}};
+    const int used = rows_in_use(rules);
+    for (int i = 0; i < used; ++i) {
+        std::vector<std::string> row{std::to_string(i + 1)};
+        for (size_t c = 1; c < columns.size(); ++c) {
+            if (columns[c].hidden) continue;
+            const std::string& text = rules[static_cast<size_t>(i)].texts[c];
+            row.push_back(columns[c].editor == CellEditor::CheckBox ? yes_no(is_yes_text(text), t) : text);
+        }
+        out.row_numbers.push_back(i + 1);
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+std::string hex_text(std::uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", v);
+    return buf;
+}
+
+// HSV to 0xRRGGBB, h in degrees, s and v in 0..1.
+std::uint32_t hsv(double h, double s, double v) {
+    const double c = v * s;
+    const double x = c * (1 - std::fabs(std::fmod(h / 60.0, 2.0) - 1));
+    const double m = v - c;
+    double r = 0, g = 0, b = 0;
+    if (h < 60) r = c, g = x;
+    else if (h < 120) r = x, g = c;
+    else if (h < 180) g = c, b = x;
+    else if (h < 240) g = x, b = c;
+    else if (h < 300) r = x, b = c;
+    else r = c, b = x;
+    auto byte = [m](double u) { return static_cast<std::uint32_t>(std::lround((u + m) * 255)); };
+    return byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+std::string colour_text(std::uint32_t c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%06X", c & 0xFFFFFFu);
+    return buf;
+}
+
+void append_table(std::string& html, const ReportTable& table, const StringTable& t) {
+    html += "<h2>" + html_escape(table.title) + "</h2>\n";
+    if (table.rows.empty()) {
+        html += "<p>" + html_escape(t[2616]) + "</p>\n";
+        return;
+    }
+    html += "<table class=\"grid\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<thead><tr>";
+    for (const std::string& h : table.headers) html += "<th>" + html_escape(h) + "</th>";
+    html += "</tr></thead>\n<tbody>\n";
+    for (const auto& row : table.rows) {
+        html += "<tr>";
+        for (const std::string& cell : row) html += "<td>" + html_escape(cell) + "</td>";
+        html += "</tr>\n";
+    }
+    html += "</tbody></table>\n";
+}
+
+std::string byte_range(int first, int last) {
+    return first == last ? std::to_string(first) : std::to_string(first) + "\u2013" + std::to_string(last);
+}
+
+}  // namespace
+
+std::string html_escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::uint32_t row_colour(int row) {
+    // Neighbouring rows get far-apart hues; pale, so the row numbers stay readable.
+    return hsv(std::fmod(row * 137.508, 360.0), 0.30 + 0.15 * (row % 3), 1.0);
+}
+
+std::uint32_t byte_colour(const AreaMap& area, int byte) {
+    switch (area.state(byte)) {
+        case ByteState::Free: return Free_Colour;
+        case ByteState::Twice: return Twice_Colour;
+        case ByteState::Shared: return Shared_Colour;
+        case ByteState::Used: break;
+    }
+    return row_colour(area.users[static_cast<size_t>(area.byte_users[static_cast<size_t>(byte)].front())].row);
+}
+
+std::vector<FunctionChain> function_chains(const std::vector<FunctionRule>& functions) {
+    const int n = function_rules_in_use(functions);
+    auto next_of = [&](int k) -> int {
+        const auto v = parse_integer(functions[static_cast<size_t>(k - 1)][Fun_Next_Function]);
+        return v && *v >= 1 && *v <= n ? static_cast<int>(*v) : 0;
+    };
+    std::vector<bool> led_to(static_cast<size_t>(n + 1), false);
+    for (int k = 1; k <= n; ++k) led_to[static_cast<size_t>(next_of(k))] = true;
+    std::vector<int> chain_of(static_cast<size_t>(n + 1), 0);  // 1 + index of the chain showing a rule
+    std::vector<FunctionChain> out;
+    auto walk = [&](int start) {
+        FunctionChain chain;
+        const int id = static_cast<int>(out.size()) + 1;
+        for (int k = start; k != 0;) {
+            if (chain_of[static_cast<size_t>(k)] != 0) {
+                chain.loops_to = k;  // back into this chain, or into one shown before
+                break;
+            }
+            chain_of[static_cast<size_t>(k)] = id;
+            const FunctionRule& f = functions[static_cast<size_t>(k - 1)];
+            std::string text = f[Fun_Function];
+            if (!trim_view(f[Fun_Channel]).empty()) text += ", " + f[Fun_Channel];
+            if (!trim_view(f[Fun_Mnemonic]).empty()) text += " (" + f[Fun_Mnemonic] + ")";
+            chain.steps.push_back({k, std::move(text)});
+            k = next_of(k);
+        }
+        out.push_back(std::move(chain));
+    };
+    for (int k = 1; k <= n; ++k)
+        if (!led_to[static_cast<size_t>(k)]) walk(k);
+    for (int k = 1; k <= n; ++k)
+        if (chain_of[static_cast<size_t>(k)] == 0) walk(k);
+    return out;
+}
+
+ConfigurationReport make_report(const ProjectFiles& files, const std::string& conf_name, const std::string& date_time,
+                                const StringTable& t) {
+    ConfigurationReport r;
+    r.title = t[2600];
+    const ParGen params = Load_ParGen(files.ParGen_File);
+    const DeviceTable devices = read_device_table(files.DALI_Access_File);
+    RuleTables rules;
+    read_rule_tables(files.DALI2_Access_File, rules);
+    ModbusTables modbus;
+    Load_Modbus_Access(files.ModbusM_SetAccess_File, modbus);
+
+    r.identity = {{t[2601], conf_name}, {t[2602], date_time}, {t[2603], software_version}};
+    try {
+        const image::BuildResult built = image::Build_Image(files);
+        const image::ImageReport inspected = image::inspect_image(built.image);
+        r.identity.emplace_back(t[2604], std::to_string(inspected.size) + " " + t[2606]);
+        r.identity.emplace_back(t[2605], hex_text(inspected.computed_checksum));
+    } catch (const std::exception& e) {
+        r.identity.emplace_back(t[2604], t[2607] + e.what());
+    }
+
+    r.parameters = parameter_groups(params, t);
+    r.devices = device_table(devices, t);
+    r.access = access_table(rules.access, t);
+    r.functions = function_table(rules.functions, t);
+    r.chains = function_chains(rules.functions);
+    r.reads = request_table(modbus.read, read_columns(), t[2613], t);
+    r.writes = request_table(modbus.write, write_columns(), t[2614], t);
+
+    auto check_line = [&t](const std::string& name, const std::optional<CheckFailure>& failure) {
+        return name + ": " + (failure ? failure->text : t[2637]);
+    };
+    r.checks.push_back(check_line(t[400], Controllo_Dati(params, t)));
+    r.checks.push_back(check_line(t[600], Controllo_dati(rules, t, Get_Decimal_Separator())));
+    r.checks.push_back(check_line(t[1700], Controllo_dati(modbus, t)));
+
+    // Every warning of varnisto-cli check, in its words.
+    r.warnings = image::check_project(files, t).warnings;
+
+    r.map = make_data_map(modbus, rules);
+    return r;
+}
+
+std::string area_map_html(const AreaMap& area, const std::string& title, int unit_entry, const StringTable& t) {
+    std::string html = "<h3>" + html_escape(title) + "</h3>\n";
+    html += "<p>" + html_escape(t[2635]) + std::to_string(area.free_bytes()) + " &nbsp; ";
+    for (auto [colour, entry] : {std::pair{Free_Colour, 2621}, std::pair{Shared_Colour, 2624}, std::pair{Twice_Colour, 2623}})
+        html += "<span style=\"background-color:" + colour_text(colour) + "\">&nbsp;&nbsp;&nbsp;&nbsp;</span> " +
+                html_escape(t[entry]) + " &nbsp; ";
+    html += "</p>\n<table class=\"map\" border=\"1\" cellspacing=\"0\" cellpadding=\"1\">\n<thead><tr><th>" +
+            html_escape(t[2639]) + "</th>";
+    for (int c = 0; c < 16; ++c) html += "<th>+" + std::to_string(c) + "</th>";
+    html += "</tr></thead>\n<tbody>\n";
+    for (int line = 0; line < area.size; line += 16) {
+        html += "<tr><th>" + std::to_string(line) + "</th>";
+        for (int b = line; b < line + 16; ++b) {
+            if (b >= area.size) {
+                html += "<td></td>";
+                continue;
+            }
+            std::string rows = area.rows_text(b);
+            if (area.state(b) == ByteState::Twice) rows = "<b>" + rows + "</b>";
+            html += "<td align=\"center\" bgcolor=\"" + colour_text(byte_colour(area, b)) + "\">" + rows + "</td>";
+        }
+        html += "</tr>\n";
+    }
+    html += "</tbody></table>\n";
+    if (area.users.empty()) return html;
+    html += "<table class=\"grid\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<thead><tr><th></th><th>" +
+            html_escape(t[2625]) + "</th><th>" + html_escape(t[1721]) + "</th><th>" + html_escape(t[unit_entry]) +
+            "</th></tr></thead>\n<tbody>\n";
+    for (const MapUser& u : area.users) {
+        html += "<tr><td bgcolor=\"" + colour_text(row_colour(u.row)) + "\">&nbsp;&nbsp;&nbsp;</td><td>" +
+                std::to_string(u.row) + "</td><td>" + html_escape(u.mnemonic) + "</td><td>" +
+                byte_range(u.first_byte(), u.last_byte()) + "</td></tr>\n";
+    }
+    html += "</tbody></table>\n";
+    return html;
+}
+
+std::string report_html(const ConfigurationReport& r, const StringTable& t) {
+    std::string html;
+    html.reserve(1 << 20);
+    html += "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + html_escape(r.title) + "</title>\n";
+    html += "<style>\nbody { font-family: 'DejaVu Sans', sans-serif; font-size: 8pt; }\n"
+            "h1 { font-size: 16pt; } h2 { font-size: 12pt; margin-top: 14px; } h3 { font-size: 10pt; }\n"
+            "table { border-collapse: collapse; margin-bottom: 6px; }\n"
+            "th, td { border: 1px solid #999999; padding: 1px 3px; }\n"
+            "th { background-color: #E8E8E8; }\n"
+            "table.grid td, table.grid th { font-size: 7pt; }\n"
+            "table.map td, table.map th { font-size: 6pt; width: 5.5%; }\n"
+            "</style></head><body>\n";
+    html += "<h1>" + html_escape(r.title) + "</h1>\n<table border=\"0\" cellpadding=\"2\">\n";
+    for (const auto& [label, value] : r.identity)
+        html += "<tr><td><b>" + html_escape(label) + "</b></td><td>" + html_escape(value) + "</td></tr>\n";
+    html += "</table>\n";
+
+    html += "<h2>" + html_escape(t[2608]) + "</h2>\n";
+    for (const ParameterGroup& g : r.parameters) {
+        html += "<h3>" + html_escape(g.title) + "</h3>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n";
+        for (const auto& [label, value] : g.lines)
+            html += "<tr><td>" + html_escape(label) + "</td><td>" + html_escape(value) + "</td></tr>\n";
+        html += "</table>\n";
+    }
+
+    append_table(html, r.devices, t);
+    append_table(html, r.access, t);
+    append_table(html, r.functions, t);
+    html += "<h2>" + html_escape(t[2612]) + "</h2>\n";
+    if (r.chains.empty()) html += "<p>" + html_escape(t[2616]) + "</p>\n";
+    for (const FunctionChain& c : r.chains) {
+        html += "<p>";
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            if (i > 0) html += " &rarr; ";
+            html += "<b>" + std::to_string(c.steps[i].function) + "</b> " + html_escape(c.steps[i].text);
+        }
+        html += " &rarr; " + (c.loops_to ? html_escape(t[2630]) + "<b>" + std::to_string(c.loops_to) + "</b>"
+                                         : html_escape(t[2629]));
+        html += "</p>\n";
+    }
+    append_table(html, r.reads, t);
+    append_table(html, r.writes, t);
+
+    html += "<h2>" + html_escape(t[2636]) + "</h2>\n<ul>\n";
+    for (const std::string& c : r.checks) html += "<li>" + html_escape(c) + "</li>\n";
+    html += "</ul>\n<h2>" + html_escape(t[2615]) + "</h2>\n";
+    if (r.warnings.empty()) html += "<p>" + html_escape(t[2616]) + "</p>\n";
+    else {
+        html += "<ul>\n";
+        for (const std::string& w : r.warnings) html += "<li>" + html_escape(w) + "</li>\n";
+        html += "</ul>\n";
+    }
+
+    html += "<h2 style=\"page-break-before: always\">" + html_escape(t[2617]) + "</h2>\n";
+    html += area_map_html(r.map.read, t[2618], 2626, t);
+    html += area_map_html(r.map.write, t[2619], 2626, t);
+    html += area_map_html(r.map.dali, t[2620], 2638, t);
+    html += "</body></html>\n";
+    return html;
+}
+
+}  // namespace varnisto::report

@@ -1,0 +1,428 @@
+#include "pdf/report_pdf.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextLayout>
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "util/atomic_file.h"
+#include "util/software_version.h"
+
+namespace varnisto {
+
+namespace {
+
+using report::AreaMap;
+using report::ConfigurationReport;
+using report::ReportTable;
+
+// Qt's own text document lays a table out cell by cell several times over (about 0.1 ms a
+// cell here), which made the maximal report take 16 s; the report's shapes are few and
+// simple, so they are laid out here directly: measured once, placed in rows, painted.
+
+QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+enum FontId { Body, Bold, Small, SmallBold, Tiny, TinyBold, H1, H2, H3, Font_Count };
+
+// One thing to paint on a page, in points from the page's top left corner.
+struct Op {
+    enum Kind { Fill, Frame, Text } kind;
+    QRectF rect;
+    FontId font = Body;
+    int flags = 0;
+    QColor colour;
+    QString text;
+};
+
+struct Cell {
+    QString text;
+    QColor background;  // invalid: none
+    bool bold = false;
+};
+
+struct Table {
+    std::vector<Cell> header;  // empty: no header row
+    std::vector<std::vector<Cell>> rows;
+    FontId font = Small;
+    FontId header_font = SmallBold;
+    std::vector<double> widths;  // fixed column widths; empty: from the contents
+    int align = Qt::AlignLeft;
+};
+
+constexpr double Page_Width = 595.28;  // A4 in points
+constexpr double Page_Height = 841.89;
+constexpr double Margin = 42.0;
+constexpr double Bottom = Page_Height - Margin;
+constexpr double Text_Width = Page_Width - 2 * Margin;
+constexpr double Pad = 2.0;
+const QColor Rule_Colour(0x99, 0x99, 0x99);
+const QColor Header_Colour(0xE8, 0xE8, 0xE8);
+
+class Layout {
+public:
+    explicit Layout(QPaintDevice* device) {
+        QFont base(QStringLiteral("DejaVu Sans"));
+        auto font = [&](double size, bool bold) {
+            QFont f = base;
+            f.setPointSizeF(size);
+            f.setBold(bold);
+            // Measured at 72 dpi but painted unhinted: hinting would make the two widths differ.
+            f.setHintingPreference(QFont::PreferNoHinting);
+            return f;
+        };
+        fonts_ = {font(8, false), font(8, true), font(7, false), font(7, true), font(5.5, false),
+                  font(5.5, true),  font(16, true), font(12, true), font(10, true)};
+        for (const QFont& f : fonts_) metrics_.emplace_back(f, device);
+        pages_.emplace_back();
+    }
+
+    const std::vector<std::vector<Op>>& pages() const { return pages_; }
+    const QFont& font(FontId id) const { return fonts_[id]; }
+    double text_width(FontId id, const QString& text) const { return metrics_[id].horizontalAdvance(text); }
+
+    void space(double points) {
+        y_ += points;
+        if (y_ > Bottom) new_page();
+    }
+
+    // A paragraph in `font`, broken into lines and across pages.
+    void paragraph(const QString& text, FontId font, double indent = 0, double after = 3) {
+        QTextLayout layout(text, fonts_[font]);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(Text_Width - indent);
+            const double h = metrics_[font].lineSpacing();
+            if (y_ + h > Bottom) new_page();
+            add({Op::Text, QRectF(Margin + indent, y_, Text_Width - indent, h), font, Qt::AlignLeft | Qt::AlignTop,
+                 QColor(Qt::black), text.mid(line.textStart(), line.textLength())});
+            y_ += h;
+        }
+        layout.endLayout();
+        y_ += after;
+    }
+
+    // A heading kept on the page with at least `keep` points of what follows.
+    void heading(const QString& text, FontId font, double keep = 40) {
+        const double h = metrics_[font].lineSpacing();
+        if (y_ + h + keep > Bottom) new_page();
+        y_ += h * 0.4;
+        paragraph(text, font, 0, h * 0.2);
+    }
+
+    void bullet(const QString& text) { paragraph(QStringLiteral("\u2022 ") + text, Body, 8, 1); }
+
+    void table(const Table& t) {
+        const size_t columns = t.header.empty() ? (t.rows.empty() ? 0 : t.rows.front().size()) : t.header.size();
+        if (columns == 0) return;
+        const std::vector<double> widths = t.widths.empty() ? column_widths(t, columns) : t.widths;
+        const double header_h = t.header.empty() ? 0 : row_height(t.header, widths, t.header_font);
+        if (y_ + header_h + metrics_[t.font].lineSpacing() + 2 * Pad > Bottom) new_page();
+        if (!t.header.empty()) place_row(t.header, widths, t.header_font, header_h, t.align, true);
+        for (const auto& row : t.rows) {
+            const double h = row_height(row, widths, t.font);
+            if (y_ + h > Bottom) {
+                new_page();
+                if (!t.header.empty()) place_row(t.header, widths, t.header_font, header_h, t.align, true);
+            }
+            place_row(row, widths, t.font, h, t.align, false);
+        }
+        y_ += 6;
+    }
+
+private:
+    void new_page() {
+        pages_.emplace_back();
+        y_ = Margin;
+    }
+    void add(Op op) { pages_.back().push_back(std::move(op)); }
+
+    static double longest_word(const QFontMetricsF& m, const QString& text) {
+        double w = 0;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            if (i == text.size() || text[i] == QLatin1Char(' ')) {
+                if (i > start) w = std::max(w, m.horizontalAdvance(text.mid(start, i - start)));
+                start = i + 1;
+            }
+        }
+        return w;
+    }
+
+    // Each column as wide as its widest cell; when they do not fit the page, the wider texts wrap.
+    std::vector<double> column_widths(const Table& t, size_t columns) const {
+        std::vector<double> natural(columns, 0), minimum(columns, 0);
+        auto measure = [&](const std::vector<Cell>& row, FontId font) {
+            for (size_t c = 0; c < columns && c < row.size(); ++c) {
+                const QFontMetricsF& m = metrics_[row[c].bold ? bold_of(font) : font];
+                const double w = m.horizontalAdvance(row[c].text);
+                natural[c] = std::max(natural[c], w * 1.03 + 2 * Pad + 1);
+                minimum[c] = std::max(minimum[c], longest_word(m, row[c].text) * 1.03 + 2 * Pad + 1);
+            }
+        };
+        measure(t.header, t.header_font);
+        for (const auto& row : t.rows) measure(row, t.font);
+        double total = 0;
+        for (double w : natural) total += w;
+        if (total <= Text_Width) return natural;
+        // As HTML tables do: every column gets its longest word, and what is left of the page is
+        // shared out in proportion to how much more each would take.
+        double least = 0;
+        for (double w : minimum) least += w;
+        if (least >= Text_Width) return minimum;
+        const double scale = (Text_Width - least) / (total - least);
+        std::vector<double> widths(columns, 0);
+        for (size_t c = 0; c < columns; ++c) widths[c] = minimum[c] + (natural[c] - minimum[c]) * scale;
+        return widths;
+    }
+
+    static FontId bold_of(FontId f) { return f == Small ? SmallBold : f == Tiny ? TinyBold : f == Body ? Bold : f; }
+
+    double row_height(const std::vector<Cell>& row, const std::vector<double>& widths, FontId font) const {
+        double h = metrics_[font].lineSpacing();
+        for (size_t c = 0; c < row.size() && c < widths.size(); ++c) {
+            const QFontMetricsF& m = metrics_[row[c].bold ? bold_of(font) : font];
+            const double inner = widths[c] - 2 * Pad;
+            if (m.horizontalAdvance(row[c].text) * 1.03 <= inner) continue;
+            h = std::max(h, m.boundingRect(QRectF(0, 0, inner, 10000), Qt::TextWordWrap, row[c].text)
+                                .height());
+        }
+        return h + 2 * Pad;
+    }
+
+    void place_row(const std::vector<Cell>& row, const std::vector<double>& widths, FontId font, double h, int align,
+                   bool header) {
+        double x = Margin;
+        for (size_t c = 0; c < widths.size(); ++c) {
+            const QRectF r(x, y_, widths[c], h);
+            const Cell* cell = c < row.size() ? &row[c] : nullptr;
+            const QColor bg = header ? Header_Colour : cell ? cell->background : QColor();
+            if (bg.isValid()) add({Op::Fill, r, font, 0, bg, {}});
+            add({Op::Frame, r, font, 0, Rule_Colour, {}});
+            if (cell && !cell->text.isEmpty())
+                add({Op::Text, r.adjusted(Pad, Pad, -Pad, -Pad), cell->bold ? bold_of(font) : font,
+                     (header ? int(Qt::AlignHCenter) : align) | Qt::AlignTop | Qt::TextWordWrap,
+                     QColor(Qt::black), cell->text});
+            x += widths[c];
+        }
+        y_ += h;
+    }
+
+    std::array<QFont, Font_Count> fonts_;
+    std::vector<QFontMetricsF> metrics_;
+    std::vector<std::vector<Op>> pages_;
+    double y_ = Margin;
+};
+
+QColor colour(std::uint32_t rgb) { return QColor::fromRgb(rgb); }
+
+std::vector<Cell> text_cells(const std::vector<std::string>& texts) {
+    std::vector<Cell> out;
+    out.reserve(texts.size());
+    for (const std::string& s : texts) out.push_back({q(s), {}, false});
+    return out;
+}
+
+void put_table(Layout& l, const ReportTable& t, const StringTable& texts) {
+    l.heading(q(t.title), H2);
+    if (t.rows.empty()) {
+        l.paragraph(q(texts[2616]), Body);
+        return;
+    }
+    Table table;
+    table.header = text_cells(t.headers);
+    table.rows.reserve(t.rows.size());
+    for (const auto& row : t.rows) table.rows.push_back(text_cells(row));
+    l.table(table);
+}
+
+void put_pairs(Layout& l, const std::vector<std::pair<std::string, std::string>>& pairs, FontId font, bool bold_labels) {
+    Table t;
+    t.font = font;
+    for (const auto& [label, value] : pairs) t.rows.push_back({{q(label), {}, bold_labels}, {q(value), {}, false}});
+    l.table(t);
+}
+
+void put_area(Layout& l, const AreaMap& area, const std::string& title, int unit_entry, const StringTable& texts) {
+    using report::ByteState;
+    l.heading(q(title), H3, 80);
+    Table key;
+    key.font = Small;
+    key.rows.push_back({{q(texts[2635] + std::to_string(area.free_bytes())), {}, false},
+                        {QStringLiteral("      "), colour(report::Free_Colour), false},
+                        {q(texts[2621]), {}, false},
+                        {QStringLiteral("      "), colour(report::Shared_Colour), false},
+                        {q(texts[2624]), {}, false},
+                        {QStringLiteral("      "), colour(report::Twice_Colour), false},
+                        {q(texts[2623]), {}, false}});
+    l.table(key);
+
+    Table grid;
+    grid.font = Tiny;
+    grid.header_font = TinyBold;
+    grid.align = Qt::AlignHCenter;
+    grid.widths.assign(17, (Text_Width - 24) / 16);
+    grid.widths[0] = 24;
+    grid.header.push_back({q(texts[2639]), {}, false});
+    for (int c = 0; c < 16; ++c) grid.header.push_back({QStringLiteral("+%1").arg(c), {}, false});
+    for (int line = 0; line < area.size; line += 16) {
+        std::vector<Cell> row{{QString::number(line), Header_Colour, true}};
+        for (int b = line; b < line + 16; ++b) {
+            if (b >= area.size) {
+                row.push_back({});
+                continue;
+            }
+            const ByteState state = area.state(b);
+            // As many row numbers as the cell holds; the legend below names them all.
+            QString rows = q(area.rows_text(b));
+            const FontId f = state == ByteState::Twice ? TinyBold : Tiny;
+            if (l.text_width(f, rows) > grid.widths[1] - 2 * Pad) rows = q(area.rows_text(b, 1));
+            row.push_back({rows, colour(report::byte_colour(area, b)), state == ByteState::Twice});
+        }
+        grid.rows.push_back(std::move(row));
+    }
+    l.table(grid);
+
+    if (area.users.empty()) return;
+    Table legend;
+    legend.header = {{}, {q(texts[2625]), {}, false}, {q(texts[1721]), {}, false}, {q(texts[unit_entry]), {}, false}};
+    for (const report::MapUser& u : area.users) {
+        const QString bytes = u.first_byte() == u.last_byte()
+                                  ? QString::number(u.first_byte())
+                                  : QStringLiteral("%1\u2013%2").arg(u.first_byte()).arg(u.last_byte());
+        legend.rows.push_back({{QStringLiteral("    "), colour(report::row_colour(u.row)), false},
+                               {QString::number(u.row), {}, false},
+                               {q(u.mnemonic), {}, false},
+                               {bytes, {}, false}});
+    }
+    l.table(legend);
+}
+
+Layout lay_out(const ConfigurationReport& r, const StringTable& texts, QPaintDevice* device) {
+    Layout l(device);
+    l.paragraph(q(r.title), H1, 0, 6);
+    put_pairs(l, r.identity, Body, true);
+
+    l.heading(q(texts[2608]), H2);
+    for (const report::ParameterGroup& g : r.parameters) {
+        l.heading(q(g.title), H3);
+        put_pairs(l, g.lines, Small, false);
+    }
+    put_table(l, r.devices, texts);
+    put_table(l, r.access, texts);
+    put_table(l, r.functions, texts);
+
+    l.heading(q(texts[2612]), H2);
+    if (r.chains.empty()) l.paragraph(q(texts[2616]), Body);
+    for (const report::FunctionChain& c : r.chains) {
+        QString text;
+        for (const report::ChainStep& s : c.steps) {
+            if (!text.isEmpty()) text += QStringLiteral(" \u2192 ");
+            text += QString::number(s.function) + QLatin1Char(' ') + q(s.text);
+        }
+        text += QStringLiteral(" \u2192 ") +
+                (c.loops_to ? q(texts[2630]) + QString::number(c.loops_to) : q(texts[2629]));
+        l.paragraph(text, Small);
+    }
+    put_table(l, r.reads, texts);
+    put_table(l, r.writes, texts);
+
+    l.heading(q(texts[2636]), H2);
+    for (const std::string& c : r.checks) l.bullet(q(c));
+    l.heading(q(texts[2615]), H2);
+    if (r.warnings.empty()) l.paragraph(q(texts[2616]), Body);
+    for (const std::string& w : r.warnings) l.bullet(q(w));
+
+    l.space(Page_Height);  // the data map starts on a page of its own
+    l.heading(q(texts[2617]), H2);
+    put_area(l, r.map.read, texts[2618], 2626, texts);
+    put_area(l, r.map.write, texts[2619], 2626, texts);
+    put_area(l, r.map.dali, texts[2620], 2638, texts);
+    return l;
+}
+
+std::string render(const ConfigurationReport& r, const StringTable& texts) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        writer.setResolution(72);  // one device unit is one point
+        writer.setTitle(q(r.title));
+        writer.setCreator(QStringLiteral("Varnisto ") + QString::fromLatin1(software_version));
+        const Layout layout = lay_out(r, texts, &writer);
+        const auto& pages = layout.pages();
+        // The last page may have been opened for nothing but the space before the map.
+        size_t count = pages.size();
+        while (count > 1 && pages[count - 1].empty()) --count;
+
+        QPainter p(&writer);
+        const QPen rule(Rule_Colour, 0.5);
+        for (size_t n = 0; n < count; ++n) {
+            if (n > 0) writer.newPage();
+            if (pages[n].empty()) continue;
+            for (const Op& op : pages[n]) {
+                switch (op.kind) {
+                    case Op::Fill: p.fillRect(op.rect, op.colour); break;
+                    case Op::Frame:
+                        p.setPen(rule);
+                        p.setBrush(Qt::NoBrush);
+                        p.drawRect(op.rect);
+                        break;
+                    case Op::Text:
+                        p.setPen(op.colour);
+                        p.setFont(layout.font(op.font));
+                        p.drawText(op.rect, op.flags, op.text);
+                        break;
+                }
+            }
+            p.setPen(Qt::black);
+            p.setFont(layout.font(Small));
+            p.drawText(QRectF(Margin, Page_Height - Margin * 0.75, Text_Width, 12), Qt::AlignHCenter,
+                       QStringLiteral("%1 / %2").arg(n + 1).arg(count));
+        }
+    }
+    const QByteArray& bytes = buffer.data();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+void quiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    // The offscreen platform's notes (no XDG_RUNTIME_DIR and the like) are not the user's concern.
+    if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+}  // namespace
+
+std::string report_pdf(const ConfigurationReport& report, const StringTable& texts) {
+    if (QGuiApplication::instance()) return render(report, texts);
+    // varnisto-cli: a Qt application for this call only, without a display.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QtMessageHandler previous = qInstallMessageHandler(quiet);
+    static char name[] = "varnisto-cli";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    std::string pdf;
+    {
+        QGuiApplication app(argc, argv);
+        pdf = render(report, texts);
+    }
+    qInstallMessageHandler(previous);
+    return pdf;
+}
+
+void write_report_pdf(const ConfigurationReport& report, const StringTable& texts, const std::filesystem::path& path) {
+    // Made again from the project files whenever asked for: no need to flush it.
+    write_file_atomic(path, report_pdf(report, texts), Durability::Rebuildable);
+}
+
+}  // namespace varnisto

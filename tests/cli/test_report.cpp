@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "maximal_configuration.h"
+#include "test_files.h"
+
+namespace fs = std::filesystem;
+using varnisto::test::TempDir;
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string quoted(const fs::path& p) {
+    std::string q = "'";
+    q += p.string();
+    q += "'";
+    return q;
+}
+
+// Runs varnisto-cli with `args` (already quoted where needed), without a display.
+CliRun run_cli(const std::string& args) {
+    TempDir io;
+    std::string command = "env -u DISPLAY -u QT_QPA_PLATFORM ";
+    for (const std::string& part : {quoted(VARNISTO_CLI_PATH), std::string(" "), args, std::string(" > "),
+                                    quoted(io / "out"), std::string(" 2> "), quoted(io / "err")})
+        command += part;
+    const int rc = std::system(command.c_str());
+    CliRun r;
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = varnisto::test::read_text(io / "out");
+    r.err = varnisto::test::read_text(io / "err");
+    return r;
+}
+
+struct Site {
+    TempDir dir;
+    fs::path folder = dir / "Site";
+    Site() {
+        fs::create_directories(folder);
+        for (const char* name : {"ParGen.xml", "DALI_Access.xml", "DALI2_Access.xml", "ModbusM_SetAccess.xml"})
+            fs::copy_file(varnisto::test::fixtures_dir() / "image_full" / name, folder / name);
+    }
+};
+
+int pdf_pages(const std::string& pdf) {
+    int n = 0;
+    for (size_t p = pdf.find("/Type /Page\n"); p != std::string::npos; p = pdf.find("/Type /Page\n", p + 1)) ++n;
+    return n;
+}
+
+TEST(CliReport, WritesHtmlAndPdfWithoutADisplay) {
+    Site site;
+#ifndef VARNISTO_HAVE_PDF
+    // Built without Qt: --pdf is refused and nothing is written.
+    const CliRun refused = run_cli("report " + quoted(site.folder) + " --pdf " + quoted(site.dir / "r.pdf"));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("no PDF writer"), std::string::npos);
+    EXPECT_FALSE(fs::exists(site.dir / "r.pdf"));
+    GTEST_SKIP() << "built without the PDF writer";
+#endif
+    const fs::path html = site.dir / "report.html";
+    const fs::path pdf = site.dir / "report.pdf";
+    const CliRun r = run_cli("report " + quoted(site.folder) + " --html " + quoted(html) + " --pdf " + quoted(pdf));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");  // the offscreen platform's notes are not shown
+    const std::string page = varnisto::test::read_text(html);
+    EXPECT_NE(page.find("<h1>Configuration Report</h1>"), std::string::npos);
+    EXPECT_NE(page.find("<td>Site</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td>set point</td>"), std::string::npos);
+    const std::string bytes = varnisto::test::read_text(pdf);
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    EXPECT_NE(bytes.find("%%EOF"), std::string::npos);
+    EXPECT_GE(pdf_pages(bytes), 3);  // the data map starts on a page of its own
+}
+
+TEST(CliReport, TextsFromALanguageFile) {
+    Site site;
+    const fs::path html = site.dir / "report.html";
+    const fs::path italian = varnisto::test::fixtures_dir().parent_path().parent_path() / "share" / "LANGUAGE" / "Italiano.lng";
+    const CliRun r = run_cli("report " + quoted(site.folder) + " --html " + quoted(html) + " --language " + quoted(italian));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(varnisto::test::read_text(html).find("<h1>Rapporto di Configurazione</h1>"), std::string::npos);
+}
+
+TEST(CliReport, RefusesWithoutAFileOrAFolder) {
+    Site site;
+    EXPECT_EQ(run_cli("report " + quoted(site.folder)).status, 2);
+    const CliRun missing = run_cli("report " + quoted(site.dir / "none") + " --html " + quoted(site.dir / "r.html"));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("is not a configuration folder"), std::string::npos);
+    EXPECT_FALSE(fs::exists(site.dir / "r.html"));
+    // A project file that is not well-formed stops the report; nothing is written.
+    varnisto::test::write_text(site.folder / "DALI2_Access.xml", "<DALI2_Access><");
+    const CliRun broken = run_cli("report " + quoted(site.folder) + " --html " + quoted(site.dir / "r.html"));
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_FALSE(fs::exists(site.dir / "r.html"));
+}
+
+TEST(CliReport, MaximalConfigurationBreaksItsTablesAcrossPages) {
+#ifndef VARNISTO_HAVE_PDF
+    GTEST_SKIP() << "built without the PDF writer";
+#endif
+    varnisto::test::MaximalConfiguration c;
+    const fs::path pdf = c.dir / "max.pdf";
+    const CliRun r = run_cli("report " + quoted(c.dir.path()) + " --pdf " + quoted(pdf));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GE(pdf_pages(varnisto::test::read_text(pdf)), 40);
+}
+
+// Two reads storing into the same bytes are a warning of the check: named with both rows and the
+// bytes, exit 1, and a note with exit 0 under --lenient.
+TEST(CliCheckWarnings, ReadRequestsStoringIntoTheSameBytesAreNamed) {
+    Site site;
+    std::string modbus = varnisto::test::read_text(site.folder / "ModbusM_SetAccess.xml");
+    modbus.replace(modbus.find("Position=\"40\""), 13, "Position=\"19\"");
+    varnisto::test::write_text(site.folder / "ModbusM_SetAccess.xml", modbus);
+    // The DALI file of the fixture fails its check; take one that passes.
+    varnisto::test::write_text(site.folder / "DALI2_Access.xml",
+                               "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules/></DALI2_Access>");
+    const std::string first =
+        "Warning! [Modbus Read] Rows 1 and 4 store into the same byte 19 of the read data area: they overwrite each other\n";
+    const std::string second =
+        "Warning! [Modbus Read] Rows 3 and 4 store into the same bytes 20 to 21 of the read data area: they overwrite "
+        "each other\n";
+    const CliRun r = run_cli("check " + quoted(site.folder));
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_EQ(r.out.rfind("Parameters: OK\nDALI: OK\nModbus: OK\nBuild: OK\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("warning: " + first), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("warning: " + second), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\nOK\n"), std::string::npos) << r.out;
+    const CliRun lenient = run_cli("check --lenient " + quoted(site.folder));
+    EXPECT_EQ(lenient.status, 0) << lenient.out << lenient.err;
+    EXPECT_NE(lenient.out.find("note: " + first), std::string::npos) << lenient.out;
+    EXPECT_NE(lenient.out.find("note: " + second), std::string::npos) << lenient.out;
+    EXPECT_TRUE(lenient.out.ends_with("\nOK\n")) << lenient.out;
+}
+
+}  // namespace
