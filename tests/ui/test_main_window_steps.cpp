@@ -153,17 +153,40 @@ void TestMainWindowSteps::cancel_of_step_one_changes_nothing() {
 void TestMainWindowSteps::language_change_reaches_the_dialogs() {
     Program p;
     p.start();
+    // One dialog shown before the change, the others first opened after it: each shows the
+    // texts of the table as the change left it.
+    QString title;
+    p.step("Btn_Open", [&title](QDialog* dlg) {
+        title = dlg->windowTitle();
+        QTest::mouseClick(child<QPushButton>(dlg, "Btn_Cancel"), Qt::LeftButton);
+    });
+    QCOMPARE(title, QStringLiteral("Open Configuration"));
+
     p.window->texts().set(100, "Nuova configurazione");
     p.window->texts().set(200, "Apri configurazione");
     p.window->texts().set(463, " DALI IT ");
     p.window->Change_Language();
-    auto* nd = p.window->findChild<TFNew_Project*>();
-    auto* od = p.window->findChild<TFOpenConf*>();
-    auto* pd = p.window->findChild<TFParGen*>();
-    QVERIFY(nd && od && pd);
-    QCOMPARE(nd->windowTitle(), QStringLiteral("Nuova configurazione"));
-    QCOMPARE(od->windowTitle(), QStringLiteral("Apri configurazione"));
-    QCOMPARE(child<QGroupBox>(pd, "GB_DALI")->title(), QStringLiteral(" DALI IT "));
+
+    QDialog* d = p.step("Btn_Open", [&title](QDialog* dlg) {
+        title = dlg->windowTitle();
+        QTest::mouseClick(child<QPushButton>(dlg, "Btn_Cancel"), Qt::LeftButton);
+    });
+    QVERIFY(qobject_cast<TFOpenConf*>(d));
+    QCOMPARE(title, QStringLiteral("Apri configurazione"));
+    d = p.step("Btn_New", [&title](QDialog* dlg) {
+        title = dlg->windowTitle();
+        child<QLineEdit>(dlg, "E_New_Proj")->setText(QStringLiteral("Site B"));
+        QTest::mouseClick(child<QPushButton>(dlg, "Btn_OK"), Qt::LeftButton);
+    });
+    QVERIFY(qobject_cast<TFNew_Project*>(d));
+    QCOMPARE(title, QStringLiteral("Nuova configurazione"));
+    QVERIFY(p.window->state().has_configuration());
+    d = p.step("Btn_Prm_Gen", [&title](QDialog* dlg) {
+        title = child<QGroupBox>(dlg, "GB_DALI")->title();
+        QTest::mouseClick(child<QPushButton>(dlg, "Btn_Cancel"), Qt::LeftButton);
+    });
+    QVERIFY(qobject_cast<TFParGen*>(d));
+    QCOMPARE(title, QStringLiteral(" DALI IT "));
 }
 
 QTEST_MAIN(TestMainWindowSteps)
