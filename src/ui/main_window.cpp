@@ -191,7 +191,7 @@ TFOpenConf& TFVarnistoreFirmWare::FOpenConf() {
 
 TFAbout& TFVarnistoreFirmWare::FAbout() {
     if (!FAbout_) {
-        FAbout_ = new TFAbout(context_, this);  // fixed texts: not part of Change_Language
+        FAbout_ = new Releasing<TFAbout>(context_, this);  // fixed texts: not part of Change_Language
         FAbout_->open_url = [this](const QString& url) { open_url(QUrl(url)); };
     }
     return *FAbout_;
@@ -220,7 +220,7 @@ TFDALI_Access& TFVarnistoreFirmWare::FDALI_Access() {
 TFBoot& TFVarnistoreFirmWare::FBoot() {
     if (!FBoot_) {
         echo_client_ = std::make_unique<IcmpEchoClient>();
-        FBoot_ = new TFBoot(context_, *echo_client_, this);
+        FBoot_ = new Releasing<TFBoot>(context_, *echo_client_, this);
         set_language_user(LanguageOrder::Boot, [d = FBoot_] { d->Set_Lang(); });
     }
     return *FBoot_;

@@ -102,10 +102,24 @@ private:
     TFDALI_Access& FDALI_Access();
     TFSetAccess& FSetAccess();
 
+    // A dialog of the window that gives back its window, with the drawing buffer at the
+    // window's size (2.4 MB for the DALI dialog), when a showing ends: the next showing makes
+    // new ones in well under a millisecond, and what the dialog holds stays.
+    template <class Dialog>
+    class Releasing : public Dialog {
+    public:
+        using Dialog::Dialog;
+        int exec() override {
+            const int result = Dialog::exec();
+            this->destroy();
+            return result;
+        }
+    };
+
     // Makes one dialog the window owns; with an order its Set_Lang joins Change_Language.
     template <class Dialog>
     Dialog* own_dialog(std::optional<LanguageOrder> order) {
-        auto* d = new Dialog(context_, this);
+        auto* d = new Releasing<Dialog>(context_, this);
         if (order) set_language_user(*order, [d] { d->Set_Lang(); });
         return d;
     }
