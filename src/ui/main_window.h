@@ -103,8 +103,8 @@ private:
     TFSetAccess& FSetAccess();
 
     // A dialog of the window that gives back its window, with the drawing buffer at the
-    // window's size (2.4 MB for the DALI dialog), when a showing ends: the next showing makes
-    // new ones in well under a millisecond, and what the dialog holds stays.
+    // window's size (2.4 MB for the DALI dialog), when its modal showing ends: the next
+    // showing makes new ones in well under a millisecond, and what the dialog holds stays.
     template <class Dialog>
     class Releasing : public Dialog {
     public:
