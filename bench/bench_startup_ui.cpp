@@ -6,13 +6,7 @@
 // machine's perf has no instruction counter).
 //
 //   bench_startup_ui [--rounds N] [--instructions]
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,57 +17,16 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "process_runs.h"
 #include "test_files.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace varnisto;
+using bench::median;
+using bench::run;
+using bench::Sample;
 
 namespace {
-
-struct Sample {
-    double ms = 0;
-    long max_rss_kb = 0;
-};
-
-std::vector<char*> c_strings(std::vector<std::string>& v) {
-    std::vector<char*> out;
-    for (auto& s : v) out.push_back(s.data());
-    out.push_back(nullptr);
-    return out;
-}
-
-// Runs `args` to its end; the wall time from spawn to exit and the child's peak memory.
-Sample run(std::vector<std::string> args, const std::vector<std::string>& extra_env, const char* err_file = nullptr) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-    env.insert(env.end(), extra_env.begin(), extra_env.end());
-    auto argv = c_strings(args);
-    auto envp = c_strings(env);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, err_file ? err_file : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    Sample s;
-    if (::posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", args[0].c_str());
-        std::exit(1);
-    }
-    int status = 0;
-    rusage use{};
-    ::wait4(pid, &status, 0, &use);
-    s.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    s.max_rss_kb = use.ru_maxrss;
-    posix_spawn_file_actions_destroy(&fa);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed\n", args[0].c_str());
-        std::exit(1);
-    }
-    return s;
-}
 
 // Instructions of one run, counted by callgrind (0 when valgrind is missing).
 long long instructions(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& tmp) {
@@ -97,11 +50,6 @@ struct Program {
     std::vector<Sample> samples;
     long long instructions = 0;
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 }  // namespace
 

@@ -41,6 +41,13 @@ QString link_html(const QUrl& target, const QString& text) {
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(target.toString(QUrl::FullyEncoded).toHtmlEscaped(), text.toHtmlEscaped());
 }
 
+const QColor grey(0x80, 0x80, 0x80);
+
+QPalette with_colour(QPalette palette, QPalette::ColorRole role, const QColor& colour) {
+    palette.setColor(role, colour);
+    return palette;
+}
+
 // The labels size themselves to their texts; they start at a label's first size.
 constexpr QSize label_start(100, 30);
 
@@ -108,8 +115,7 @@ TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path
     Set_Files();
     state_.Update_Read_Back = true;
     state_.Row_Clipboard = RowClipboard{};
-
-    create_dialogs();
+    // The dialogs follow when first needed (FParGen() and the others).
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
@@ -123,23 +129,26 @@ void TFVarnistoreFirmWare::build_controls() {
     setFont(dialog_font());
     setFixedSize(client_width, client_height);
 
-    // The frame goes first so that the configuration lines are drawn over it.
+    // The frame goes first so that the configuration lines are drawn over it. Colours come
+    // from palettes: a style sheet would bring the style-sheet machinery into every start.
     auto* shape2 = new QFrame(this);
     shape2->setObjectName(QStringLiteral("Shape2"));
     shape2->setGeometry(80, 70, 348, 36);
-    shape2->setStyleSheet(QStringLiteral("QFrame#Shape2 { border: 1px solid silver; }"));
+    shape2->setFrameStyle(QFrame::Box | QFrame::Plain);  // a plain frame is drawn in WindowText
+    shape2->setPalette(with_colour(shape2->palette(), QPalette::WindowText, QColor(0xC0, 0xC0, 0xC0)));
 
     auto* shape1 = new QFrame(this);
     shape1->setObjectName(QStringLiteral("Shape1"));
     shape1->setGeometry(10, 339, 674, 1);
-    shape1->setStyleSheet(QStringLiteral("QFrame#Shape1 { background: gray; }"));
+    shape1->setAutoFillBackground(true);
+    shape1->setPalette(with_colour(shape1->palette(), QPalette::Window, grey));
 
     L_SW_Code_ = make_label(this, "L_SW_Code", QRect(QPoint(16, 8), label_start));
     QFont big = dialog_font();
     big.setPointSize(20);
     big.setBold(true);
     L_SW_Code_->setFont(big);
-    L_SW_Code_->setStyleSheet(QStringLiteral("color: gray;"));
+    L_SW_Code_->setPalette(with_colour(L_SW_Code_->palette(), QPalette::WindowText, grey));
     L_SW_Desc_ = make_label(this, "L_SW_Desc", QRect(QPoint(16, 42), label_start));
     L_Begin_ = make_label(this, "L_Begin", QRect(QPoint(16, 84), label_start));
     L_Name_Conf_ = make_label(this, "L_Name_Conf", QRect(QPoint(87, 75), label_start));
@@ -180,39 +189,67 @@ void TFVarnistoreFirmWare::build_controls() {
     connect(print, &QShortcut::activated, this, [this] { Btn_Click(Btn_Report_); });
 }
 
-void TFVarnistoreFirmWare::create_dialogs() {
-    // The one place where the dialogs of the steps are created, once, in this order:
-    // new configuration, open configuration, about box, software options, communication
-    // parameters, DALI access, update, Modbus access. Each is made with
-    //     FParGen_ = own_dialog<TFParGen>(LanguageOrder::ParGen);
-    // (the about box has no texts of the table, so it joins no language order).
-    FNew_Project_ = own_dialog<TFNew_Project>(LanguageOrder::New_Project);
-    FOpenConf_ = own_dialog<TFOpenConf>(LanguageOrder::OpenConf);
+// No dialog has an effect outside itself when it is made, so making it late changes nothing else.
+TFNew_Project& TFVarnistoreFirmWare::FNew_Project() {
+    if (!FNew_Project_) FNew_Project_ = own_dialog<TFNew_Project>(LanguageOrder::New_Project);
+    return *FNew_Project_;
+}
 
-    auto open_in_browser = [this](const QString& url) { open_url(QUrl(url)); };
+TFOpenConf& TFVarnistoreFirmWare::FOpenConf() {
+    if (!FOpenConf_) FOpenConf_ = own_dialog<TFOpenConf>(LanguageOrder::OpenConf);
+    return *FOpenConf_;
+}
 
-    auto* about = new TFAbout(context_, this);  // fixed texts: not part of Change_Language
-    about->open_url = open_in_browser;
-    FAbout_ = about;
+TFAbout& TFVarnistoreFirmWare::FAbout() {
+    if (!FAbout_) {
+        FAbout_ = new Releasing<TFAbout>(context_, this);  // fixed texts: not part of Change_Language
+        FAbout_->open_url = [this](const QString& url) { open_url(QUrl(url)); };
+    }
+    return *FAbout_;
+}
 
-    auto* options = own_dialog<TFSoftOptions>(LanguageOrder::SoftOptions);
-    options->change_language = [this] { Change_Language(); };
-    options->open_url = open_in_browser;
-    options->set_http(http_);
-    FSoftOptions_ = options;
+TFSoftOptions& TFVarnistoreFirmWare::FSoftOptions() {
+    if (!FSoftOptions_) {
+        FSoftOptions_ = own_dialog<TFSoftOptions>(LanguageOrder::SoftOptions);
+        FSoftOptions_->change_language = [this] { Change_Language(); };
+        FSoftOptions_->open_url = [this](const QString& url) { open_url(QUrl(url)); };
+        FSoftOptions_->set_http(http_);
+    }
+    return *FSoftOptions_;
+}
 
-    FParGen_ = own_dialog<TFParGen>(LanguageOrder::ParGen);
-    FDALI_Access_ = own_dialog<TFDALI_Access>(LanguageOrder::DALI_Access);
-    echo_client_ = std::make_unique<IcmpEchoClient>();
-    FBoot_ = new TFBoot(context_, *echo_client_, this);
-    set_language_user(LanguageOrder::Boot, [d = FBoot_] { d->Set_Lang(); });
-    FSetAccess_ = own_dialog<TFSetAccess>(LanguageOrder::SetAccess);
-    FDataMap_ = own_dialog<TFDataMap>(LanguageOrder::DataMap);
+TFParGen& TFVarnistoreFirmWare::FParGen() {
+    if (!FParGen_) FParGen_ = own_dialog<TFParGen>(LanguageOrder::ParGen);
+    return *FParGen_;
+}
+
+TFDALI_Access& TFVarnistoreFirmWare::FDALI_Access() {
+    if (!FDALI_Access_) FDALI_Access_ = own_dialog<TFDALI_Access>(LanguageOrder::DALI_Access);
+    return *FDALI_Access_;
+}
+
+TFBoot& TFVarnistoreFirmWare::FBoot() {
+    if (!FBoot_) {
+        echo_client_ = std::make_unique<IcmpEchoClient>();
+        FBoot_ = new Releasing<TFBoot>(context_, *echo_client_, this);
+        set_language_user(LanguageOrder::Boot, [d = FBoot_] { d->Set_Lang(); });
+    }
+    return *FBoot_;
+}
+
+TFSetAccess& TFVarnistoreFirmWare::FSetAccess() {
+    if (!FSetAccess_) FSetAccess_ = own_dialog<TFSetAccess>(LanguageOrder::SetAccess);
+    return *FSetAccess_;
+}
+
+TFDataMap& TFVarnistoreFirmWare::FDataMap() {
+    if (!FDataMap_) FDataMap_ = own_dialog<TFDataMap>(LanguageOrder::DataMap);
+    return *FDataMap_;
 }
 
 void TFVarnistoreFirmWare::set_http(std::shared_ptr<HttpGetter> http) {
     http_ = std::move(http);
-    if (auto* options = qobject_cast<TFSoftOptions*>(FSoftOptions_)) options->set_http(http_);
+    if (FSoftOptions_) FSoftOptions_->set_http(http_);
 }
 
 void TFVarnistoreFirmWare::set_language_user(LanguageOrder order, std::function<void()> set_lang) {
@@ -312,46 +349,45 @@ void TFVarnistoreFirmWare::Btn_Click(QObject* sender) {
         } else if (sender == Btn_Close_) {
             close();
         } else if (sender == Btn_Info_) {
-            open_modal(FAbout_);
+            open_modal(FAbout());
         } else if (sender == Btn_Opz_) {
-            if (FSoftOptions_ && FSoftOptions_->exec() == QDialog::Accepted) {
+            if (FSoftOptions().exec() == QDialog::Accepted) {
                 Save_Setting();
                 Set_Update_Timer();
             }
         } else if (!state_.has_configuration()) {
             prompts_.error(texts_[18]);
         } else if (sender == Btn_Prm_Gen_) {
-            open_modal(FParGen_);
+            open_modal(FParGen());
         } else if (sender == Btn_DALI_Access_) {
-            open_modal(FDALI_Access_);
+            open_modal(FDALI_Access());
         } else if (sender == Btn_ModM_SetAccess_) {
-            open_modal(FSetAccess_);
+            open_modal(FSetAccess());
         } else if (sender == Btn_CreateBin_) {
             Update_Device();
         } else if (sender == Btn_Report_) {
             Make_Report();
-        } else if (sender == Btn_Data_Map_ && FDataMap_) {
-            FDataMap_->Show_Data();  // a file that cannot be read is shown below; the map does not open
-            FDataMap_->exec();
+        } else if (sender == Btn_Data_Map_) {
+            TFDataMap& map = FDataMap();
+            map.Show_Data();  // a file that cannot be read is shown below; the map does not open
+            map.exec();
         }
     } catch (const std::exception& e) {
         show_general_error(prompts_, e);
     }
 }
 
-void TFVarnistoreFirmWare::open_modal(QDialog* dialog) {
-    if (dialog) dialog->exec();
-}
+void TFVarnistoreFirmWare::open_modal(QDialog& dialog) { dialog.exec(); }
 
 void TFVarnistoreFirmWare::Create_New_Project() {
     // The dialog itself sets Conf_Name and Conf_Path and calls Set_Files on OK.
-    if (FNew_Project_ && FNew_Project_->exec() == QDialog::Accepted) Show_Conf_Lines();
+    if (FNew_Project().exec() == QDialog::Accepted) Show_Conf_Lines();
 }
 
 void TFVarnistoreFirmWare::Open_Project() {
-    if (!FOpenConf_ || FOpenConf_->exec() != QDialog::Accepted) return;
+    if (FOpenConf().exec() != QDialog::Accepted) return;
     // An empty name (nothing to choose from) leaves no configuration active.
-    Activate_Configuration(state_, FOpenConf_->Name_Conf());
+    Activate_Configuration(state_, FOpenConf().Name_Conf());
     Show_Conf_Lines();
 }
 
@@ -359,9 +395,8 @@ void TFVarnistoreFirmWare::Update_Device() {
     // The image is rebuilt at every press, before the update dialog opens; a failure is
     // shown by Btn_Click and the dialog does not open.
     build_and_save_image(state_);
-    if (!FBoot_) return;
-    FBoot_->Form_Type = 1;
-    FBoot_->exec();
+    FBoot().Form_Type = 1;
+    FBoot().exec();
 }
 
 void TFVarnistoreFirmWare::Make_Report() {

@@ -19,10 +19,14 @@ namespace varnisto {
 
 class TFNew_Project;
 class TFOpenConf;
+class TFAbout;
+class TFSoftOptions;
 class TFParGen;
+class TFDALI_Access;
 class EchoClient;
 class TFBoot;
 class TFDataMap;
+class TFSetAccess;
 
 // The main window: the numbered steps of the workflow; owns the shared state, the string
 // table and every dialog, for the whole run.
@@ -73,25 +77,56 @@ public:
 
     QTimer* Timer_Update = nullptr;
 
+    // The update dialog, made on first use like every dialog (tests set its echo client and
+    // clocks before it opens).
+    TFBoot& FBoot();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void build_controls();
-    void create_dialogs();
     void Show_Conf_Lines();
     void Create_New_Project();
     void Open_Project();
     void Update_Device();
     // The report of the active configuration, saved where the user chooses and opened.
     void Make_Report();
-    void open_modal(QDialog* dialog);
+    void open_modal(QDialog& dialog);
     void show_update_link(bool shown);
 
-    // Creates one dialog the window owns; with an order its Set_Lang joins Change_Language.
+    // The dialogs of the steps, each made when it is first needed and then kept for the rest
+    // of the run with what it remembers between showings. A dialog takes its texts from the
+    // string table when it is made, and Change_Language reaches the ones already made, so
+    // each shows the chosen language; most runs open few of them, and making all eight at
+    // start cost start-up a quarter of its instructions.
+    TFNew_Project& FNew_Project();
+    TFOpenConf& FOpenConf();
+    TFAbout& FAbout();
+    TFSoftOptions& FSoftOptions();
+    TFParGen& FParGen();
+    TFDALI_Access& FDALI_Access();
+    TFSetAccess& FSetAccess();
+    TFDataMap& FDataMap();
+
+    // A dialog of the window that gives back its window, with the drawing buffer at the
+    // window's size (2.4 MB for the DALI dialog), when its modal showing ends: the next
+    // showing makes new ones in well under a millisecond, and what the dialog holds stays.
+    template <class Dialog>
+    class Releasing : public Dialog {
+    public:
+        using Dialog::Dialog;
+        int exec() override {
+            const int result = Dialog::exec();
+            this->destroy();
+            return result;
+        }
+    };
+
+    // Makes one dialog the window owns; with an order its Set_Lang joins Change_Language.
     template <class Dialog>
     Dialog* own_dialog(std::optional<LanguageOrder> order) {
-        auto* d = new Dialog(context_, this);
+        auto* d = new Releasing<Dialog>(context_, this);
         if (order) set_language_user(*order, [d] { d->Set_Lang(); });
         return d;
     }
@@ -103,15 +138,15 @@ private:
     AppContext context_;
     std::array<std::function<void()>, static_cast<size_t>(LanguageOrder::Count)> language_users_;
 
-    // The dialogs of the steps, created once by create_dialogs(); a null one opens nothing.
+    // Null until first needed.
     TFNew_Project* FNew_Project_ = nullptr;
     TFOpenConf* FOpenConf_ = nullptr;
-    QDialog* FAbout_ = nullptr;
-    QDialog* FSoftOptions_ = nullptr;
+    TFAbout* FAbout_ = nullptr;
+    TFSoftOptions* FSoftOptions_ = nullptr;
     TFParGen* FParGen_ = nullptr;
-    QDialog* FDALI_Access_ = nullptr;
+    TFDALI_Access* FDALI_Access_ = nullptr;
     TFBoot* FBoot_ = nullptr;
-    QDialog* FSetAccess_ = nullptr;
+    TFSetAccess* FSetAccess_ = nullptr;
     TFDataMap* FDataMap_ = nullptr;
 
     QLabel* L_SW_Code_ = nullptr;

@@ -180,7 +180,6 @@ TFParGen::TFParGen(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
     // What the fields show before any file has been read.
     fill(ParGen{});
     L_SW_Code_->setText(to_q(ctx_.state.SW_Code));
-    for (QGroupBox* box : boxes_) box->hide();
     Collapse_Expand_Creation();
     TAB_order();
     Move_GroupBoxs();
@@ -193,7 +192,7 @@ void TFParGen::Collapse_Expand_Creation() {
         expanded_[i] = true;
         collapse_[i]->move(corner_left, corner_top);
         expande_[i]->move(corner_left, corner_top);
-        collapse_[i]->show();
+        // Not hidden, the collapse button shows with its box; show() would polish it now.
         expande_[i]->hide();
     }
 }
@@ -217,11 +216,11 @@ void TFParGen::Move_GroupBoxs() {
     QGroupBox* dali = boxes_[Box_DALI];
     QGroupBox* eth = boxes_[Box_Ethernet];
 
-    mm->show();
+    // The boxes are never hidden: they show with the dialog. A show() here, while the dialog
+    // is not shown, would polish them and their style sheet ahead of time.
     mm->move(box_left, first_box_top);
     if (expanded_[Box_Modbus_Master]) mm->resize(box_width, bottom_of(CB_Modbus_Master_Map_DALI_) + 15);
 
-    dali->show();
     E_DALI_Console_Port_->move(edit_left, 21);
     L_DALI_Console_Port_->move(row_left, 24);
     CB_DALI_SwitchOff_->move(row_left, 58);
@@ -231,7 +230,6 @@ void TFParGen::Move_GroupBoxs() {
     dali->move(box_left, bottom_of(mm) + box_gap);
     if (expanded_[Box_DALI]) dali->resize(box_width, bottom_of(CB_DALI_En_DALI2_) + 15);
 
-    eth->show();
     eth->move(box_left, bottom_of(dali) + box_gap);
     if (expanded_[Box_Ethernet]) eth->resize(box_width, bottom_of(E_GAT_[3]) + 15);
 

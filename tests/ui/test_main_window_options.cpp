@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -173,18 +174,27 @@ void TestMainWindowOptions::language_switch_reaches_every_window_at_once() {
     QCOMPARE(p.child<QLabel>("L_Step_1")->text(), QStringLiteral("Passo 1"));
     QCOMPARE(p.child<QPushButton>("Btn_New")->text(), QStringLiteral("Nuova Configurazione"));
     QCOMPARE(p.child<QLabel>("L_Name_Conf")->text(), QStringLiteral("Nessuna Configurazione Aperta "));
-    // The other dialogs took their texts too, before they are ever shown.
+    // The other dialogs, first opened after the change, show the chosen language too; the
+    // last three need a configuration, which the new configuration dialog makes.
     struct Title {
-        const char* dialog;
+        const char* button;
         int entry;
     };
-    for (const Title& t : {Title{"FNew_Project", 100}, Title{"FOpenConf", 200}, Title{"FParGen", 400},
-                           Title{"FDALI_Access", 600}, Title{"FSetAccess", 1700}}) {
-        auto* d = p.window->findChild<QDialog*>(QString::fromLatin1(t.dialog));
-        QVERIFY2(d, t.dialog);
-        QCOMPARE(d->windowTitle(), to_q(p.window->texts()[t.entry]));
-        QVERIFY2(d->windowTitle() != to_q(StringTable()[t.entry]), t.dialog);  // not the English one
+    for (const Title& t : {Title{"Btn_New", 100}, Title{"Btn_Open", 200}, Title{"Btn_Prm_Gen", 400},
+                           Title{"Btn_DALI_Access", 600}, Title{"Btn_ModM_SetAccess", 1700}}) {
+        QString shown;
+        QDialog* d = p.click_with_dialog(t.button, [&](QDialog* dlg) {
+            shown = dlg->windowTitle();
+            if (std::string(t.button) == "Btn_New") {
+                in<QLineEdit>(dlg, "E_New_Proj")->setText(QStringLiteral("Sito"));
+                QTest::mouseClick(in<QPushButton>(dlg, "Btn_OK"), Qt::LeftButton);
+            }
+        });
+        QVERIFY2(d, t.button);
+        QCOMPARE(shown, to_q(p.window->texts()[t.entry]));
+        QVERIFY2(shown != to_q(StringTable()[t.entry]), t.button);  // not the English one
     }
+    QVERIFY(p.prompts.errors().empty());
     QCOMPARE(p.window->state().Language_Name, std::string("English"));
     test::save_screenshot(p.window.get(), QStringLiteral("main_window_italian"));
 

@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -12,6 +14,7 @@
 #include "params/par_gen.h"
 #include "scripted_prompts.h"
 #include "test_files.h"
+#include "ui/dali_dialog.h"
 #include "ui/main_window.h"
 #include "ui/new_project_dialog.h"
 #include "ui/open_conf_dialog.h"
@@ -55,6 +58,7 @@ private slots:
     void open_with_empty_list_leaves_none_active();
     void cancel_of_step_one_changes_nothing();
     void language_change_reaches_the_dialogs();
+    void dali_dialog_keeps_its_tab_and_copy_between_showings();
 };
 
 // The road of the technician: create "Site A", set the IP address, restart, find it again.
@@ -153,17 +157,78 @@ void TestMainWindowSteps::cancel_of_step_one_changes_nothing() {
 void TestMainWindowSteps::language_change_reaches_the_dialogs() {
     Program p;
     p.start();
+    // One dialog shown before the change, the others first opened after it: each shows the
+    // texts of the table as the change left it.
+    QString title;
+    p.step("Btn_Open", [&title](QDialog* dlg) {
+        title = dlg->windowTitle();
+        QTest::mouseClick(child<QPushButton>(dlg, "Btn_Cancel"), Qt::LeftButton);
+    });
+    QCOMPARE(title, QStringLiteral("Open Configuration"));
+
     p.window->texts().set(100, "Nuova configurazione");
     p.window->texts().set(200, "Apri configurazione");
     p.window->texts().set(463, " DALI IT ");
     p.window->Change_Language();
-    auto* nd = p.window->findChild<TFNew_Project*>();
-    auto* od = p.window->findChild<TFOpenConf*>();
-    auto* pd = p.window->findChild<TFParGen*>();
-    QVERIFY(nd && od && pd);
-    QCOMPARE(nd->windowTitle(), QStringLiteral("Nuova configurazione"));
-    QCOMPARE(od->windowTitle(), QStringLiteral("Apri configurazione"));
-    QCOMPARE(child<QGroupBox>(pd, "GB_DALI")->title(), QStringLiteral(" DALI IT "));
+
+    QDialog* d = p.step("Btn_Open", [&title](QDialog* dlg) {
+        title = dlg->windowTitle();
+        QTest::mouseClick(child<QPushButton>(dlg, "Btn_Cancel"), Qt::LeftButton);
+    });
+    QVERIFY(qobject_cast<TFOpenConf*>(d));
+    QCOMPARE(title, QStringLiteral("Apri configurazione"));
+    d = p.step("Btn_New", [&title](QDialog* dlg) {
+        title = dlg->windowTitle();
+        child<QLineEdit>(dlg, "E_New_Proj")->setText(QStringLiteral("Site B"));
+        QTest::mouseClick(child<QPushButton>(dlg, "Btn_OK"), Qt::LeftButton);
+    });
+    QVERIFY(qobject_cast<TFNew_Project*>(d));
+    QCOMPARE(title, QStringLiteral("Nuova configurazione"));
+    QVERIFY(p.window->state().has_configuration());
+    d = p.step("Btn_Prm_Gen", [&title](QDialog* dlg) {
+        title = child<QGroupBox>(dlg, "GB_DALI")->title();
+        QTest::mouseClick(child<QPushButton>(dlg, "Btn_Cancel"), Qt::LeftButton);
+    });
+    QVERIFY(qobject_cast<TFParGen*>(d));
+    QCOMPARE(title, QStringLiteral(" DALI IT "));
+}
+
+// Made when first opened and given back its window when closed, the dialog still keeps what
+// it keeps between showings: the tab last used and the copied function row.
+void TestMainWindowSteps::dali_dialog_keeps_its_tab_and_copy_between_showings() {
+    Program p;
+    p.start();
+    p.step("Btn_New", [](QDialog* dlg) {
+        child<QLineEdit>(dlg, "E_New_Proj")->setText(QStringLiteral("Site C"));
+        QTest::mouseClick(child<QPushButton>(dlg, "Btn_OK"), Qt::LeftButton);
+    });
+    QVERIFY(p.window->state().has_configuration());
+    int first_tab = -1;
+    QDialog* d = p.step("Btn_DALI_Access", [&first_tab](QDialog* dlg) {
+        auto* tabs = child<QTabWidget>(dlg, "PC_DALI");
+        first_tab = tabs->currentIndex();
+        QTabBar* bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(TFDALI_Access::Page_Functions).center());
+        QTest::mouseClick(child<QPushButton>(dlg, "Btn_Copy_Row"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(dlg, "Btn_Cancel"), Qt::LeftButton);
+    });
+    auto* dali = qobject_cast<TFDALI_Access*>(d);
+    QVERIFY(dali);
+    QCOMPARE(first_tab, int(TFDALI_Access::Page_Select_Device));
+    QVERIFY(dali->Do_Copy_Fun);
+
+    int tab = -1;
+    bool copied = false;
+    QDialog* again = p.step("Btn_DALI_Access", [&](QDialog* dlg) {
+        tab = child<QTabWidget>(dlg, "PC_DALI")->currentIndex();
+        copied = qobject_cast<TFDALI_Access*>(dlg)->Do_Copy_Fun;
+        QVERIFY(dlg->isVisible());
+        QTest::mouseClick(child<QPushButton>(dlg, "Btn_Cancel"), Qt::LeftButton);
+    });
+    QCOMPARE(again, d);
+    QCOMPARE(tab, int(TFDALI_Access::Page_Functions));
+    QVERIFY(copied);
+    QVERIFY(p.prompts.messages.empty());
 }
 
 QTEST_MAIN(TestMainWindowSteps)

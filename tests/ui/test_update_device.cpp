@@ -74,7 +74,8 @@ struct Program {
         window = std::make_unique<TFVarnistoreFirmWare>(dir.path(), prompts);
         window->show();
     }
-    TFBoot* boot() { return window->findChild<TFBoot*>(QStringLiteral("FBoot")); }
+    // The update dialog, made now if it was not yet, so that a test can set its clients.
+    TFBoot* boot() { return &window->FBoot(); }
     std::filesystem::path image() const { return dir / "PROJECTS" / "Plant" / "bin" / "bank.bin"; }
     int updater_runs() const {
         std::string runs = test::read_text(dir / "updater_runs.txt");
@@ -225,7 +226,12 @@ private slots:
         p.start();
         p.window->texts().set(820, "Aggiorna");
         p.window->Change_Language();
-        QCOMPARE(p.boot()->findChild<QPushButton*>(QStringLiteral("Btn_Update"))->text(), QStringLiteral("Aggiorna"));
+        QString shown;
+        QCOMPARE(p.press_step_5([&shown](TFBoot& d) {
+            shown = d.findChild<QPushButton*>(QStringLiteral("Btn_Update"))->text();
+        }),
+                 1);
+        QCOMPARE(shown, QStringLiteral("Aggiorna"));
     }
 };
 

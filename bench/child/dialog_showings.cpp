@@ -1,0 +1,94 @@
+// Child of bench_first_showing_ui: the real main window in a given program folder, whose
+// step buttons it clicks as a user would. Prints one line of figures and ends.
+//
+//   dialog_showings <program folder> dali|modbus <later showings>
+//       "first <ms> later <ms> <ms> ...": each time from the click to the dialog painted; the
+//       first in this fresh process, the later ones reopening the same dialog.
+//   dialog_showings <program folder> all
+//       "rss_kb <now> hwm_kb <peak>": after every dialog was shown once and closed.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QWindow>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "scripted_prompts.h"
+#include "ui/main_window.h"
+#include "ui/qt_text.h"
+
+using namespace varnisto;
+
+namespace {
+
+// Clicks the window's button `name` and closes the modal dialog it opens once it is painted;
+// returns the milliseconds from the click to the end of that painting (-1: none opened).
+double show_and_close(QWidget& window, const char* name) {
+    auto* button = window.findChild<QAbstractButton*>(QString::fromLatin1(name));
+    if (button == nullptr) return -1;
+    double ms = -1;
+    const auto start = std::chrono::steady_clock::now();
+    QTimer::singleShot(0, &window, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (d == nullptr) return;
+        // As the baselines do: the pending events (the window's exposure), then the painting.
+        for (int i = 0; i < 100 && !(d->windowHandle() && d->windowHandle()->isExposed()); ++i)
+            QApplication::processEvents();
+        QApplication::processEvents();
+        d->repaint();
+        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        d->reject();
+    });
+    button->click();
+    return ms;
+}
+
+// The value of `key` (e.g. "VmRSS:") in /proc/self/status, in kB.
+long status_kb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key)));
+    }
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return 2;
+    QApplication app(argc, argv);
+    test::ScriptedPrompts prompts;
+    TFVarnistoreFirmWare window(path_from_q(QString::fromLocal8Bit(argv[1])), prompts);
+    window.show();
+    QApplication::processEvents();
+    window.repaint();
+
+    const std::string mode = argv[2];
+    if (mode == "dali" || mode == "modbus") {
+        const char* button = mode == "dali" ? "Btn_DALI_Access" : "Btn_ModM_SetAccess";
+        const int later = argc > 3 ? std::atoi(argv[3]) : 5;
+        std::printf("first %.3f later", show_and_close(window, button));
+        for (int i = 0; i < later; ++i) std::printf(" %.3f", show_and_close(window, button));
+        std::printf("\n");
+    } else if (mode == "all") {
+        for (const char* button : {"Btn_New", "Btn_Open", "Btn_Info", "Btn_Opz", "Btn_Prm_Gen", "Btn_DALI_Access",
+                                   "Btn_ModM_SetAccess", "Btn_CreateBin"}) {
+            if (show_and_close(window, button) < 0) {
+                std::fprintf(stderr, "%s opened no dialog\n", button);
+                return 1;
+            }
+        }
+        QApplication::processEvents();
+        std::printf("rss_kb %ld hwm_kb %ld\n", status_kb("VmRSS:"), status_kb("VmHWM:"));
+    } else {
+        return 2;
+    }
+    // A message would mean the configuration did not load as a user's does.
+    for (const auto& m : prompts.messages) std::fprintf(stderr, "message: %s\n", m.text.c_str());
+    return prompts.messages.empty() ? 0 : 1;
+}
