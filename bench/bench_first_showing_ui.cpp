@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     }
     // A technician's program folder: the full configuration remembered, the Italian texts.
     test::TempDir dir;
-    bench::write_maximal_configuration(dir / "PROJECTS" / "Plant");
+    test::write_maximal_configuration(dir / "PROJECTS" / "Plant");
     fs::create_directories(dir / "LANGUAGE");
     fs::create_directories(dir / "MASTER");
     Settings s;

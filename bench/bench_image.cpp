@@ -15,15 +15,9 @@ namespace {
 using varnisto::test::TempDir;
 namespace fs = std::filesystem;
 
-// The maximal configuration, written once for both benchmarks.
-struct MaximalConfiguration {
-    TempDir dir;
-    varnisto::image::ImageFiles files;
-    MaximalConfiguration() : files(varnisto::image::ImageFiles::in_folder(dir.path())) {
-        varnisto::bench::write_maximal_configuration(dir.path());
-    }
-};
+using varnisto::test::MaximalConfiguration;
 
+// The maximal configuration, written once for every benchmark.
 MaximalConfiguration& configuration() {
     static MaximalConfiguration c;
     return c;

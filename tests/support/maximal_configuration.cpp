@@ -81,12 +81,17 @@ std::string modbus_access() {
 
 }  // namespace
 
-MaximalConfiguration::MaximalConfiguration() : files(ProjectFiles::in_folder(dir.path())) {
+void write_maximal_configuration(const std::filesystem::path& folder) {
+    const ProjectFiles files = ProjectFiles::in_folder(folder);
     write_text(files.ParGen_File, par_gen());
     write_text(files.DALI_Access_File, dali_access());
     write_text(files.DALI2_Access_File, dali2_access());
     write_text(files.ModbusM_SetAccess_File, modbus_access());
-    std::filesystem::create_directories(dir / "bin");
+    std::filesystem::create_directories(folder / Image_Folder_Name);
+}
+
+MaximalConfiguration::MaximalConfiguration() : files(ProjectFiles::in_folder(dir.path())) {
+    write_maximal_configuration(dir.path());
 }
 
 }  // namespace varnisto::test
