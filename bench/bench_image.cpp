@@ -12,7 +12,6 @@
 
 namespace {
 
-using varnisto::test::TempDir;
 namespace fs = std::filesystem;
 
 using varnisto::test::MaximalConfiguration;
