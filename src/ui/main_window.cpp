@@ -5,8 +5,10 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 
 #include "app/configurations.h"
+#include "app/program_folders.h"
 #include "app/settings.h"
 #include "app/version_check.h"
 #include "app/workflow.h"
@@ -23,6 +25,7 @@
 #include "ui/options_dialog.h"
 #include "ui/params_dialog.h"
 #include "ui/qt_text.h"
+#include "ui/qt_translation.h"
 #include "ui/widget_kit.h"
 #include "util/errors.h"
 
@@ -68,13 +71,13 @@ TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path
     // Step 2: the controls.
     build_controls();
 
-    // Step 3: the folders beside the program.
-    state_.set_app_path(app_path);
-    create_program_folders(state_);
+    // Step 3: the folders beside the program, or the user's for an installed copy.
+    state_.set_program_folders(app_path, program_folders(app_path, XdgFolders::from_environment()));
+    const std::filesystem::path refused = create_program_folders(state_);
 
     // Step 4: the settings, each value or its default.
     state_.Conf_Name.clear();
-    apply_settings(state_, read_settings(state_.App_Path / Settings_File_Name));
+    apply_settings(state_, read_settings(state_.Settings_File));
 
     // Step 5: the update check.
     Timer_Update = new QTimer(this);
@@ -95,7 +98,8 @@ TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path
     if (L_Web_->x() + L_Web_->width() > client_width - 10) L_Web_->move(client_width - 10 - L_Web_->width(), L_Web_->y());
 
     // Steps 7 to 10: language, last configuration, texts and paths, row clipboard.
-    Load_Language(texts_, state_.Language_Path, state_.Language_Name);
+    Load_Language(texts_, state_.language_folders(), state_.Language_Name);
+    use_qt_translation(texts_.locale());
     Restore_Last_Configuration(state_);
     Set_Lang();
     Set_Files();
@@ -103,6 +107,10 @@ TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path
     state_.Row_Clipboard = RowClipboard{};
 
     create_dialogs();
+    add_help_key(this);
+
+    // Said once, before the first save fails on it.
+    if (!refused.empty()) prompts_.warning(texts_[31] + "\n" + refused.string());
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
@@ -196,6 +204,19 @@ void TFVarnistoreFirmWare::create_dialogs() {
     FBoot_ = new TFBoot(context_, *echo_client_, this);
     set_language_user(LanguageOrder::Boot, [d = FBoot_] { d->Set_Lang(); });
     FSetAccess_ = own_dialog<TFSetAccess>(LanguageOrder::SetAccess);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{FNew_Project_, FOpenConf_, FAbout_, FSoftOptions_, FParGen_,
+                                                      FDALI_Access_, FBoot_, FSetAccess_}) {
+        if (w) add_help_key(w);
+    }
+}
+
+void TFVarnistoreFirmWare::add_help_key(QWidget* window) {
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), window);
+    help->setObjectName(QStringLiteral("Help_Key"));
+    // A dialog's shortcut works while it is the modal window the main window waits on.
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, [this] { open_url(manual_url(state_)); });
 }
 
 void TFVarnistoreFirmWare::set_http(std::shared_ptr<HttpGetter> http) {
@@ -246,6 +267,7 @@ void TFVarnistoreFirmWare::Show_Conf_Lines() {
 void TFVarnistoreFirmWare::Set_Files() { state_.Set_Files(); }
 
 void TFVarnistoreFirmWare::Change_Language() {
+    use_qt_translation(texts_.locale());
     Set_Lang();
     for (const auto& set_lang : language_users_) {
         if (set_lang) set_lang();
@@ -254,7 +276,7 @@ void TFVarnistoreFirmWare::Change_Language() {
 
 bool TFVarnistoreFirmWare::Save_Setting() {
     try {
-        write_settings(state_.App_Path / Settings_File_Name, settings_of(state_));
+        write_settings(state_.Settings_File, settings_of(state_));
         return true;
     } catch (const std::exception& e) {
         show_general_error(prompts_, e);

@@ -81,6 +81,8 @@ private:
     void Update_Device();
     void open_modal(QDialog* dialog);
     void show_update_link(bool shown);
+    // F1 in `window` opens the user manual.
+    void add_help_key(QWidget* window);
 
     // Creates one dialog the window owns; with an order its Set_Lang joins Change_Language.
     template <class Dialog>

@@ -29,6 +29,8 @@ void add_main_window(std::vector<std::string>& t) {
     t[26] = "Update the actual Firmware and/or Configuration in the device";
     t[29] = "Set Access";
     t[30] = "Set the Rules for the Modbus TCP Master";
+    t[31] = "The program cannot write in this folder; the settings and configurations it keeps there cannot be saved:";
+    t[32] = "User Manual";
 }
 
 }  // namespace varnisto::default_texts
