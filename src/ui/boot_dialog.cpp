@@ -151,7 +151,7 @@ void TFBoot::FormShow() {
         p->show();
         y += p->height();
     }
-    setFixedSize(Client_Width, y);
+    fit_to_screen(this, QSize(Client_Width, y));
 
     if (!ctx_.state.Last_IP_Address.empty()) {
         IpCheck ip = Check_IP_Address(ctx_.state.Last_IP_Address);

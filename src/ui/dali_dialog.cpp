@@ -43,7 +43,7 @@ TFDALI_Access::TFDALI_Access(AppContext& ctx, QWidget* parent)
 }
 
 void TFDALI_Access::build_tables() {
-    setFixedSize(Client_Width, Client_Height);
+    fit_to_screen(this, QSize(Client_Width, Client_Height));
     L_SW_Desc_->resize(Client_Width - 20, L_SW_Desc_->height());
     ACG_Device_ = view(Page_Select_Device);
     ASG_ = view(Page_Set_Access);

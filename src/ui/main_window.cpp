@@ -108,6 +108,7 @@ TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path
 
     create_dialogs();
     add_help_key(this);
+    fit_to_screen(this, QSize(client_width, client_height));
 
     // Said once, before the first save fails on it.
     if (!refused.empty()) prompts_.warning(texts_[31] + "\n" + refused.string());

@@ -21,7 +21,7 @@ TFSetAccess::TFSetAccess(AppContext& ctx, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     set_one_copy_for_all_tables(true);
-    resize(956, 337);
+    resize(fitted_size(this, QSize(956, 337)));
     Set_Lang();
 }
 

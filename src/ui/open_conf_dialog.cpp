@@ -65,7 +65,7 @@ TFOpenConf::TFOpenConf(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
     connect(Btn_Cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
     setMinimumSize(300, 220);
-    resize(377, 351);
+    resize(fitted_size(this, QSize(377, 351)));
     Set_Lang();
 }
 

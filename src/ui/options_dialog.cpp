@@ -115,6 +115,7 @@ TFSoftOptions::TFSoftOptions(AppContext& ctx, QWidget* parent)
 
     L_SW_Code_->setText(to_q(ctx_.state.SW_Code));
     Set_Lang();
+    fit_to_screen(this, QSize(Client_Width, Client_Height));
 }
 
 void TFSoftOptions::Set_Lang() {

@@ -237,7 +237,7 @@ void TFParGen::Move_GroupBoxs() {
     const int buttons_top = bottom_of(eth) + 13;
     Btn_OK_->move(Btn_OK_->x(), buttons_top);
     Btn_Cancel_->move(Btn_Cancel_->x(), buttons_top);
-    setFixedSize(312, bottom_of(eth) + 54);
+    fit_to_screen(this, QSize(312, bottom_of(eth) + 54));
 }
 
 void TFParGen::set_expanded(int box, bool expanded) {
