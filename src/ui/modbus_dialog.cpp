@@ -39,8 +39,9 @@ void TFSetAccess::Set_Lang() {
     tabs_->setTabText(1, to_q(t[1709]));
     set_read_titles(read_, t);
     set_write_titles(write_, t);
-    read_view()->refresh();
-    write_view()->refresh();
+    // The titles may be wider in this language: the columns follow them.
+    read_view()->apply_columns();
+    write_view()->apply_columns();
 }
 
 void TFSetAccess::load_tables() {
