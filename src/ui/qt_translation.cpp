@@ -20,7 +20,8 @@ QString use_qt_translation(const std::string& locale) {
     static const QRegularExpression plain(QStringLiteral("^[a-z]{2,3}(_[A-Za-z0-9]{2,4})?$"));
     if (name.isEmpty() || name == QLatin1String("en") || !plain.match(name).hasMatch()) return {};
     auto* translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(QStringLiteral("qtbase_") + name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!translator->load(QStringLiteral("qtbase_") + name,
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return {};
     }

@@ -2,4 +2,6 @@
 // parameters dialog taller.
 #include "fit_screen.h"
 
-int main(int argc, char** argv) { return varnisto::test::run_fit_screen_tests(argc, argv, "small.json", "1"); }
+int main(int argc, char** argv) {
+    return varnisto::test::run_fit_screen_tests(argc, argv, "small.json", "1");
+}

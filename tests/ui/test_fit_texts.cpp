@@ -23,7 +23,8 @@ QStringList clipped_on_every_page(QWidget* window, const QString& language) {
         for (const QString& c : test::clipped_texts(window)) {
             if (!clipped.contains(c)) clipped << c;
         }
-        if (pictures) test::save_screenshot(window, language + QLatin1Char('_') + window->objectName() + page);
+        if (pictures)
+            test::save_screenshot(window, language + QLatin1Char('_') + window->objectName() + page);
     };
     if (tabs.isEmpty()) look(QString());
     for (QTabWidget* t : tabs) {

@@ -55,7 +55,8 @@ fs::path installed_prefix(const fs::path& app_path) {
         for (std::size_t i = 0; i + bin.size() < app.size(); ++i) prefix /= app[i];
     }
     const fs::path datadir(build_config::install_datadir);
-    const fs::path shipped = (datadir.is_absolute() ? datadir : prefix / datadir) / Program_Data_Name / "LANGUAGE";
+    const fs::path shipped =
+        (datadir.is_absolute() ? datadir : prefix / datadir) / Program_Data_Name / "LANGUAGE";
     std::error_code ec;
     return fs::is_directory(shipped, ec) ? prefix : fs::path();
 }

@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "app/settings.h"
+#include "lang/language_file.h"
 
 namespace varnisto::test {
 
@@ -25,6 +26,8 @@ ShippedProgram::ShippedProgram(const std::string& language) {
     const fs::path shipped = fixtures_dir().parent_path().parent_path() / "share" / "LANGUAGE";
     fs::create_directories(dir / "LANGUAGE");
     for (const auto& entry : fs::directory_iterator(shipped)) fs::copy(entry.path(), dir / "LANGUAGE");
+    // English.lng is made from the built-in texts when the program folder is staged.
+    write_text(dir / "LANGUAGE" / "English.lng", language_file_text(StringTable{}, "English"));
     fs::create_directories(dir / "PROJECTS");
     fs::copy(fixtures_dir() / "image_full", dir / "PROJECTS" / "Plant", fs::copy_options::recursive);
     fs::create_directories(dir / "PROJECTS" / "Plant" / "bin");
@@ -37,8 +40,8 @@ ShippedProgram::ShippedProgram(const std::string& language) {
 }
 
 QStringList dialog_names() {
-    return {QStringLiteral("FNew_Project"), QStringLiteral("FOpenConf"),   QStringLiteral("FAbout"),
-            QStringLiteral("FSoftOptions"), QStringLiteral("FParGen"),     QStringLiteral("FDALI_Access"),
+    return {QStringLiteral("FNew_Project"), QStringLiteral("FOpenConf"), QStringLiteral("FAbout"),
+            QStringLiteral("FSoftOptions"), QStringLiteral("FParGen"),   QStringLiteral("FDALI_Access"),
             QStringLiteral("FSetAccess"),   QStringLiteral("FBoot")};
 }
 
@@ -51,7 +54,8 @@ std::vector<QWidget*> ShippedProgram::windows() const {
 namespace {
 
 QString where(const QWidget* w) {
-    QString path = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    QString path =
+        w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
     return w->window()->objectName() + QLatin1Char('/') + path;
 }
 
@@ -65,7 +69,8 @@ QString drawn(QString text) {
 
 int widest_line(const QFontMetrics& fm, const QString& text) {
     int widest = 0;
-    for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, fm.horizontalAdvance(line));
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
     return widest;
 }
 
@@ -85,7 +90,8 @@ void check_label(QStringList& out, const QLabel* l) {
     const QRect contents = l->contentsRect().adjusted(l->margin(), 0, -l->margin(), 0);
     int needs = 0;
     QString shown = l->text();
-    if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()))) {
+    if (l->textFormat() == Qt::RichText ||
+        (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()))) {
         QTextDocument doc;
         doc.setDefaultFont(l->font());
         doc.setDocumentMargin(0);
@@ -112,7 +118,8 @@ void check_label(QStringList& out, const QLabel* l) {
     if (parent == nullptr || l->isWindow() || !(l->alignment() & Qt::AlignLeft)) return;
     for (const QObject* o : parent->children()) {
         const auto* sibling = qobject_cast<const QWidget*>(o);
-        if (sibling == nullptr || sibling == l || sibling->isHidden() || qobject_cast<const QLabel*>(sibling)) continue;
+        if (sibling == nullptr || sibling == l || sibling->isHidden() || qobject_cast<const QLabel*>(sibling))
+            continue;
         const QRect g = sibling->geometry();
         const bool beside = g.left() > l->x() && g.top() < l->geometry().bottom() && g.bottom() > l->y();
         if (beside && g.left() < text_right + gap)
@@ -138,8 +145,8 @@ void check_button(QStringList& out, const QAbstractButton* b) {
         opt.rect = b->rect();
         opt.text = b->text();
         const bool check = qobject_cast<const QCheckBox*>(b) != nullptr;
-        contents = b->style()->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents,
-                                              &opt, b);
+        contents = b->style()->subElementRect(
+            check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opt, b);
     } else {
         return;  // tool buttons show icons
     }
@@ -196,7 +203,8 @@ QStringList clipped_texts(QWidget* window) {
             check_group(out, g);
         } else if (auto* t = qobject_cast<QTabBar*>(w)) {
             check_tabs(out, t);
-        } else if (auto* h = qobject_cast<QHeaderView*>(w); h && h->orientation() == Qt::Horizontal && h->model()) {
+        } else if (auto* h = qobject_cast<QHeaderView*>(w);
+                   h && h->orientation() == Qt::Horizontal && h->model()) {
             check_header(out, h);
         }
     }

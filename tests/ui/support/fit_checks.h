@@ -12,8 +12,8 @@
 
 namespace varnisto::test {
 
-// A program folder as shipped (the languages of share/LANGUAGE) with the configuration "Plant"
-// (the full fixture) open and `language` chosen, and the main window started on it.
+// A program folder as shipped (the languages of share/LANGUAGE and English.lng) with the configuration
+// "Plant" (the full fixture) open and `language` chosen, and the main window started on it.
 struct ShippedProgram {
     TempDir dir;
     ScriptedPrompts prompts;

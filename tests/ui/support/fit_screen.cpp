@@ -22,10 +22,12 @@ namespace {
 
 // The sizes the windows are designed for (the parameters dialog with its three boxes open).
 const std::map<QString, QSize>& designed_sizes() {
-    static const std::map<QString, QSize> sizes{
-        {QStringLiteral("FVarnistoreFirmWare"), QSize(694, 440)}, {QStringLiteral("FAbout"), QSize(425, 148)},
-        {QStringLiteral("FNew_Project"), QSize(331, 162)},        {QStringLiteral("FSoftOptions"), QSize(509, 373)},
-        {QStringLiteral("FDALI_Access"), QSize(1200, 496)},       {QStringLiteral("FParGen"), QSize(312, 744)}};
+    static const std::map<QString, QSize> sizes{{QStringLiteral("FVarnistoreFirmWare"), QSize(694, 440)},
+                                                {QStringLiteral("FAbout"), QSize(425, 148)},
+                                                {QStringLiteral("FNew_Project"), QSize(331, 162)},
+                                                {QStringLiteral("FSoftOptions"), QSize(509, 373)},
+                                                {QStringLiteral("FDALI_Access"), QSize(1200, 496)},
+                                                {QStringLiteral("FParGen"), QSize(312, 744)}};
     return sizes;
 }
 
@@ -46,8 +48,12 @@ void FitScreenTests::every_window_fits_and_keeps_its_size_where_it_can() {
         const QString name = w->objectName();
         const QSize frame = w->frameGeometry().size();
         QVERIFY2(frame.width() <= available().width() && frame.height() <= available().height(),
-                 qPrintable(QStringLiteral("%1: %2x%3 on %4x%5").arg(name).arg(frame.width()).arg(frame.height())
-                                .arg(available().width()).arg(available().height())));
+                 qPrintable(QStringLiteral("%1: %2x%3 on %4x%5")
+                                .arg(name)
+                                .arg(frame.width())
+                                .arg(frame.height())
+                                .arg(available().width())
+                                .arg(available().height())));
         if (auto it = designed_sizes().find(name); it != designed_sizes().end()) {
             // Before a window is shown its frame is a guess: up to this much room may go unused.
             constexpr QSize slack(16 + 20, 48 + 20);
@@ -57,14 +63,19 @@ void FitScreenTests::every_window_fits_and_keeps_its_size_where_it_can() {
                 const int want = across ? designed.width() : designed.height();
                 const int has = across ? w->width() : w->height();
                 const int max = across ? room.width() : room.height();
-                const QString where = QStringLiteral("%1 %2 %3 of %4 designed, %5 room")
-                                          .arg(name, across ? QStringLiteral("width") : QStringLiteral("height"))
-                                          .arg(has).arg(want).arg(max);
-                if (want + (across ? slack.width() : slack.height()) <= max && designed.expandedTo(room) == room) {
+                const QString where =
+                    QStringLiteral("%1 %2 %3 of %4 designed, %5 room")
+                        .arg(name, across ? QStringLiteral("width") : QStringLiteral("height"))
+                        .arg(has)
+                        .arg(want)
+                        .arg(max);
+                if (want + (across ? slack.width() : slack.height()) <= max &&
+                    designed.expandedTo(room) == room) {
                     QVERIFY2(has == want, qPrintable(where));
                 } else {
-                    QVERIFY2(has <= max && has >= std::min(want, max - (across ? slack.width() : slack.height())),
-                             qPrintable(where));
+                    QVERIFY2(
+                        has <= max && has >= std::min(want, max - (across ? slack.width() : slack.height())),
+                        qPrintable(where));
                 }
             }
         }
@@ -86,10 +97,12 @@ void FitScreenTests::every_button_can_be_reached_and_pressed() {
             if (scroll != nullptr && scroll->isAncestorOf(b)) scroll->ensureWidgetVisible(b, 0, 0);
             QApplication::processEvents();
             const QRect on_window(b->mapTo(w, QPoint(0, 0)), b->size());
-            QVERIFY2(w->rect().contains(on_window),
-                     qPrintable(QStringLiteral("%1/%2 at %3,%4 outside %5x%6")
-                                    .arg(w->objectName(), b->objectName())
-                                    .arg(on_window.x()).arg(on_window.y()).arg(w->width()).arg(w->height())));
+            QVERIFY2(w->rect().contains(on_window), qPrintable(QStringLiteral("%1/%2 at %3,%4 outside %5x%6")
+                                                                   .arg(w->objectName(), b->objectName())
+                                                                   .arg(on_window.x())
+                                                                   .arg(on_window.y())
+                                                                   .arg(w->width())
+                                                                   .arg(w->height())));
             if (scroll != nullptr && scroll->isAncestorOf(b)) {
                 const QRect on_viewport(b->mapTo(scroll->viewport(), QPoint(0, 0)), b->size());
                 QVERIFY2(scroll->viewport()->rect().contains(on_viewport), qPrintable(b->objectName()));
@@ -119,7 +132,8 @@ void FitScreenTests::long_lists_open_at_twenty_items() {
         const Grid& grid = *view->grid();
         for (int c = 1; c < grid.column_total(); ++c) {
             const CellEditor kind = grid.column(c).editor;
-            if ((kind != CellEditor::List && kind != CellEditor::EditableList) || grid.column(c).hidden) continue;
+            if ((kind != CellEditor::List && kind != CellEditor::EditableList) || grid.column(c).hidden)
+                continue;
             const QModelIndex i = view->grid_model()->index(0, c);
             view->setFocus();
             view->setCurrentIndex(i);
@@ -132,7 +146,10 @@ void FitScreenTests::long_lists_open_at_twenty_items() {
                 auto* list = qobject_cast<QListView*>(combo->view());
                 QTRY_VERIFY(list->isVisible());
                 const int rows = list->viewport()->height() / list->sizeHintForRow(0);
-                QVERIFY2(rows <= 20, qPrintable(QStringLiteral("column %1 opens %2 rows of %3").arg(c).arg(rows).arg(combo->count())));
+                QVERIFY2(rows <= 20, qPrintable(QStringLiteral("column %1 opens %2 rows of %3")
+                                                    .arg(c)
+                                                    .arg(rows)
+                                                    .arg(combo->count())));
                 QVERIFY(rows >= 15);
                 combo->hidePopup();
             }
