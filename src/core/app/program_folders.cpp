@@ -68,6 +68,7 @@ ProgramFolders portable_folders(const fs::path& app_path) {
     f.projects = app_path / "PROJECTS";
     f.language = app_path / "LANGUAGE";
     f.manual = app_path / "MANUAL";
+    f.updater = app_path;
     return f;
 }
 
@@ -85,6 +86,8 @@ ProgramFolders program_folders(const fs::path& app_path, const XdgFolders& xdg) 
     f.language = data / "LANGUAGE";
     f.shipped_language = shared / "LANGUAGE";
     f.manual = shared / "MANUAL";
+    // The updater reads its job beside itself: for an installed copy both live in the data folder.
+    f.updater = data;
     return f;
 }
 

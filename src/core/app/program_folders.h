@@ -28,6 +28,7 @@ struct ProgramFolders {
     std::filesystem::path language;          // LANGUAGE: the user's languages, written by them
     std::filesystem::path shipped_language;  // languages that came with an installed copy; else empty
     std::filesystem::path manual;            // folder of the user manual (index.html)
+    std::filesystem::path updater;           // folder of the external updater and its job file
 };
 
 // Name of this program's folder under the XDG base folders and under <prefix>/share.

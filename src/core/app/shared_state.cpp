@@ -17,6 +17,7 @@ void SharedState::set_program_folders(const std::filesystem::path& app_path, con
     Language_Path = folders.language;
     Shipped_Language_Path = folders.shipped_language;
     Manual_Path = folders.manual;
+    Updater_Path = folders.updater;
     if (Maker_Web_Address.empty()) Maker_Web_Address = build_config::maker_web_address;
 }
 

@@ -24,6 +24,9 @@ struct SharedState {
     std::filesystem::path Shipped_Language_Path;
     // Folder of the user manual.
     std::filesystem::path Manual_Path;
+    // Folder of the external updater, where its job file is written: the program folder, or
+    // the data folder of an installed copy.
+    std::filesystem::path Updater_Path;
     bool Installed = false;
 
     std::string Conf_Name;

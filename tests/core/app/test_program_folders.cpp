@@ -48,6 +48,7 @@ TEST_P(ProgramMode, InstalledOnlyInTheBinFolderOfAnInstallation) {
         EXPECT_EQ(f.master, dir / "home" / ".local" / "share" / "varnisto" / "MASTER");
         EXPECT_EQ(f.shipped_language, dir / "usr" / "share" / "varnisto" / "LANGUAGE");
         EXPECT_EQ(f.manual, dir / "usr" / "share" / "varnisto" / "MANUAL");
+        EXPECT_EQ(f.updater, dir / "home" / ".local" / "share" / "varnisto");
     } else {
         EXPECT_TRUE(installed_prefix(app).empty());
         EXPECT_EQ(f.settings_file, app / "Varnisto.xml");
@@ -56,6 +57,7 @@ TEST_P(ProgramMode, InstalledOnlyInTheBinFolderOfAnInstallation) {
         EXPECT_EQ(f.master, app / "MASTER");
         EXPECT_TRUE(f.shipped_language.empty());
         EXPECT_EQ(f.manual, app / "MANUAL");
+        EXPECT_EQ(f.updater, app);
     }
 }
 
