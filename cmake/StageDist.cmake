@@ -1,4 +1,4 @@
-# Copies the programs and the shipped language files into the program folder.
+# Copies the programs, the shipped language files and the manual into the program folder.
 file(MAKE_DIRECTORY ${DST}/LANGUAGE)
 if(GUI)
   file(COPY ${GUI} DESTINATION ${DST})
@@ -11,7 +11,7 @@ if(EXISTS ${SRC}/LANGUAGE)
   endif()
 endif()
 # English.lng is generated from the built-in table so it can never drift from it.
-execute_process(COMMAND ${CLI} lang-template OUTPUT_FILE ${DST}/LANGUAGE/English.lng RESULT_VARIABLE _rc)
-if(NOT _rc EQUAL 0)
-  message(FATAL_ERROR "varnisto-cli lang-template failed: ${_rc}")
+file(COPY ${ENGLISH} DESTINATION ${DST}/LANGUAGE)
+if(EXISTS ${SRC}/MANUAL)
+  file(COPY ${SRC}/MANUAL DESTINATION ${DST})
 endif()

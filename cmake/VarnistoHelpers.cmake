@@ -24,8 +24,9 @@ function(varnisto_add_test)
   if(T_QT)
     target_link_libraries(${T_NAME} PRIVATE varnisto_ui varnisto_test_support Qt6::Test ${T_LIBS})
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    # On a desktop-sized screen: the windows keep their own sizes where a screen holds them.
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${_env}")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/support/screens/desktop.json;${_env}")
   else()
     target_link_libraries(${T_NAME} PRIVATE varnisto_core varnisto_test_support GTest::gtest_main GTest::gmock ${T_LIBS})
     gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${T_TIMEOUT})

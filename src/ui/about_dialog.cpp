@@ -91,6 +91,26 @@ TFAbout::TFAbout(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) 
     L_Web_->setFont(link);
     L_Web_->setCursor(Qt::PointingHandCursor);
     L_Web_->installEventFilter(this);
+
+    // Its caption is the language's, set each time the box is shown.
+    L_Manual_ = make_label(this, "L_Manual", QRect(x, 120, 150, 18));
+    L_Manual_->setStyleSheet(QStringLiteral("color: #0645ad;"));
+    L_Manual_->setFont(link);
+    L_Manual_->setCursor(Qt::PointingHandCursor);
+    L_Manual_->installEventFilter(this);
+}
+
+QUrl manual_url(const SharedState& state) {
+    return QUrl::fromLocalFile(to_q((state.Manual_Path / "index.html").string()));
+}
+
+void TFAbout::Open_Manual() {
+    if (open_url) open_url(manual_url(ctx_.state).toString(QUrl::FullyEncoded));
+}
+
+void TFAbout::showEvent(QShowEvent* event) {
+    L_Manual_->setText(to_q(ctx_.texts[32]));
+    QDialog::showEvent(event);
 }
 
 void TFAbout::Open_Home_Page() {
@@ -98,6 +118,11 @@ void TFAbout::Open_Home_Page() {
 }
 
 bool TFAbout::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == L_Manual_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        Open_Manual();
+        return true;
+    }
     if ((watched == I_Logo_ || watched == L_Web_) && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         Open_Home_Page();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QUrl>
 #include <functional>
 
 #include "app/app_context.h"
@@ -7,6 +8,9 @@
 class QLabel;
 
 namespace varnisto {
+
+// The first page of the user manual shipped with the program, as a file address.
+QUrl manual_url(const SharedState& state);
 
 // The about box: product, version and document codes, our logo and the maker's web address.
 class TFAbout : public QDialog {
@@ -18,17 +22,21 @@ public:
     std::function<void(const QString&)> open_url;
     // Opens the maker's home page (the logo and the web-address label).
     void Open_Home_Page();
+    // Opens the user manual (the manual link).
+    void Open_Manual();
 
     // The 81 x 81 logo drawn by the program.
     static QPixmap draw_logo();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     AppContext& ctx_;
     QLabel* I_Logo_;
     QLabel* L_Web_;
+    QLabel* L_Manual_;
 };
 
 }  // namespace varnisto

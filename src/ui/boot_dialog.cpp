@@ -151,7 +151,7 @@ void TFBoot::FormShow() {
         p->show();
         y += p->height();
     }
-    setFixedSize(Client_Width, y);
+    fit_to_screen(this, QSize(Client_Width, y));
 
     if (!ctx_.state.Last_IP_Address.empty()) {
         IpCheck ip = Check_IP_Address(ctx_.state.Last_IP_Address);
@@ -274,7 +274,7 @@ void TFBoot::run_update() {
     s.Update_Option_Index = CB_Update_Options_->currentIndex();
     s.Update_Read_Back = CB_Update_Option_Read_Back_->isChecked();
 
-    const std::filesystem::path updater = s.App_Path / Updater_File_Name;
+    const std::filesystem::path updater = s.Updater_Path / Updater_File_Name;
     std::error_code ec;
     if (!std::filesystem::exists(updater, ec)) {
         // A job for no updater would only lie about what was done.
@@ -290,7 +290,7 @@ void TFBoot::run_update() {
     job.read_back = s.Update_Read_Back;
     job.master_path = s.Master_Path;
     job.conf_path = s.Conf_Path;
-    Compile_XML_Parameter(job, s.App_Path, 0);  // throws on failure: the updater is then not started
+    Compile_XML_Parameter(job, s.Updater_Path, 0);  // throws on failure: the updater is then not started
 
     // The window is not served while the updater runs: paint the line before it starts.
     set_status(t[839]);

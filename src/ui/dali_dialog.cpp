@@ -50,7 +50,7 @@ TFDALI_Access::TFDALI_Access(AppContext& ctx, QWidget* parent)
 }
 
 void TFDALI_Access::build_tables() {
-    setFixedSize(Client_Width, Client_Height);
+    fit_to_screen(this, QSize(Client_Width, Client_Height));
     L_SW_Desc_->resize(Client_Width - 20, L_SW_Desc_->height());
     ACG_Device_ = view(Page_Select_Device);
     ASG_ = view(Page_Set_Access);
@@ -58,11 +58,6 @@ void TFDALI_Access::build_tables() {
     ACG_Device_->set_fixed_column(false);
     Btn_Select_All_ = bar_button("Btn_Select_All");
     Btn_Clear_All_ = bar_button("Btn_Clear_All");
-    // Fixed English captions of the row operations.
-    Btn_Delete_Row_->setText(QStringLiteral("Delete Row"));
-    Btn_Insert_Row_->setText(QStringLiteral("Insert Row"));
-    Btn_Copy_Row_->setText(QStringLiteral("Copy Row"));
-    Btn_Paste_Row_->setText(QStringLiteral("Paste Row"));
     connect(Btn_Select_All_, &QPushButton::clicked, this, &TFDALI_Access::On_Select_All);
     connect(Btn_Clear_All_, &QPushButton::clicked, this, &TFDALI_Access::On_Clear_All);
 
@@ -106,6 +101,11 @@ void TFDALI_Access::Set_Lang() {
     Btn_Cancel_->setText(to_q(t[603]));
     Btn_Select_All_->setText(to_q(t[604]));
     Btn_Clear_All_->setText(to_q(t[605]));
+    // The row operations share their captions with the Modbus access dialog.
+    Btn_Delete_Row_->setText(to_q(t[1704]));
+    Btn_Insert_Row_->setText(to_q(t[1705]));
+    Btn_Copy_Row_->setText(to_q(t[1706]));
+    Btn_Paste_Row_->setText(to_q(t[1707]));
     Btn_OK_->setToolTip(to_q(t[606]));
     Btn_Cancel_->setToolTip(to_q(t[607]));
     Btn_Select_All_->setToolTip(to_q(t[608]));

@@ -9,6 +9,7 @@
 #include <QShortcut>
 
 #include "app/configurations.h"
+#include "app/program_folders.h"
 #include "app/settings.h"
 #include "app/version_check.h"
 #include "app/workflow.h"
@@ -27,6 +28,7 @@
 #include "ui/params_dialog.h"
 #include "ui/qt_text.h"
 #include "ui/report_file.h"
+#include "ui/qt_translation.h"
 #include "ui/widget_kit.h"
 #include "util/errors.h"
 
@@ -82,13 +84,13 @@ TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path
     // Step 2: the controls.
     build_controls();
 
-    // Step 3: the folders beside the program.
-    state_.set_app_path(app_path);
-    create_program_folders(state_);
+    // Step 3: the folders beside the program, or the user's for an installed copy.
+    state_.set_program_folders(app_path, program_folders(app_path, XdgFolders::from_environment()));
+    const std::filesystem::path refused = create_program_folders(state_);
 
     // Step 4: the settings, each value or its default.
     state_.Conf_Name.clear();
-    apply_settings(state_, read_settings(state_.App_Path / Settings_File_Name));
+    apply_settings(state_, read_settings(state_.Settings_File));
 
     // Step 5: the update check.
     Timer_Update = new QTimer(this);
@@ -109,13 +111,19 @@ TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path
     if (L_Web_->x() + L_Web_->width() > client_width - 10) L_Web_->move(client_width - 10 - L_Web_->width(), L_Web_->y());
 
     // Steps 7 to 10: language, last configuration, texts and paths, row clipboard.
-    Load_Language(texts_, state_.Language_Path, state_.Language_Name);
+    Load_Language(texts_, state_.language_folders(), state_.Language_Name);
+    use_qt_translation(texts_.locale());
     Restore_Last_Configuration(state_);
     Set_Lang();
     Set_Files();
     state_.Update_Read_Back = true;
     state_.Row_Clipboard = RowClipboard{};
     // The dialogs follow when first needed (FParGen() and the others).
+    add_help_key(this);
+    fit_to_screen(this, QSize(client_width, client_height));
+
+    // Said once, before the first save fails on it.
+    if (!refused.empty()) prompts_.warning(texts_[31] + "\n" + refused.string());
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
@@ -203,6 +211,7 @@ TFOpenConf& TFVarnistoreFirmWare::FOpenConf() {
 TFAbout& TFVarnistoreFirmWare::FAbout() {
     if (!FAbout_) {
         FAbout_ = new Releasing<TFAbout>(context_, this);  // fixed texts: not part of Change_Language
+        add_help_key(FAbout_);
         FAbout_->open_url = [this](const QString& url) { open_url(QUrl(url)); };
     }
     return *FAbout_;
@@ -232,6 +241,7 @@ TFBoot& TFVarnistoreFirmWare::FBoot() {
     if (!FBoot_) {
         echo_client_ = std::make_unique<IcmpEchoClient>();
         FBoot_ = new Releasing<TFBoot>(context_, *echo_client_, this);
+        add_help_key(FBoot_);
         set_language_user(LanguageOrder::Boot, [d = FBoot_] { d->Set_Lang(); });
     }
     return *FBoot_;
@@ -245,6 +255,14 @@ TFSetAccess& TFVarnistoreFirmWare::FSetAccess() {
 TFDataMap& TFVarnistoreFirmWare::FDataMap() {
     if (!FDataMap_) FDataMap_ = own_dialog<TFDataMap>(LanguageOrder::DataMap);
     return *FDataMap_;
+}
+
+void TFVarnistoreFirmWare::add_help_key(QWidget* window) {
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), window);
+    help->setObjectName(QStringLiteral("Help_Key"));
+    // A dialog's shortcut works while it is the modal window the main window waits on.
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, [this] { open_url(manual_url(state_)); });
 }
 
 void TFVarnistoreFirmWare::set_http(std::shared_ptr<HttpGetter> http) {
@@ -296,6 +314,7 @@ void TFVarnistoreFirmWare::Show_Conf_Lines() {
 void TFVarnistoreFirmWare::Set_Files() { state_.Set_Files(); }
 
 void TFVarnistoreFirmWare::Change_Language() {
+    use_qt_translation(texts_.locale());
     Set_Lang();
     for (const auto& set_lang : language_users_) {
         if (set_lang) set_lang();
@@ -304,7 +323,7 @@ void TFVarnistoreFirmWare::Change_Language() {
 
 bool TFVarnistoreFirmWare::Save_Setting() {
     try {
-        write_settings(state_.App_Path / Settings_File_Name, settings_of(state_));
+        write_settings(state_.Settings_File, settings_of(state_));
         return true;
     } catch (const std::exception& e) {
         show_general_error(prompts_, e);

@@ -77,8 +77,20 @@ public:
 
     QTimer* Timer_Update = nullptr;
 
-    // The update dialog, made on first use like every dialog (tests set its echo client and
-    // clocks before it opens).
+    // The dialogs of the steps, each made when it is first needed and then kept for the rest
+    // of the run with what it remembers between showings. A dialog takes its texts from the
+    // string table when it is made, and Change_Language reaches the ones already made, so
+    // each shows the chosen language; most runs open few of them, and making all eight at
+    // start cost start-up a quarter of its instructions. (Tests reach them here, e.g. to set the
+    // update dialog's echo client and clocks before it opens.)
+    TFNew_Project& FNew_Project();
+    TFOpenConf& FOpenConf();
+    TFAbout& FAbout();
+    TFSoftOptions& FSoftOptions();
+    TFParGen& FParGen();
+    TFDALI_Access& FDALI_Access();
+    TFSetAccess& FSetAccess();
+    TFDataMap& FDataMap();
     TFBoot& FBoot();
 
 protected:
@@ -94,20 +106,9 @@ private:
     void Make_Report();
     void open_modal(QDialog& dialog);
     void show_update_link(bool shown);
+    // F1 in `window` opens the user manual.
+    void add_help_key(QWidget* window);
 
-    // The dialogs of the steps, each made when it is first needed and then kept for the rest
-    // of the run with what it remembers between showings. A dialog takes its texts from the
-    // string table when it is made, and Change_Language reaches the ones already made, so
-    // each shows the chosen language; most runs open few of them, and making all eight at
-    // start cost start-up a quarter of its instructions.
-    TFNew_Project& FNew_Project();
-    TFOpenConf& FOpenConf();
-    TFAbout& FAbout();
-    TFSoftOptions& FSoftOptions();
-    TFParGen& FParGen();
-    TFDALI_Access& FDALI_Access();
-    TFSetAccess& FSetAccess();
-    TFDataMap& FDataMap();
 
     // A dialog of the window that gives back its window, with the drawing buffer at the
     // window's size (2.4 MB for the DALI dialog), when its modal showing ends: the next
@@ -128,6 +129,7 @@ private:
     Dialog* own_dialog(std::optional<LanguageOrder> order) {
         auto* d = new Releasing<Dialog>(context_, this);
         if (order) set_language_user(*order, [d] { d->Set_Lang(); });
+        add_help_key(d);
         return d;
     }
 

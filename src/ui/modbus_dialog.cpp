@@ -26,7 +26,7 @@ TFSetAccess::TFSetAccess(AppContext& ctx, QWidget* parent)
     set_one_copy_for_all_tables(true);
     enable_exchange(0, exchange::TableId::Read);
     enable_exchange(1, exchange::TableId::Write);
-    resize(956, 337);
+    resize(fitted_size(this, QSize(956, 337)));
     Set_Lang();
 }
 
@@ -44,8 +44,9 @@ void TFSetAccess::Set_Lang() {
     tabs_->setTabText(1, to_q(t[1709]));
     set_read_titles(read_, t);
     set_write_titles(write_, t);
-    read_view()->refresh();
-    write_view()->refresh();
+    // The titles may be wider in this language: the columns follow them.
+    read_view()->apply_columns();
+    write_view()->apply_columns();
 }
 
 void TFSetAccess::load_tables() {

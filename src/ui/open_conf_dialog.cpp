@@ -83,7 +83,7 @@ TFOpenConf::TFOpenConf(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
     image_ask_ = [this] { return ask_for_image(); };
 
     setMinimumSize(300, 220);
-    resize(377, 351);
+    resize(fitted_size(this, QSize(377, 351)));
     Set_Lang();
 }
 

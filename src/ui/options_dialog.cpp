@@ -117,6 +117,7 @@ TFSoftOptions::TFSoftOptions(AppContext& ctx, QWidget* parent)
 
     L_SW_Code_->setText(to_q(ctx_.state.SW_Code));
     Set_Lang();
+    fit_to_screen(this, QSize(Client_Width, Client_Height));
 }
 
 void TFSoftOptions::Set_Lang() {
@@ -161,7 +162,7 @@ void TFSoftOptions::prepare() {
 }
 
 void TFSoftOptions::Create_Lang_List() {
-    SL_Languages = varnisto::Create_Lang_List(ctx_.state.Language_Path);
+    SL_Languages = varnisto::Create_Lang_List(ctx_.state.language_folders());
     Show_Page = 1;
     Update_Lang_Page(1);
 }
@@ -180,7 +181,7 @@ void TFSoftOptions::show_picture(QLabel* picture, const std::string& file) {
 
 void TFSoftOptions::Update_Lang_Page(int Num_Page) {
     const LangPage page =
-        varnisto::Update_Lang_Page(SL_Languages, Num_Page, ctx_.texts, ctx_.state.Language_Path, Language_In_Use);
+        varnisto::Update_Lang_Page(SL_Languages, Num_Page, ctx_.texts, ctx_.state.language_folders(), Language_In_Use);
     L_Sel_Lang_->setText(to_q(page.sel_lang_text));
     L_Page_Lang_->setText(to_q(page.page_text));
     Btn_Prev_->setVisible(page.prev_visible);
@@ -214,7 +215,7 @@ void TFSoftOptions::LangClick(int slot) {
         SharedState& s = ctx_.state;
         const std::string remembered = s.Language_Name;
         s.Language_Name = name;
-        Load_Language(ctx_.texts, s.Language_Path, s.Language_Name);
+        Load_Language(ctx_.texts, s.language_folders(), s.Language_Name);
         s.Language_Name = remembered;
         if (change_language)
             change_language();

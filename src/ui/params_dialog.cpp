@@ -30,14 +30,14 @@ constexpr int first_box_top = 70;
 constexpr int corner_left = 280;
 constexpr int corner_top = 10;
 constexpr int row_left = 16;
-constexpr int list_left = 82;
-constexpr int list_width = 192;
+constexpr int list_left = 90;
+constexpr int list_width = 184;
 constexpr int edit_left = 148;
 constexpr int edit_width = 126;
 constexpr int control_height = 21;
 constexpr int label_height = 16;
 constexpr int check_height = 17;
-constexpr int check_width = box_width - row_left - 8;
+constexpr int check_width = box_width - row_left - 4;
 constexpr int byte_left = 16;  // the fields at 16, 82, 148 and 214
 constexpr int byte_step = 66;
 constexpr int byte_width = 60;
@@ -236,7 +236,7 @@ void TFParGen::Move_GroupBoxs() {
     const int buttons_top = bottom_of(eth) + 13;
     Btn_OK_->move(Btn_OK_->x(), buttons_top);
     Btn_Cancel_->move(Btn_Cancel_->x(), buttons_top);
-    setFixedSize(312, bottom_of(eth) + 54);
+    fit_to_screen(this, QSize(312, bottom_of(eth) + 54));
 }
 
 void TFParGen::set_expanded(int box, bool expanded) {

@@ -1,8 +1,15 @@
 #include "ui/widget_kit.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/grid/grid_view.h"
 #include "ui/qt_text.h"
@@ -11,6 +18,66 @@ namespace varnisto {
 
 namespace {
 const QColor title_grey(0x80, 0x80, 0x80);
+}
+
+// Title bar and borders of a window that is not shown yet, whose frame is not known.
+constexpr QSize Frame_Allowance(16, 48);
+
+QSize available_client_size(const QWidget* window) {
+    QScreen* screen = window->screen();
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QSize frame = window->frameGeometry().size() - window->size();
+    if (!window->isVisible() || frame.width() <= 0 || frame.height() <= 0) frame = Frame_Allowance;
+    return (screen->availableGeometry().size() - frame).expandedTo(QSize(100, 100));
+}
+
+QSize fitted_size(const QWidget* window, QSize wanted) { return wanted.boundedTo(available_client_size(window)); }
+
+void fit_to_screen(QWidget* window, QSize wanted) {
+    const QSize room = available_client_size(window);
+    auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("Fit_Scroll"), Qt::FindDirectChildrenOnly);
+    if (scroll == nullptr && wanted.width() <= room.width() && wanted.height() <= room.height()) {
+        window->setFixedSize(wanted);
+        return;
+    }
+    if (scroll == nullptr) {
+        // The content moves, as it stands, into a scrolled page of its own.
+        auto* content = new QWidget;
+        content->setObjectName(QStringLiteral("Fit_Content"));
+        const QList<QWidget*> children = window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        if (QLayout* layout = window->layout()) content->setLayout(layout);
+        for (QWidget* child : children) {
+            if (child->isWindow()) continue;
+            const bool hidden = child->isHidden();
+            const QRect geometry = child->geometry();
+            child->setParent(content);
+            child->setGeometry(geometry);
+            child->setVisible(!hidden);
+        }
+        scroll = new QScrollArea(window);
+        scroll->setObjectName(QStringLiteral("Fit_Scroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->viewport()->setAutoFillBackground(false);
+        scroll->setWidgetResizable(content->layout() != nullptr);
+        scroll->setWidget(content);
+        scroll->show();
+    }
+    QWidget* content = scroll->widget();
+    QSize size = wanted.boundedTo(room);
+    if (content->layout() == nullptr) {
+        content->setFixedSize(wanted);
+    } else {
+        // A layout shrinks to its minimum before anything scrolls.
+        content->setMinimumSize(content->layout()->minimumSize());
+    }
+    const QSize needed = content->layout() == nullptr ? wanted : content->minimumSize();
+    // A scroll bar in one direction takes room from the other.
+    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+    if (needed.height() > size.height()) size.setWidth(std::min(size.width() + bar, room.width()));
+    if (needed.width() > size.width()) size.setHeight(std::min(size.height() + bar, room.height()));
+    scroll->setGeometry(QRect(QPoint(0, 0), size));
+    window->setFixedSize(size);
 }
 
 QFont dialog_font() { return QFont(QStringLiteral("Verdana"), 8); }
@@ -114,6 +181,8 @@ ButtonBar::ButtonBar(QWidget* parent, int height, QSize button_size, int button_
 }
 
 QPushButton* ButtonBar::add(const char* name, int left) {
+    // A window narrowed to its screen scrolls before it cuts a button off.
+    panel_->setMinimumWidth(std::max(panel_->minimumWidth(), left + size_.width() + 8));
     return make_button(panel_, name, QRect(QPoint(left, top_), size_));
 }
 

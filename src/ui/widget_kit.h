@@ -148,6 +148,19 @@ private:
     int top_;
 };
 
+// The largest client size a window of `window`'s screen can have inside the screen's
+// available area, leaving room for the frame the window manager adds.
+QSize available_client_size(const QWidget* window);
+
+// `wanted` where the screen of `window` holds it, else bounded to the screen's available area.
+QSize fitted_size(const QWidget* window, QSize wanted);
+
+// Gives a window of fixed size the size `wanted` where its screen holds it (the size it was
+// designed for). Where the screen does not, the window takes the available area and its
+// content scrolls at `wanted` inside it (a window with a layout keeps the layout's minimum
+// instead), so every control stays reachable. Call it again when `wanted` changes.
+void fit_to_screen(QWidget* window, QSize wanted);
+
 // A tab page named `page_name` holding one GridView named `view_name` over `grid`, `margin`
 // pixels from the page's edges; the page is added to `tabs` with an empty caption.
 GridView* add_grid_page(QTabWidget* tabs, const char* page_name, const char* view_name, Grid* grid, int margin);

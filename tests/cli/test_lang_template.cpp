@@ -43,6 +43,7 @@ TEST(LangTemplate, OutputLoadsBackToTheBuiltInTable) {
     for (int i = 0; i < String_Table_Size; ++i) from_file.set(i, " ");
     ASSERT_TRUE(from_file.Load_Language_File(file));
     EXPECT_EQ(from_file.entries(), english.entries());
+    EXPECT_EQ(from_file.locale(), "en");  // a translator changes it with the texts
 }
 
 TEST(LangTemplate, RefusesArguments) {

@@ -1,7 +1,9 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "app/program_folders.h"
 #include "app/version.h"
 #include "formats/par_gen_format.h"
 #include "formats/project_files.h"
@@ -16,6 +18,16 @@ struct SharedState {
     std::filesystem::path Master_Path;
     std::filesystem::path Projects_Path;
     std::filesystem::path Language_Path;
+    // Varnisto.xml; beside the program unless the copy is installed.
+    std::filesystem::path Settings_File;
+    // The languages an installed copy ships, read-only; empty for a portable folder.
+    std::filesystem::path Shipped_Language_Path;
+    // Folder of the user manual.
+    std::filesystem::path Manual_Path;
+    // Folder of the external updater, where its job file is written: the program folder, or
+    // the data folder of an installed copy.
+    std::filesystem::path Updater_Path;
+    bool Installed = false;
 
     std::string Conf_Name;
     std::filesystem::path Conf_Path;  // empty exactly when no configuration is active
@@ -43,8 +55,13 @@ struct SharedState {
 
     RowClipboard Row_Clipboard;
 
-    // Sets App_Path and the three folders beside the program.
+    // Sets App_Path and the folders beside the program (a portable program folder).
     void set_app_path(const std::filesystem::path& app_path);
+    // Sets App_Path and the folders `folders` names for it.
+    void set_program_folders(const std::filesystem::path& app_path, const ProgramFolders& folders);
+    // The folders languages are read from, the user's first: a language of the user's own
+    // replaces a shipped one of the same name.
+    std::vector<std::filesystem::path> language_folders() const;
     // Sets the four project-file paths from Conf_Path.
     void Set_Files();
     // The four project-file paths as one value.

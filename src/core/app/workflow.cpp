@@ -1,6 +1,8 @@
 #include "app/workflow.h"
 
+#include <cstdio>
 #include <system_error>
+
 
 #include "app/version.h"
 #include "util/path_text.h"
@@ -8,11 +10,43 @@
 
 namespace varnisto {
 
-void create_program_folders(const SharedState& state) {
+namespace {
+
+// True when a file can be made in `folder`: the only sure test, whoever runs the program.
+bool can_write_in(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return false;
+    const std::filesystem::path probe = folder / ".varnisto-write-test";
+    std::FILE* f = std::fopen(probe.c_str(), "wb");
+    if (f == nullptr) return false;
+    std::fclose(f);
+    std::filesystem::remove(probe, ec);
+    return true;
+}
+
+}  // namespace
+
+std::filesystem::path create_program_folders(const SharedState& state) {
+    std::filesystem::path refused;
+    // An installed copy's folders may lie some levels down a fresh home; a program folder's
+    // own are made one level each, beside a program folder that exists.
+    const std::filesystem::path settings_folder = state.Settings_File.parent_path();
+    if (state.Installed && !settings_folder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(settings_folder, ec);
+        if (!can_write_in(settings_folder)) refused = settings_folder;
+    }
     for (const auto* folder : {&state.Master_Path, &state.Projects_Path, &state.Language_Path}) {
         std::error_code ec;
-        std::filesystem::create_directory(*folder, ec);
+        if (state.Installed) {
+            std::filesystem::create_directories(*folder, ec);
+        } else {
+            std::filesystem::create_directory(*folder, ec);
+        }
+        if (refused.empty() && !can_write_in(*folder)) refused = *folder;
     }
+    if (!state.Installed && !state.App_Path.empty() && !can_write_in(state.App_Path)) refused = state.App_Path;
+    return refused;
 }
 
 void Restore_Last_Configuration(SharedState& state) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -12,9 +13,11 @@ inline constexpr int Update_Check_First_Interval_ms = 60000;
 // Wait between two later update checks (two hours), in milliseconds.
 inline constexpr int Update_Check_Interval_ms = 7200000;
 
-// Creates MASTER, PROJECTS and LANGUAGE beside the program when missing (one level each);
-// a folder that cannot be created is left to the operations that use it.
-void create_program_folders(const SharedState& state);
+// Creates MASTER, PROJECTS and LANGUAGE when missing: beside the program one level each, for
+// an installed copy with their parents and the settings folder. Returns a folder the program
+// cannot write in (the program folder itself before the others, as the settings live there),
+// empty when every one can be written; the start-up says so once.
+std::filesystem::path create_program_folders(const SharedState& state);
 
 // Makes the remembered configuration active when Conf_Name is a plain name whose folder
 // exists under PROJECTS; otherwise none is active. Conf_Name itself is kept either way.

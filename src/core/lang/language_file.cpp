@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::string_view pilcrow = "\xC2\xB6";
 constexpr std::string_view remark_mark = "/#/";
+constexpr std::string_view locale_key = "LOCALE";
 constexpr char32_t replacement = 0xFFFD;
 
 // Keeps valid sequences, replaces every broken byte with U+FFFD.
@@ -135,9 +136,35 @@ std::optional<std::pair<int, std::string>> parse_language_line(std::string_view 
     return std::make_pair(static_cast<int>(*index), std::string(text));
 }
 
+std::optional<std::string> parse_locale_line(std::string_view raw) {
+    std::string_view line = trim_view(raw);
+    if (!starts_with(line, locale_key)) return std::nullopt;
+    line = trim_view(line.substr(locale_key.size()));
+    if (!starts_with(line, "=")) return std::nullopt;
+    std::string_view value = trim_view(line.substr(1));
+    // A language and an optional territory or script, nothing that could lead to a path.
+    auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+    auto alnum = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+    size_t lang = 0;
+    while (lang < value.size() && lower(value[lang])) ++lang;
+    if (lang < 2 || lang > 3) return std::nullopt;
+    if (lang == value.size()) return std::string(value);
+    if (value[lang] != '_') return std::nullopt;
+    std::string_view rest = value.substr(lang + 1);
+    if (rest.size() < 2 || rest.size() > 4) return std::nullopt;
+    for (char c : rest) {
+        if (!alnum(c)) return std::nullopt;
+    }
+    return std::string(value);
+}
+
 void apply_language_text(StringTable& table, std::string_view text) {
     for (std::string_view line : split_language_lines(text)) {
-        if (auto entry = parse_language_line(line)) table.set(entry->first, std::move(entry->second));
+        if (auto entry = parse_language_line(line)) {
+            table.set(entry->first, std::move(entry->second));
+        } else if (auto locale = parse_locale_line(line)) {
+            table.set_locale(std::move(*locale));
+        }
     }
 }
 
@@ -148,23 +175,37 @@ bool StringTable::Load_Language_File(const std::filesystem::path& path) {
     } catch (const VarnistoError&) {
         return false;
     }
+    // A file that names no locale leaves Qt's own texts in English.
+    set_locale({});
     apply_language_text(*this, decode_language_bytes(bytes));
     return true;
 }
 
 void Load_Language(StringTable& table, const std::filesystem::path& language_path, std::string& language_name) {
+    Load_Language(table, std::vector<std::filesystem::path>{language_path}, language_name);
+}
+
+void Load_Language(StringTable& table, const std::vector<std::filesystem::path>& language_folders,
+                   std::string& language_name) {
     table.Fill_Default_Texts();
-    std::error_code ec;
+    auto find = [&](const std::string& name) -> std::filesystem::path {
+        for (const std::filesystem::path& folder : language_folders) {
+            std::filesystem::path file = folder / utf8_path(name + ".lng");
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(file, ec)) return file;
+        }
+        return {};
+    };
     if (is_plain_name(language_name)) {
-        std::filesystem::path file = language_path / utf8_path(language_name + ".lng");
-        if (std::filesystem::is_regular_file(file, ec)) {
+        const std::filesystem::path file = find(language_name);
+        if (!file.empty()) {
             table.Load_Language_File(file);
             return;
         }
     }
     language_name = "English";
-    std::filesystem::path english = language_path / "English.lng";
-    if (std::filesystem::is_regular_file(english, ec)) table.Load_Language_File(english);
+    const std::filesystem::path english = find("English");
+    if (!english.empty()) table.Load_Language_File(english);
 }
 
 std::string encode_language_text(const std::string& text) {
@@ -177,6 +218,12 @@ std::string language_file_text(const StringTable& table, const std::string& head
     std::string out = "\xEF\xBB\xBF";
     out += heading;
     out += "\r\n\r\n";
+    if (!table.locale().empty()) {
+        out += locale_key;
+        out += " = ";
+        out += table.locale();
+        out += "\r\n\r\n";
+    }
     char index[16];
     for (int i = 0; i < String_Table_Size; ++i) {
         const std::string& t = table[i];

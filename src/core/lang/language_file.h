@@ -22,6 +22,13 @@ std::vector<std::string_view> split_language_lines(std::string_view text);
 // 0..2699, text empty after trimming or after its remark is cut).
 std::optional<std::pair<int, std::string>> parse_language_line(std::string_view line);
 
+// Reads the optional line "LOCALE = it" that names the locale of Qt's own translations
+// for the language: a language code of two or three small letters, optionally "_" and a
+// territory or script of two to four letters or digits ("pt_BR"). Nothing for any other
+// line or value, so a file naming a path names nothing. Older readers skip the line: it
+// does not start with "STR".
+std::optional<std::string> parse_locale_line(std::string_view line);
+
 // Applies the lines of decoded language text to `table`, in order (last line wins).
 void apply_language_text(StringTable& table, std::string_view text);
 
@@ -29,8 +36,9 @@ void apply_language_text(StringTable& table, std::string_view text);
 // blanks or is empty, as it stands otherwise.
 std::string encode_language_text(const std::string& text);
 
-// The whole table as a language file (UTF-8 with byte-order mark, CR LF): a heading and one
-// "STR nnnn = text" line for every entry that is not a single blank.
+// The whole table as a language file (UTF-8 with byte-order mark, CR LF): a heading, the
+// LOCALE line when the table has a locale, and one "STR nnnn = text" line for every entry
+// that is not a single blank.
 std::string language_file_text(const StringTable& table, const std::string& heading);
 
 }  // namespace varnisto

@@ -20,17 +20,23 @@ bool is_plain_file(const fs::path& p) {
 }  // namespace
 
 std::vector<std::string> Create_Lang_List(const fs::path& language_path) {
+    return Create_Lang_List(std::vector<fs::path>{language_path});
+}
+
+std::vector<std::string> Create_Lang_List(const std::vector<fs::path>& language_folders) {
     std::vector<std::string> list;
-    std::error_code ec;
-    fs::directory_iterator it(language_path, ec);
-    if (ec) return list;
-    for (const fs::directory_entry& entry : it) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() < lng_ext.size() || name.compare(name.size() - lng_ext.size(), lng_ext.size(), lng_ext) != 0)
-            continue;
-        std::error_code fec;
-        if (!entry.is_regular_file(fec)) continue;
-        list.push_back(name);
+    for (const fs::path& folder : language_folders) {
+        std::error_code ec;
+        fs::directory_iterator it(folder, ec);
+        if (ec) continue;
+        for (const fs::directory_entry& entry : it) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() < lng_ext.size() || name.compare(name.size() - lng_ext.size(), lng_ext.size(), lng_ext) != 0)
+                continue;
+            std::error_code fec;
+            if (!entry.is_regular_file(fec)) continue;
+            if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+        }
     }
     std::sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
         const std::string ua = to_upper_ascii(a);
@@ -53,15 +59,28 @@ std::string lang_name_at(const std::vector<std::string>& list, int page, int slo
 }
 
 fs::path lang_picture(const fs::path& language_path, const std::string& name) {
-    fs::path own = language_path / utf8_path(name + ".bmp");
-    if (is_plain_file(own)) return own;
-    fs::path fallback = language_path / "DefaultFlag.bmp";
-    if (is_plain_file(fallback)) return fallback;
+    return lang_picture(std::vector<fs::path>{language_path}, name);
+}
+
+fs::path lang_picture(const std::vector<fs::path>& language_folders, const std::string& name) {
+    for (const fs::path& folder : language_folders) {
+        fs::path own = folder / utf8_path(name + ".bmp");
+        if (is_plain_file(own)) return own;
+    }
+    for (const fs::path& folder : language_folders) {
+        fs::path fallback = folder / "DefaultFlag.bmp";
+        if (is_plain_file(fallback)) return fallback;
+    }
     return {};
 }
 
 LangPage Update_Lang_Page(const std::vector<std::string>& list, int num_page, const StringTable& texts,
                           const fs::path& language_path, const std::string& language_in_use) {
+    return Update_Lang_Page(list, num_page, texts, std::vector<fs::path>{language_path}, language_in_use);
+}
+
+LangPage Update_Lang_Page(const std::vector<std::string>& list, int num_page, const StringTable& texts,
+                          const std::vector<fs::path>& language_folders, const std::string& language_in_use) {
     LangPage page;
     const int pages = lang_page_count(list.size());
     page.sel_lang_text = texts[304] + language_in_use;
@@ -74,7 +93,7 @@ LangPage Update_Lang_Page(const std::vector<std::string>& list, int num_page, co
         slot.visible = k <= n;
         if (!slot.visible) continue;
         slot.name = lang_name_at(list, num_page, k);
-        slot.picture = lang_picture(language_path, slot.name);
+        slot.picture = lang_picture(language_folders, slot.name);
     }
     return page;
 }

@@ -14,6 +14,9 @@ inline constexpr int Lang_Slots_Per_Page = 6;
 // File names (with ".lng") of the plain files "*.lng" in `language_path`, sorted without
 // regard to letter case; empty when the folder cannot be read.
 std::vector<std::string> Create_Lang_List(const std::filesystem::path& language_path);
+// The same over several folders: every name once (a folder's file hides the same name in
+// the folders after it), sorted the same way.
+std::vector<std::string> Create_Lang_List(const std::vector<std::filesystem::path>& language_folders);
 
 // Number of pages of six for `count` languages (0 for none).
 int lang_page_count(std::size_t count);
@@ -24,6 +27,8 @@ std::string lang_name_at(const std::vector<std::string>& list, int page, int slo
 
 // Picture of language `name`: its own <name>.bmp, else DefaultFlag.bmp, else none (empty path).
 std::filesystem::path lang_picture(const std::filesystem::path& language_path, const std::string& name);
+// The same over several folders: the first own picture, else the first DefaultFlag.bmp.
+std::filesystem::path lang_picture(const std::vector<std::filesystem::path>& language_folders, const std::string& name);
 
 // One language slot as drawn.
 struct LangSlot {
@@ -44,6 +49,9 @@ struct LangPage {
 // Contents of page `num_page` of `list` (Update_Lang_Page).
 LangPage Update_Lang_Page(const std::vector<std::string>& list, int num_page, const StringTable& texts,
                           const std::filesystem::path& language_path, const std::string& language_in_use);
+LangPage Update_Lang_Page(const std::vector<std::string>& list, int num_page, const StringTable& texts,
+                          const std::vector<std::filesystem::path>& language_folders,
+                          const std::string& language_in_use);
 
 // Page shown after Next (`next` true) or Previous from `show_page`; stays within 1..pages.
 int Turn_Lang_Page(int show_page, std::size_t count, bool next);

@@ -24,6 +24,7 @@ void StringTable::set(int index, std::string text) {
 }
 
 void StringTable::Fill_Default_Texts() {
+    locale_ = "en";
     entries_.assign(String_Table_Size, blank());
     default_texts::add_main_window(entries_);
     default_texts::add_configuration(entries_);

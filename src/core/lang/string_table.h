@@ -23,11 +23,16 @@ public:
     bool Load_Language_File(const std::filesystem::path& path);
     // Stores `text` as entry `index`; ignored outside 0..2699.
     void set(int index, std::string text);
+    // Locale of Qt's own translations for this table ("it", "pt_BR"): the language file's
+    // LOCALE line, "en" for the built-in table; empty when the file names none.
+    const std::string& locale() const { return locale_; }
+    void set_locale(std::string locale) { locale_ = std::move(locale); }
     // All entries in index order.
     const std::vector<std::string>& entries() const { return entries_; }
 
 private:
     std::vector<std::string> entries_;
+    std::string locale_ = "en";
 };
 
 // Rebuilds the table for `language_name`: built-in English, then
@@ -35,6 +40,9 @@ private:
 // English.lng is applied if present. A name that is not a plain file name is never used
 // as a path (it falls back to English the same way).
 void Load_Language(StringTable& table, const std::filesystem::path& language_path, std::string& language_name);
+// The same over several folders: the file is taken from the first folder that has it.
+void Load_Language(StringTable& table, const std::vector<std::filesystem::path>& language_folders,
+                   std::string& language_name);
 
 // Replaces "%d" placeholders in order with the given numbers.
 std::string format_entry(const std::string& text, std::initializer_list<long long> numbers);

@@ -97,6 +97,9 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     auto* combo = new GridListEditor(column.editor == CellEditor::EditableList, parent);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(20);
+    // Styles that open the list as a menu over the cell ignore the count and open long lists
+    // as tall as the screen; a plain list popup keeps it.
+    combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     combo->index = QPersistentModelIndex(index);
     QStringList items;
     for (const std::string& s : model_->grid().list_items(GridModel::grid_row(index), index.column()))

@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QStyle>
 #include <QStyleOptionHeader>
+#include <algorithm>
 
 #include "tables/row_operations.h"
 #include "ui/grid/grid_delegate.h"
@@ -79,6 +81,16 @@ void GridView::set_fixed_column(bool fixed) {
     apply_columns();
 }
 
+int GridView::title_width(int col) const {
+    // A title longer than the column's own width (another language's) widens the column.
+    const int margin = horizontalHeader()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    const QFontMetrics fm(horizontalHeader()->font());
+    int widest = 0;
+    for (const QString& line : to_q(grid_->column(col).title).split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    return widest == 0 ? 0 : widest + 2 * margin + 2;
+}
+
 void GridView::apply_columns() {
     if (grid_ == nullptr) return;
     verticalHeader()->setVisible(fixed_column_);
@@ -87,7 +99,7 @@ void GridView::apply_columns() {
         const GridColumn& col = grid_->column(c);
         const bool hide = (c == 0 && fixed_column_) || col.hidden;
         setColumnHidden(c, hide);
-        if (!hide) setColumnWidth(c, col.width);
+        if (!hide) setColumnWidth(c, std::max(col.width, title_width(c)));
     }
     model_->refresh();
     if (corner_ != nullptr) corner_->update();

@@ -48,6 +48,8 @@ public:
 
     // Re-applies titles, widths and hidden flags of the columns.
     void apply_columns();
+    // Width the title of column `col` needs in the header (0 for none).
+    int title_width(int col) const;
     // Repaints every cell and title after the grid was changed directly.
     void refresh();
     // Without the row-number column (tables that have no fixed column): column 0 is shown as

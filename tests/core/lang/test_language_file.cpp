@@ -174,3 +174,79 @@ TEST(LanguageTemplate, LoadsBackToTheSameTable) {
 }
 
 }  // namespace
+
+namespace {
+
+struct LocaleCase {
+    const char* line;
+    const char* locale;  // nullptr: the line names none
+};
+
+TEST(LocaleLine, NamesAPlainLocaleAndNothingElse) {
+    const LocaleCase cases[] = {
+        {"LOCALE = it", "it"},           {"LOCALE=pt_BR", "pt_BR"},       {"  LOCALE  =  de  ", "de"},
+        {"LOCALE = sr_Latn", "sr_Latn"}, {"LOCALE = fil", "fil"},         {"LOCALE = ", nullptr},
+        {"LOCALE = i", nullptr},         {"LOCALE = IT", nullptr},        {"LOCALE = it.qm", nullptr},
+        {"LOCALE = ../it", nullptr},     {"LOCALE = /usr/x", nullptr},    {"LOCALE = it_", nullptr},
+        {"LOCALE = it_BR_x", nullptr},   {"LOCALE it", nullptr},          {"STR 0001 = LOCALE = it", nullptr},
+        {"LOCALES = it", nullptr},
+    };
+    for (const LocaleCase& c : cases) {
+        const auto got = parse_locale_line(c.line);
+        if (c.locale == nullptr) {
+            EXPECT_FALSE(got.has_value()) << c.line;
+        } else {
+            EXPECT_EQ(got.value_or("<none>"), c.locale) << c.line;
+        }
+    }
+}
+
+TEST(LocaleLine, AFileNamesItsLocaleAndAnOlderFileNone) {
+    test::TempDir dir;
+    test::write_text(dir / "New.lng", "heading\r\n\r\nLOCALE = it\r\n\r\nSTR 0000 = Inizio\r\n");
+    test::write_text(dir / "Old.lng", "heading\r\n\r\nSTR 0000 = Anfang\r\n");
+    StringTable table;
+    EXPECT_EQ(table.locale(), "en");  // the built-in table
+    ASSERT_TRUE(table.Load_Language_File(dir / "New.lng"));
+    EXPECT_EQ(table.locale(), "it");
+    EXPECT_EQ(table[0], "Inizio");
+    ASSERT_TRUE(table.Load_Language_File(dir / "Old.lng"));
+    EXPECT_EQ(table.locale(), "");  // nothing left over from the file before
+    EXPECT_EQ(table[0], "Anfang");
+    table.Fill_Default_Texts();
+    EXPECT_EQ(table.locale(), "en");
+}
+
+TEST(LocaleLine, SurvivesTheTemplateRoundTrip) {
+    StringTable source;
+    source.set_locale("pt_BR");
+    const std::string file = language_file_text(source, "heading");
+    EXPECT_NE(file.find("\r\nLOCALE = pt_BR\r\n"), std::string::npos);
+    StringTable loaded;
+    loaded.set_locale({});
+    apply_language_text(loaded, decode_language_bytes(file));
+    EXPECT_EQ(loaded.locale(), "pt_BR");
+    EXPECT_EQ(loaded.entries(), source.entries());
+}
+
+TEST(LoadLanguage, TakesTheFileFromTheFirstFolderThatHasIt) {
+    test::TempDir dir;
+    test::write_text(dir / "user" / "Italiano.lng", "STR 0000 = Mio\r\n");
+    test::write_text(dir / "shipped" / "Italiano.lng", "STR 0000 = Inizio\r\n");
+    test::write_text(dir / "shipped" / "Deutsch.lng", "STR 0000 = Anfang\r\n");
+    test::write_text(dir / "shipped" / "English.lng", "STR 0000 = Start\r\n");
+    const std::vector<std::filesystem::path> folders{dir / "user", dir / "shipped"};
+    StringTable table;
+    std::string name = "Italiano";
+    Load_Language(table, folders, name);
+    EXPECT_EQ(table[0], "Mio");
+    name = "Deutsch";
+    Load_Language(table, folders, name);
+    EXPECT_EQ(table[0], "Anfang");
+    name = "Klingon";
+    Load_Language(table, folders, name);
+    EXPECT_EQ(name, "English");
+    EXPECT_EQ(table[0], "Start");  // English.lng from the shipped folder
+}
+
+}  // namespace

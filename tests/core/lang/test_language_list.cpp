@@ -118,3 +118,25 @@ TEST(LanguageQuestion, JoinsItsThreeEntries) {
     EXPECT_EQ(language_question(texts, "English", "Italiano"),
               "Do you want to change the Language from English to Italiano?");
 }
+
+namespace {
+
+TEST(CreateLangList, OverTwoFoldersListsEveryNameOnceAndPicturesFromTheFirstThatHasOne) {
+    test::TempDir user;
+    test::TempDir shipped;
+    make_languages(user, {"Italiano", "Klingon"});
+    make_languages(shipped, {"English", "Italiano"});
+    test::write_text(shipped / "Italiano.bmp", "BM");
+    test::write_text(shipped / "DefaultFlag.bmp", "BM");
+    test::write_text(user / "Klingon.bmp", "BM");
+    const std::vector<fs::path> folders{user.path(), shipped.path()};
+    EXPECT_EQ(Create_Lang_List(folders), (std::vector<std::string>{"English.lng", "Italiano.lng", "Klingon.lng"}));
+    EXPECT_EQ(lang_picture(folders, "Italiano"), shipped / "Italiano.bmp");
+    EXPECT_EQ(lang_picture(folders, "Klingon"), user / "Klingon.bmp");
+    EXPECT_EQ(lang_picture(folders, "English"), shipped / "DefaultFlag.bmp");
+    // A user folder that does not exist yet hides nothing.
+    EXPECT_EQ(Create_Lang_List(std::vector<fs::path>{user / "missing", shipped.path()}),
+              (std::vector<std::string>{"English.lng", "Italiano.lng"}));
+}
+
+}  // namespace

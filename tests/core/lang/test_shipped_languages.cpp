@@ -98,3 +98,9 @@ TEST(ShippedFlags, AreBitmapsOfFortyEightPixels) {
         EXPECT_EQ(le32(22), 48u) << name;
     }
 }
+
+TEST(ShippedItalian, NamesTheLocaleOfQtsOwnTexts) {
+    StringTable italian;
+    ASSERT_TRUE(italian.Load_Language_File(shipped_languages() / "Italiano.lng"));
+    EXPECT_EQ(italian.locale(), "it");
+}

@@ -1,0 +1,119 @@
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "fit_checks.h"
+#include "ui/about_dialog.h"
+#include "ui/dali_dialog.h"
+#include "ui/options_dialog.h"
+#include "ui_test_support.h"
+
+using namespace varnisto;
+
+namespace {
+
+// The texts Qt itself gives a Yes button and a line edit's first menu entry, as they stand now.
+QString yes_button_text() {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("q"),
+                    QMessageBox::Yes | QMessageBox::No);
+    return box.button(QMessageBox::Yes)->text();
+}
+
+QString first_edit_menu_entry() {
+    QLineEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    return menu->actions().value(0)->text().section(QLatin1Char('\t'), 0, 0);  // without the shortcut
+}
+
+}  // namespace
+
+class TestHelpAndQtTexts : public QObject {
+    Q_OBJECT
+private slots:
+    void f1_in_every_window_opens_the_manual();
+    void the_about_box_links_the_manual();
+    void qt_texts_follow_the_chosen_language();
+    void dali_row_buttons_speak_the_language();
+};
+
+void TestHelpAndQtTexts::f1_in_every_window_opens_the_manual() {
+    test::ShippedProgram p("English");
+    std::vector<QUrl> opened;
+    p.window->open_url = [&opened](const QUrl& u) { opened.push_back(u); };
+    const QUrl manual =
+        QUrl::fromLocalFile(QString::fromStdString((p.dir / "MANUAL" / "index.html").string()));
+    for (QWidget* w : p.windows()) {
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        opened.clear();
+        QTest::keyClick(w, Qt::Key_F1);
+        QVERIFY2(opened.size() == 1, qPrintable(w->objectName()));
+        QCOMPARE(opened[0], manual);
+        w->hide();
+    }
+}
+
+void TestHelpAndQtTexts::the_about_box_links_the_manual() {
+    test::ShippedProgram p("Italiano");
+    auto* about = static_cast<QDialog*>(&p.window->FAbout());
+    QVERIFY(about != nullptr);
+    // The main window gives the about box its opener.
+    std::vector<QUrl> via_window;
+    p.window->open_url = [&via_window](const QUrl& u) { via_window.push_back(u); };
+    about->show();
+    auto* link = about->findChild<QLabel*>(QStringLiteral("L_Manual"));
+    QCOMPARE(link->text(), QStringLiteral("Manuale Utente"));
+    QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(via_window.size(), std::size_t(1));
+    QCOMPARE(via_window[0].toLocalFile(), QString::fromStdString((p.dir / "MANUAL" / "index.html").string()));
+    about->hide();
+}
+
+void TestHelpAndQtTexts::qt_texts_follow_the_chosen_language() {
+    const QString english_yes = QStringLiteral("&Yes");
+    {
+        test::ShippedProgram p("English");
+        QCOMPARE(yes_button_text(), english_yes);
+        QCOMPARE(first_edit_menu_entry(), QStringLiteral("&Undo"));
+    }
+    test::ShippedProgram p("Italiano");
+    const QString italian_yes = yes_button_text();
+    QVERIFY2(italian_yes != english_yes && !italian_yes.isEmpty(), qPrintable(italian_yes));
+    QVERIFY(first_edit_menu_entry() != QStringLiteral("&Undo"));
+
+    // Back to English in the options: Qt's texts follow at once.
+    auto* options = static_cast<QDialog*>(&p.window->FSoftOptions());
+    options->show();
+    p.prompts.answers.push_back(true);  // "change the language?"
+    QLabel* english = nullptr;
+    for (int k = 1; k <= 6 && english == nullptr; ++k) {
+        auto* l = options->findChild<QLabel*>(QStringLiteral("L_L%1").arg(k));
+        if (l->text() == QStringLiteral("English")) english = l;
+    }
+    QVERIFY(english != nullptr);
+    QTest::mouseClick(english, Qt::LeftButton);
+    QCOMPARE(p.prompts.questions().size(), std::size_t(1));
+    QCOMPARE(yes_button_text(), english_yes);
+    QCOMPARE(first_edit_menu_entry(), QStringLiteral("&Undo"));
+    options->hide();
+}
+
+void TestHelpAndQtTexts::dali_row_buttons_speak_the_language() {
+    test::ShippedProgram p("Italiano");
+    auto* dali = static_cast<QDialog*>(&p.window->FDALI_Access());
+    const std::pair<const char*, const char*> captions[] = {{"Btn_Delete_Row", "Cancella Riga"},
+                                                            {"Btn_Insert_Row", "Inserisci Riga"},
+                                                            {"Btn_Copy_Row", "Copia Riga"},
+                                                            {"Btn_Paste_Row", "Incolla Riga"}};
+    for (const auto& [name, text] : captions)
+        QCOMPARE(dali->findChild<QPushButton*>(QString::fromLatin1(name))->text(), QString::fromUtf8(text));
+}
+
+QTEST_MAIN(TestHelpAndQtTexts)
+#include "test_help_and_qt_texts.moc"
