@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
     CLI::App app{"Builds, checks and inspects QC31590 configurations without the window.", "varnisto-cli"};
     app.set_version_flag("--version", std::string("varnisto-cli ") + varnisto::software_version);
     app.require_subcommand(1, 1);
+    // CLI11 reads "/x" as an option on Windows; there it may as well be a folder on the current drive.
+    app.allow_windows_style_options(false);
     struct Sub {
         const Command* command;
         CLI::App* app;
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
     std::vector<Sub> subs;
     for (const Command& c : commands()) {
         CLI::App* sub = app.add_subcommand(c.name, c.summary);
+        sub->allow_windows_style_options(false);
         subs.push_back({&c, sub, c.setup(*sub)});
     }
     try {

@@ -7,9 +7,6 @@
 #pragma GCC diagnostic ignored "-Wrestrict"
 #endif
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,9 +21,9 @@
 #include "formats/project_files.h"
 #include "modbus/modbus_file.h"
 #include "params/par_gen.h"
+#include "run_program.h"
 #include "test_files.h"
-
-extern char** environ;
+#include "util/path_text.h"
 
 using namespace varnisto;
 namespace fs = std::filesystem;
@@ -39,33 +36,13 @@ struct CliRun {
     std::string err;
 };
 
-CliRun run_cli(std::vector<std::string> args) {
-    const char* cli = std::getenv("VARNISTO_CLI");
+CliRun run_cli(const std::vector<std::string>& args) {
 #ifdef VARNISTO_CLI_PATH
-    if (!cli) cli = VARNISTO_CLI_PATH;
+    const test::ProgramRun r = test::run_program(test::cli_program(VARNISTO_CLI_PATH), args);
+#else
+    const test::ProgramRun r = test::run_program(test::cli_program(), args);
 #endif
-    if (!cli) throw std::runtime_error("VARNISTO_CLI is not set");
-    test::TempDir io;
-    const fs::path out = io / "out", err = io / "err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    args.insert(args.begin(), cli);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, cli, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) throw std::runtime_error("cannot start varnisto-cli");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    CliRun r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = test::read_text(out);
-    r.err = test::read_text(err);
-    return r;
+    return {r.code, r.out, r.err};
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -134,14 +111,16 @@ struct FindingCase {
     std::map<std::string, std::string> files;
     std::vector<std::string> args;  // after "check FOLDER"
     int status;
-    std::vector<std::string> lines;  // lines check must print ("@" stands for the folder)
+    std::vector<std::string> lines;  // lines check must print ("@/" stands for the folder and a separator)
 };
 
 std::ostream& operator<<(std::ostream& os, const FindingCase& c) { return os << c.name; }
 
+// "@/" becomes the folder and the separator the system joins its files with ("\\" on Windows).
 std::string at_folder(std::string line, const fs::path& dir) {
-    for (size_t at = line.find('@'); at != std::string::npos; at = line.find('@', at + dir.string().size()))
-        line.replace(at, 1, dir.string());
+    const std::string folder = utf8_text(dir / "");
+    for (size_t at = line.find("@/"); at != std::string::npos; at = line.find("@/", at + folder.size()))
+        line.replace(at, 2, folder);
     return line;
 }
 

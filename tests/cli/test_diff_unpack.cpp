@@ -1,16 +1,12 @@
 // varnisto-cli diff, unpack, and inspect's check of the constants, run as a user would.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "run_program.h"
 #include "test_files.h"
-
-extern char** environ;
 
 using namespace varnisto;
 namespace fs = std::filesystem;
@@ -25,29 +21,12 @@ struct CliResult {
 
 // Runs varnisto-cli with `args`, without a shell, capturing both outputs.
 CliResult run_varnisto(const std::vector<std::string>& args) {
-    const char* program = std::getenv("VARNISTO_CLI");
 #ifdef VARNISTO_CLI_PATH
-    if (!program) program = VARNISTO_CLI_PATH;
+    const test::ProgramRun r = test::run_program(test::cli_program(VARNISTO_CLI_PATH), args);
+#else
+    const test::ProgramRun r = test::run_program(test::cli_program(), args);
 #endif
-    if (!program) throw std::runtime_error("VARNISTO_CLI is not set");
-    test::TempDir io;
-    const fs::path out = io / "out", err = io / "err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all{program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) throw std::runtime_error("cannot start varnisto-cli");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::read_text(out), test::read_text(err)};
+    return {r.code, r.out, r.err};
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

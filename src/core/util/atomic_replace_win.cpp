@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include <fstream>
+#include <algorithm>
 #include <random>
 #include <utility>
 #include <sstream>
@@ -84,23 +84,57 @@ SyncStep set_sync_step(SyncStep step) { return std::exchange(sync_step(), std::m
 
 std::string read_file(const std::filesystem::path& path, std::uintmax_t limit) {
     namespace fs = std::filesystem;
-    auto refuse = [&](const std::string& why) -> std::string {
-        throw VarnistoError("Cannot read \"" + utf8_text(path) + "\": " + why);
+    // The same refusals, in the same words, as the POSIX reader.
+    auto refuse = [&](const std::string& why) {
+        throw VarnistoError("Cannot read \"" + utf8_text(path) + "\"" + (why.empty() ? std::string() : ": " + why));
     };
     std::error_code ec;
     const fs::file_status st = fs::status(path, ec);
-    if (ec || st.type() == fs::file_type::not_found) refuse("no such file");
-    if (st.type() == fs::file_type::directory) refuse("it is a folder, not a file");
-    if (st.type() != fs::file_type::regular) refuse("it is not a regular file");
-    const std::uintmax_t size = fs::file_size(path, ec);
+    if (st.type() == fs::file_type::not_found) refuse("no such file");
     if (ec) refuse(ec.message());
-    if (size > limit) refuse("it is larger than " + std::to_string(limit >> 20) + " MiB");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) refuse("cannot open it");
-    std::string data(static_cast<std::size_t>(size), '\0');
-    in.read(data.data(), static_cast<std::streamsize>(size));
-    if (in.gcount() != static_cast<std::streamsize>(size)) refuse("read failed");
-    return data;
+    if (st.type() != fs::file_type::regular) {
+        const fs::file_type t = st.type();
+        const char* kind = t == fs::file_type::directory ? "a folder"
+                           : t == fs::file_type::fifo    ? "a named pipe"
+                           : t == fs::file_type::character || t == fs::file_type::block ? "a device"
+                           : t == fs::file_type::socket  ? "a socket"
+                                                         : "an odd kind of file";
+        refuse(std::string("it is ") + kind + ", not a regular file");
+    }
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) refuse(win::error_text(::GetLastError()));
+    auto give_up = [&](const std::string& why) {
+        ::CloseHandle(file);
+        refuse(why);
+    };
+    // What was opened is checked too: the name may have changed since the look above.
+    if (::GetFileType(file) != FILE_TYPE_DISK) give_up("it is a device, not a regular file");
+    const auto too_large = [&](std::uintmax_t size) {
+        give_up("it is " + std::to_string(size) + " bytes long, more than the " + std::to_string(limit) +
+                " bytes a configuration file may have");
+    };
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file, &size)) give_up(win::error_text(::GetLastError()));
+    if (static_cast<std::uintmax_t>(size.QuadPart) > limit) too_large(static_cast<std::uintmax_t>(size.QuadPart));
+    std::string out(static_cast<std::size_t>(size.QuadPart), '\0');
+    std::size_t have = 0;
+    for (;;) {
+        // A file that grows while it is read is read on, to the limit and no further.
+        if (have == out.size()) {
+            if (have > limit) too_large(have);
+            out.resize(have + 4096);
+        }
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(out.size() - have, 1u << 30));
+        DWORD n = 0;
+        if (!::ReadFile(file, out.data() + have, chunk, &n, nullptr)) give_up(win::error_text(::GetLastError()));
+        if (n == 0) break;
+        have += n;
+    }
+    if (have > limit) too_large(have);
+    ::CloseHandle(file);
+    out.resize(have);
+    return out;
 }
 
 }  // namespace varnisto

@@ -105,3 +105,82 @@ INSTANTIATE_TEST_SUITE_P(
                       ParameterCase{"%PATH% ^& |pipe >file", "%PATH%|^&||pipe|>file|"},
                       ParameterCase{"Café ☃", "Café|☃|"},
                       ParameterCase{"", ""}));
+
+// What a run tells its caller, for each way it can go on Windows.
+TEST(StartProgramWindows, SaysHowTheRunWent) {
+    using Outcome = LaunchResult::Outcome;
+    enum class Make { Child, ChildWithoutOut, Nothing, Garbage, Batch };
+    struct Case {
+        const char* name;
+        const char* file;
+        Make make;
+        Outcome outcome;
+        int exit_status;
+    };
+    const Case cases[] = {
+        {"ok", "ok.exe", Make::Child, Outcome::Ended, 0},
+        {"failed", "failed.exe", Make::ChildWithoutOut, Outcome::Ended, 2},  // the child's code for "no output file"
+        {"missing", "Ethernet_Update.exe", Make::Nothing, Outcome::Missing, 0},
+        {"missing_folder", "none/Ethernet_Update.exe", Make::Nothing, Outcome::Missing, 0},
+        {"not_a_program", "garbage.exe", Make::Garbage, Outcome::NotExecutable, 0},
+        {"batch_file", "Ethernet_Update.bat", Make::Batch, Outcome::NotExecutable, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const fs::path out = dir / "ran";
+        fs::path p = dir / c.file;
+        switch (c.make) {
+            case Make::Child: p = child(dir, c.file, out); break;
+            case Make::ChildWithoutOut:
+                p = child(dir, c.file, out);
+                ::SetEnvironmentVariableW(L"VARNISTO_CHILD_OUT", nullptr);
+                break;
+            case Make::Nothing: break;
+            case Make::Garbage: test::write_text(p, std::string("MZ not a program at all", 23)); break;
+            case Make::Batch: test::write_text(p, "@echo off\r\nexit /b 0\r\n"); break;
+        }
+        const LaunchResult r = Start_Program(p, "", false, milliseconds(20000));
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(r.exit_status, c.exit_status);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.reason.empty(), c.outcome == Outcome::Ended) << r.reason;
+    }
+}
+
+TEST(StartProgramWindows, SaysWhenTheLimitPassedWithTheProgramRunning) {
+    test::TempDir dir;
+    const fs::path out = dir / "late";
+    const fs::path p = child(dir, "slow.exe", out, 1000);
+    const LaunchResult r = Start_Program(p, "", false, milliseconds(100));
+    EXPECT_EQ(r.outcome, LaunchResult::Outcome::StillRunning);
+    EXPECT_TRUE(r.reason.empty());
+    for (int i = 0; i < 1000 && !fs::exists(out); ++i) std::this_thread::sleep_for(milliseconds(10));
+    EXPECT_TRUE(fs::exists(out));
+    std::this_thread::sleep_for(milliseconds(200));  // let it finish writing before the folder goes
+}
+
+// The default limit, seen through a clock that moves ten seconds at each look.
+TEST(StartProgramWindows, WaitsOneHundredFiftySecondsByDefault) {
+    EXPECT_EQ(Start_Program_Limit, seconds(150));
+    test::TempDir dir;
+    const fs::path out = dir / "late";
+    const fs::path p = child(dir, "flashing.exe", out, 3000);
+    const auto origin = steady_clock::now();
+    auto next = origin;
+    auto last = origin;
+    struct Restore {
+        LaunchClock previous;
+        ~Restore() { set_launch_clock(std::move(previous)); }
+    } restore{set_launch_clock([&] {
+        last = next;
+        next += seconds(10);
+        return last;
+    })};
+    const LaunchResult r = Start_Program(p, "", false);
+    EXPECT_EQ(r.outcome, LaunchResult::Outcome::StillRunning);
+    EXPECT_EQ(last - origin, seconds(150)) << "the wait ended at the first look at or past its limit";
+    EXPECT_FALSE(fs::exists(out)) << "the program had already ended";
+    for (int i = 0; i < 1000 && !fs::exists(out); ++i) std::this_thread::sleep_for(milliseconds(10));
+    std::this_thread::sleep_for(milliseconds(200));  // let it finish writing before the folder goes
+}

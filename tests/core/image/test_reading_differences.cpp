@@ -6,11 +6,13 @@
 #endif
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "image/project_check.h"
+#include "util/path_text.h"
 
 using namespace varnisto;
 using namespace varnisto::image;
@@ -91,7 +93,9 @@ class ReadingDifference : public ::testing::TestWithParam<DifferCase> {};
 TEST_P(ReadingDifference, NamesFileRowAttributeAndBothReadings) {
     const DifferCase& c = GetParam();
     std::vector<std::string> want;
-    for (const std::string& m : c.messages) want.push_back("\"/conf/" + std::string(file_name(c.file)) + "\": " + m);
+    // The file as the system writes its name: "/conf/ParGen.xml", on Windows "/conf\\ParGen.xml".
+    const std::string named = "\"" + utf8_text(std::filesystem::path("/conf") / file_name(c.file)) + "\": ";
+    for (const std::string& m : c.messages) want.push_back(named + m);
     EXPECT_EQ(differences_of(c.file, c.content), want);
 }
 
@@ -203,7 +207,8 @@ TEST(ReadingDifferences, AFileGivesAtMostTheLimitThenHowManyMore) {
     for (int i = 0; i < 30; ++i) rows += access_row("y", "Device", "Dimmer");
     const std::vector<std::string> d = differences_of(File::DALI2_Access, dali2(rows, ""));
     ASSERT_EQ(d.size(), 21u);
-    EXPECT_EQ(d.back(), "\"/conf/DALI2_Access.xml\": 10 more values read differently");
+    EXPECT_EQ(d.back(), "\"" + utf8_text(std::filesystem::path("/conf") / "DALI2_Access.xml") +
+                            "\": 10 more values read differently");
 }
 
 }  // namespace

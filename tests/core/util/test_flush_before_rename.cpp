@@ -2,7 +2,10 @@
 // after its save, so it is flushed to disk before the rename; bank.bin is made again at every
 // update and is not. A power cut cannot be staged in a test, so the sync step is watched.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
@@ -34,16 +37,34 @@ struct Sync {
     std::string target_then;  // the target's content when the flush ran
 };
 
+#ifdef _WIN32
+// The Windows save hands the step no descriptor (fd is -1): its temporary is found beside the
+// target, and the step itself cannot flush it.
+long long written_size(int, const fs::path& target) {
+    const std::string prefix = target.filename().string() + ".tmp";
+    long long size = -1;
+    for (const auto& e : fs::directory_iterator(target.parent_path()))
+        if (e.path().filename().string().starts_with(prefix)) size = static_cast<long long>(fs::file_size(e.path()));
+    return size;
+}
+int flush(int) { return 0; }
+#else
+long long written_size(int fd, const fs::path&) {
+    struct stat st{};
+    return ::fstat(fd, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+int flush(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
+#endif
+
 // Installs a sync step that records each call, then flushes (or fails with `error`).
 class WatchedSync {
 public:
     explicit WatchedSync(int error = 0)
         : previous_(set_sync_step([this, error](int fd, const fs::path& target) {
-              struct stat st{};
-              Sync s{target, ::fstat(fd, &st) == 0 ? static_cast<long long>(st.st_size) : -1, test::read_text(target)};
+              Sync s{target, written_size(fd, target), test::read_text(target)};
               syncs.push_back(s);
               if (error != 0) return error;
-              return ::fsync(fd) == 0 ? 0 : errno;
+              return flush(fd);
           })) {}
     ~WatchedSync() { set_sync_step(std::move(previous_)); }
     WatchedSync(const WatchedSync&) = delete;

@@ -6,11 +6,13 @@
 #pragma GCC diagnostic ignored "-Wrestrict"
 #endif
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
@@ -41,6 +43,7 @@ std::string error_of(const std::function<void()>& f) {
     return "(no error)";
 }
 
+#ifndef _WIN32
 std::vector<std::string> names_in(const fs::path& dir) {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
@@ -53,6 +56,7 @@ mode_t mode_of(const fs::path& p) {
     EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
     return st.st_mode & 07777;
 }
+#endif
 
 // The odd things that can stand where a project file should be.
 enum class Odd { NamedPipe, DeviceLink, Huge };
@@ -67,8 +71,13 @@ std::ostream& operator<<(std::ostream& os, const OddCase& c) { return os << c.na
 
 void make_odd(const fs::path& p, Odd odd) {
     switch (odd) {
+#ifdef _WIN32
+        case Odd::NamedPipe:
+        case Odd::DeviceLink: FAIL() << "not made on Windows"; break;
+#else
         case Odd::NamedPipe: ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); break;
         case Odd::DeviceLink: fs::create_symlink("/dev/zero", p); break;
+#endif
         case Odd::Huge:
             // Sparse: 100 MB long, nothing on disk.
             test::write_text(p, "");
@@ -81,6 +90,10 @@ class OddFile : public ::testing::TestWithParam<OddCase> {};
 
 TEST_P(OddFile, EveryReaderRefusesItAtOnceNamingIt) {
     const OddCase& c = GetParam();
+#ifdef _WIN32
+    if (c.odd == Odd::NamedPipe) GTEST_SKIP() << "Windows has no mkfifo: its named pipes are not files in a folder";
+    if (c.odd == Odd::DeviceLink) GTEST_SKIP() << "Windows has no /dev/zero to link to";
+#endif
     test::TempDir dir;
     const image::ImageFiles files = image::ImageFiles::in_folder(dir.path());
     make_odd(files.ParGen_File, c.odd);
@@ -120,6 +133,9 @@ TEST(ReadFile, TakesAFileUpToTheLimitAndRefusesOneByteMore) {
 // ---- what a save keeps --------------------------------------------------------------------
 
 TEST(AtomicReplace, KeepsThePermissionBitsTheUserSet) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows files have no POSIX permission bits";
+#else
     test::TempDir dir;
     for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0664}, mode_t{0444}}) {
         const fs::path p = dir / ("f" + std::to_string(mode));
@@ -134,9 +150,13 @@ TEST(AtomicReplace, KeepsThePermissionBitsTheUserSet) {
     write_file_atomic(dir / "new", "x");
     ::umask(mask);
     EXPECT_EQ(mode_of(dir / "new"), mode_t{0644});
+#endif
 }
 
 TEST(AtomicReplace, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
+#ifdef _WIN32
+    GTEST_SKIP() << "making symbolic links needs a privilege on Windows, and the Windows save does not follow them";
+#else
     test::TempDir dir;
     fs::create_directory(dir / "real");
     test::write_text(dir / "real" / "ParGen.xml", "old");
@@ -158,10 +178,20 @@ TEST(AtomicReplace, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
     write_file_atomic(dir / "dangling.xml", "made");
     EXPECT_TRUE(fs::is_symlink(dir / "dangling.xml"));
     EXPECT_EQ(test::read_text(dir / "made.xml"), "made");
+#endif
 }
 
 // ---- temporaries left by killed saves -----------------------------------------------------
 
+#ifdef _WIN32
+TEST(StaleTemporaries, AKilledSavesTemporaryGoesWithTheNextSaveOfThatFile) {
+    GTEST_SKIP() << "needs fork and flock, which Windows lacks (test_atomic_replace_win kills a saver there)";
+}
+
+TEST(StaleTemporaries, ATemporaryARunningSaveStillWritesStays) {
+    GTEST_SKIP() << "needs fork and flock, which Windows lacks (test_atomic_replace_win kills a saver there)";
+}
+#else
 // Runs a save of `file` in a child process that stops in the flush step, between writing the
 // temporary and renaming it: killed there (`kill`), or waiting until `release` is written to.
 pid_t save_in_child(const fs::path& file, bool kill, int release_fd, int ready_fd) {
@@ -235,5 +265,7 @@ TEST(StaleTemporaries, ATemporaryARunningSaveStillWritesStays) {
     EXPECT_TRUE(temporaries_of(dir.path(), "bank.bin").empty());
     for (int fd : {release[0], release[1], ready[0], ready[1]}) ::close(fd);
 }
+
+#endif
 
 }  // namespace
