@@ -1,8 +1,10 @@
 # Writes the manual page of varnisto-cli from the program's own help texts, so the two
 # never differ: the top-level help, then each sub-command's.
-#   cmake -DCLI=<varnisto-cli> -DOUT=<file.1> -DDATE=<YYYY-MM-DD> -P ManPage.cmake
+#   cmake -DCLI=<varnisto-cli> -DOUT=<file.1> -DDATE=<YYYY-MM-DD> [-DEMULATOR=<runner>] -P ManPage.cmake
+# EMULATOR (words joined by ",") runs a cross-built program, as CMake's cross-compiling emulator does.
+string(REPLACE "," ";" EMULATOR "${EMULATOR}")
 function(_run out_var)
-  execute_process(COMMAND ${CLI} ${ARGN} OUTPUT_VARIABLE _out RESULT_VARIABLE _rc)
+  execute_process(COMMAND ${EMULATOR} ${CLI} ${ARGN} OUTPUT_VARIABLE _out RESULT_VARIABLE _rc)
   if(NOT _rc EQUAL 0)
     message(FATAL_ERROR "${CLI} ${ARGN} failed: ${_rc}")
   endif()

@@ -1,44 +1,53 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "maximal_configuration.h"
+#include "run_program.h"
 #include "test_files.h"
+#include "util/path_text.h"
 
 namespace fs = std::filesystem;
 using varnisto::test::TempDir;
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
+using CliRun = varnisto::test::ProgramRun;
+
+// Leaves a variable of the environment out while it lives (the child inherits the rest).
+class WithoutVariable {
+public:
+    explicit WithoutVariable(const char* name) : name_(name) {
+        if (const char* v = std::getenv(name)) value_ = v;
+        set(nullptr);
+    }
+    ~WithoutVariable() { set(value_ ? value_->c_str() : nullptr); }
+    WithoutVariable(const WithoutVariable&) = delete;
+    WithoutVariable& operator=(const WithoutVariable&) = delete;
+
+private:
+    void set(const char* value) {
+#ifdef _WIN32
+        _putenv_s(name_, value ? value : "");
+#else
+        if (value) ::setenv(name_, value, 1); else ::unsetenv(name_);
+#endif
+    }
+    const char* name_;
+    std::optional<std::string> value_;
 };
 
-std::string quoted(const fs::path& p) {
-    std::string q = "'";
-    q += p.string();
-    q += "'";
-    return q;
-}
+std::string arg(const fs::path& p) { return varnisto::utf8_text(p); }
 
-// Runs varnisto-cli with `args` (already quoted where needed), without a display.
-CliRun run_cli(const std::string& args) {
-    TempDir io;
-    std::string command = "env -u DISPLAY -u QT_QPA_PLATFORM ";
-    for (const std::string& part : {quoted(VARNISTO_CLI_PATH), std::string(" "), args, std::string(" > "),
-                                    quoted(io / "out"), std::string(" 2> "), quoted(io / "err")})
-        command += part;
-    const int rc = std::system(command.c_str());
-    CliRun r;
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = varnisto::test::read_text(io / "out");
-    r.err = varnisto::test::read_text(io / "err");
-    return r;
+// Runs varnisto-cli with `args`, without a display.
+CliRun run_cli(const std::vector<std::string>& args) {
+    const WithoutVariable no_display("DISPLAY");
+    const WithoutVariable no_platform("QT_QPA_PLATFORM");
+    return varnisto::test::run_program(varnisto::test::cli_program(VARNISTO_CLI_PATH), args);
 }
 
 struct Site {
@@ -61,16 +70,16 @@ TEST(CliReport, WritesHtmlAndPdfWithoutADisplay) {
     Site site;
 #ifndef VARNISTO_HAVE_PDF
     // Built without Qt: --pdf is refused and nothing is written.
-    const CliRun refused = run_cli("report " + quoted(site.folder) + " --pdf " + quoted(site.dir / "r.pdf"));
-    EXPECT_EQ(refused.status, 1);
+    const CliRun refused = run_cli({"report", arg(site.folder), "--pdf", arg(site.dir / "r.pdf")});
+    EXPECT_EQ(refused.code, 1);
     EXPECT_NE(refused.err.find("no PDF writer"), std::string::npos);
     EXPECT_FALSE(fs::exists(site.dir / "r.pdf"));
     GTEST_SKIP() << "built without the PDF writer";
 #endif
     const fs::path html = site.dir / "report.html";
     const fs::path pdf = site.dir / "report.pdf";
-    const CliRun r = run_cli("report " + quoted(site.folder) + " --html " + quoted(html) + " --pdf " + quoted(pdf));
-    ASSERT_EQ(r.status, 0) << r.err;
+    const CliRun r = run_cli({"report", arg(site.folder), "--html", arg(html), "--pdf", arg(pdf)});
+    ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");  // the offscreen platform's notes are not shown
     const std::string page = varnisto::test::read_text(html);
     EXPECT_NE(page.find("<h1>Configuration Report</h1>"), std::string::npos);
@@ -86,22 +95,22 @@ TEST(CliReport, TextsFromALanguageFile) {
     Site site;
     const fs::path html = site.dir / "report.html";
     const fs::path italian = varnisto::test::fixtures_dir().parent_path().parent_path() / "share" / "LANGUAGE" / "Italiano.lng";
-    const CliRun r = run_cli("report " + quoted(site.folder) + " --html " + quoted(html) + " --language " + quoted(italian));
-    ASSERT_EQ(r.status, 0) << r.err;
+    const CliRun r = run_cli({"report", arg(site.folder), "--html", arg(html), "--language", arg(italian)});
+    ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(varnisto::test::read_text(html).find("<h1>Rapporto di Configurazione</h1>"), std::string::npos);
 }
 
 TEST(CliReport, RefusesWithoutAFileOrAFolder) {
     Site site;
-    EXPECT_EQ(run_cli("report " + quoted(site.folder)).status, 2);
-    const CliRun missing = run_cli("report " + quoted(site.dir / "none") + " --html " + quoted(site.dir / "r.html"));
-    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(run_cli({"report", arg(site.folder)}).code, 2);
+    const CliRun missing = run_cli({"report", arg(site.dir / "none"), "--html", arg(site.dir / "r.html")});
+    EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.err.find("is not a configuration folder"), std::string::npos);
     EXPECT_FALSE(fs::exists(site.dir / "r.html"));
     // A project file that is not well-formed stops the report; nothing is written.
     varnisto::test::write_text(site.folder / "DALI2_Access.xml", "<DALI2_Access><");
-    const CliRun broken = run_cli("report " + quoted(site.folder) + " --html " + quoted(site.dir / "r.html"));
-    EXPECT_EQ(broken.status, 1);
+    const CliRun broken = run_cli({"report", arg(site.folder), "--html", arg(site.dir / "r.html")});
+    EXPECT_EQ(broken.code, 1);
     EXPECT_FALSE(fs::exists(site.dir / "r.html"));
 }
 
@@ -111,8 +120,8 @@ TEST(CliReport, MaximalConfigurationBreaksItsTablesAcrossPages) {
 #endif
     varnisto::test::MaximalConfiguration c;
     const fs::path pdf = c.dir / "max.pdf";
-    const CliRun r = run_cli("report " + quoted(c.dir.path()) + " --pdf " + quoted(pdf));
-    ASSERT_EQ(r.status, 0) << r.err;
+    const CliRun r = run_cli({"report", arg(c.dir.path()), "--pdf", arg(pdf)});
+    ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_GE(pdf_pages(varnisto::test::read_text(pdf)), 40);
 }
 
@@ -131,14 +140,14 @@ TEST(CliCheckWarnings, ReadRequestsStoringIntoTheSameBytesAreNamed) {
     const std::string second =
         "Warning! [Modbus Read] Rows 3 and 4 store into the same bytes 20 to 21 of the read data area: they overwrite "
         "each other\n";
-    const CliRun r = run_cli("check " + quoted(site.folder));
-    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    const CliRun r = run_cli({"check", arg(site.folder)});
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
     EXPECT_EQ(r.out.rfind("Parameters: OK\nDALI: OK\nModbus: OK\nBuild: OK\n", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("warning: " + first), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("warning: " + second), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("\nOK\n"), std::string::npos) << r.out;
-    const CliRun lenient = run_cli("check --lenient " + quoted(site.folder));
-    EXPECT_EQ(lenient.status, 0) << lenient.out << lenient.err;
+    const CliRun lenient = run_cli({"check", "--lenient", arg(site.folder)});
+    EXPECT_EQ(lenient.code, 0) << lenient.out << lenient.err;
     EXPECT_NE(lenient.out.find("note: " + first), std::string::npos) << lenient.out;
     EXPECT_NE(lenient.out.find("note: " + second), std::string::npos) << lenient.out;
     EXPECT_TRUE(lenient.out.ends_with("\nOK\n")) << lenient.out;

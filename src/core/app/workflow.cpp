@@ -1,6 +1,6 @@
 #include "app/workflow.h"
 
-#include <cstdio>
+#include <fstream>
 #include <system_error>
 
 
@@ -17,9 +17,9 @@ bool can_write_in(const std::filesystem::path& folder) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) return false;
     const std::filesystem::path probe = folder / ".varnisto-write-test";
-    std::FILE* f = std::fopen(probe.c_str(), "wb");
-    if (f == nullptr) return false;
-    std::fclose(f);
+    std::ofstream f(probe, std::ios::binary);  // a path, so UTF-16 names work on Windows too
+    if (!f) return false;
+    f.close();
     std::filesystem::remove(probe, ec);
     return true;
 }

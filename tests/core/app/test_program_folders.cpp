@@ -80,6 +80,7 @@ TEST(XdgFolders, VariablesWinOverHomeAndRelativeOnesCountAsUnset) {
     EXPECT_EQ(unset.config(), fs::path("/home/t/.config"));
     EXPECT_EQ(unset.data(), fs::path("/home/t/.local/share"));
 
+#ifndef _WIN32  // the XDG variables are read on the systems that have them
     ::setenv("XDG_CONFIG_HOME", "relative/cfg", 1);
     ::setenv("XDG_DATA_HOME", "/abs/data", 1);
     const XdgFolders env = XdgFolders::from_environment();
@@ -87,6 +88,7 @@ TEST(XdgFolders, VariablesWinOverHomeAndRelativeOnesCountAsUnset) {
     EXPECT_EQ(env.data_home, fs::path("/abs/data"));
     ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("XDG_DATA_HOME");
+#endif
 }
 
 TEST(ProgramFolders, AnInstalledCopyMakesItsFoldersUnderAFreshHomeAndNothingInItsTree) {
@@ -115,6 +117,9 @@ TEST(ProgramFolders, AnInstalledCopyMakesItsFoldersUnderAFreshHomeAndNothingInIt
 }
 
 TEST(ProgramFolders, AFolderThatCannotBeWrittenIsNamed) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a folder's POSIX permission bits do not stop writing into it on Windows";
+#else
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
     test::TempDir dir;
     SharedState state;
@@ -126,6 +131,7 @@ TEST(ProgramFolders, AFolderThatCannotBeWrittenIsNamed) {
     EXPECT_EQ(create_program_folders(state), dir.path());  // the program folder comes first
     ::chmod(dir.path().c_str(), 0755);
     ::chmod((dir / "PROJECTS").c_str(), 0755);
+#endif
 }
 
 TEST(ProgramFolders, AFileWhereAFolderBelongsIsNamed) {
