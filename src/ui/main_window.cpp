@@ -13,6 +13,7 @@
 #include "image/image_builder.h"
 #include "platform/echo_client.h"
 #include "ui/about_dialog.h"
+#include "ui/accessibility.h"
 #include "ui/boot_dialog.h"
 #include "ui/dali_dialog.h"
 #include "ui/icons.h"
@@ -60,6 +61,8 @@ TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       prompts_(prompts),
       context_{state_, texts_, prompts_} {
+    // Before any window: the dialogs' lists are named for screen readers from the start.
+    install_accessible_interfaces();
     open_url = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     http_ = std::make_shared<CurlHttpGetter>();
     version_check = [this] { return Check_Version(*http_, state_.Maker_Web_Address, state_.SW_Code); };
@@ -167,6 +170,15 @@ void TFVarnistoreFirmWare::build_controls() {
              Btn_CreateBin_}) {
         connect(b, &QAbstractButton::clicked, this, [this, b] { Btn_Click(b); });
     }
+
+    // The links are reached with Tab and followed with Enter, like the buttons.
+    for (QLabel* link : {LL_Update_, L_Web_})
+        link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    // Top to bottom, left to right: the update notice, the three icon buttons, the steps, the
+    // maker's site.
+    const QList<QWidget*> chain{LL_Update_, Btn_Info_, Btn_Opz_, Btn_Close_, Btn_New_, Btn_Open_, Btn_Prm_Gen_,
+                                Btn_DALI_Access_, Btn_ModM_SetAccess_, Btn_CreateBin_, L_Web_};
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i) setTabOrder(chain[i], chain[i + 1]);
 }
 
 void TFVarnistoreFirmWare::create_dialogs() {
@@ -216,9 +228,11 @@ void TFVarnistoreFirmWare::Set_Lang() {
         L_Step_[static_cast<size_t>(i)]->setText(q(1 + i));
         L_Step_[static_cast<size_t>(i)]->adjustSize();
     }
-    Btn_Info_->setToolTip(q(12));
-    Btn_Opz_->setToolTip(q(13));
-    Btn_Close_->setToolTip(q(14));
+    // The icon buttons have no caption: their hint names them for screen readers too.
+    for (auto [button, text] : {std::pair{Btn_Info_, 12}, std::pair{Btn_Opz_, 13}, std::pair{Btn_Close_, 14}}) {
+        button->setToolTip(q(text));
+        button->setAccessibleName(q(text));
+    }
     struct Caption {
         QPushButton* button;
         int text;

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -61,6 +62,28 @@ RuleTableDialog::RuleTableDialog(AppContext& ctx, const char* tabs_name, int pag
         show_row_buttons();
         tab_changed();
     });
+    // The pages turn from wherever the focus is, a table included, and the table of the new
+    // page takes the focus so that typing goes on there.
+    for (const auto& [key, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                    std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
+        auto* turn = new QShortcut(key, this);
+        turn->setContext(Qt::WindowShortcut);
+        connect(turn, &QShortcut::activated, this, [this, step = step] {
+            const int count = tabs_->count();
+            if (count < 2) return;
+            commit_edits();
+            tabs_->setCurrentIndex((tabs_->currentIndex() + step + count) % count);
+            if (GridView* v = view(tabs_->currentIndex())) v->setFocus(Qt::TabFocusReason);
+        });
+    }
+}
+
+void RuleTableDialog::name_tables() {
+    const QString rows = frame_texts_.row_name != 0 ? to_q(ctx_.texts[frame_texts_.row_name]) : QString();
+    for (int tab = 0; tab < static_cast<int>(tables_.size()); ++tab) {
+        view(tab)->setAccessibleName(tabs_->tabText(tab));
+        view(tab)->set_row_format(rows);
+    }
 }
 
 // The views read the grids the frame keeps: they must go before the grids do.

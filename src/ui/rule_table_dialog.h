@@ -20,7 +20,8 @@
 //      would be lost), then runs the check, saves and closes; a refusal or failed check
 //      selects the faulty row (and column) on its tab; a refusal, failed check or save leaves
 //      the dialog open with its tables as they were. Cancel, Escape and the close box ask
-//      before dropping changes.
+//      before dropping changes. Ctrl+PageDown and Ctrl+PageUp turn the tab pages; Tab and
+//      Ctrl+Tab leave a table for the buttons.
 #include <QDialog>
 #include <initializer_list>
 #include <memory>
@@ -130,7 +131,11 @@ protected:
     struct FrameTexts {
         int discard_question = 0;  // asked before dropping changes
         int empty_row_error = 0;   // "%d": an empty row above rows in use
+        int row_name = 0;          // "%d": how a screen reader names a table row
     };
+    // Names each table for screen readers after its tab, and their rows; after the tab texts
+    // are set (Set_Lang).
+    void name_tables();
 
     AppContext& ctx_;
     FrameTexts frame_texts_;

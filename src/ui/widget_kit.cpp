@@ -108,6 +108,11 @@ bool IpByteRow::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+void name_byte_fields(const std::array<QLineEdit*, 4>& edits, const std::string& format) {
+    for (std::size_t i = 0; i < 4; ++i)
+        edits[i]->setAccessibleName(to_q(format).replace(QStringLiteral("%d"), QString::number(i + 1)));
+}
+
 ButtonBar::ButtonBar(QWidget* parent, int height, QSize button_size, int button_top)
     : panel_(make_bottom_panel(parent)), size_(button_size), top_(button_top) {
     panel_->setFixedHeight(height);

@@ -133,6 +133,10 @@ private:
     Dot dot_;
 };
 
+// Names the four byte fields for screen readers from `format`, which holds "%d" for the byte's
+// number: "IP Address, byte 1" .. "IP Address, byte 4".
+void name_byte_fields(const std::array<QLineEdit*, 4>& edits, const std::string& format);
+
 // A row of push buttons of one size in a bar panel (P_Bottom) of height `height`; the
 // caller adds the bar to its layout or places it.
 class ButtonBar {

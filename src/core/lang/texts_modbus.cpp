@@ -13,7 +13,7 @@ void add_modbus(std::vector<std::string>& t) {
     t[1707] = "Paste Row";
     t[1708] = "Modbus Read";
     t[1709] = "Modbus Write";
-    t[1710] = "N";
+    t[1710] = std::string("N");  // a one-character literal trips a false -Wrestrict of g++ 12 at -O3
     t[1711] = "Enable";
     t[1712] = "Slave ID";
     t[1713] = "Type";
@@ -25,7 +25,7 @@ void add_modbus(std::vector<std::string>& t) {
     t[1719] = "Start Bit";
     t[1720] = "Swap";
     t[1721] = "Mnemonic";
-    t[1722] = "N";
+    t[1722] = std::string("N");
     t[1723] = "Enable";
     t[1724] = "Slave ID";
     t[1725] = "Type";
@@ -66,6 +66,8 @@ void add_modbus(std::vector<std::string>& t) {
     // above rules in use (the tab's name and " - " go before it).
     t[1760] = "Do you want to exit without saving changes?";
     t[1761] = "Error Row %d!! The row is empty, so the rows below it would be lost: fill it in or delete it";
+    // How a screen reader names a table row.
+    t[1762] = std::string("Row %d");
 }
 
 }  // namespace varnisto::default_texts
