@@ -172,8 +172,7 @@ void TFVarnistoreFirmWare::build_controls() {
     }
 
     // The links are reached with Tab and followed with Enter, like the buttons.
-    for (QLabel* link : {LL_Update_, L_Web_})
-        link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    for (QLabel* link : {LL_Update_, L_Web_}) make_keyboard_link(link);
     // Top to bottom, left to right: the update notice, the three icon buttons, the steps, the
     // maker's site.
     const QList<QWidget*> chain{LL_Update_, Btn_Info_, Btn_Opz_, Btn_Close_, Btn_New_, Btn_Open_, Btn_Prm_Gen_,

@@ -95,7 +95,7 @@ TFSoftOptions::TFSoftOptions(AppContext& ctx, QWidget* parent)
     Btn_Check_Update_ = make_button(TS_Con_Options_, "Btn_Check_Update", QRect(40, 76, 300, 28));
     LL_Check_Update_ = make_label(TS_Con_Options_, "LL_Check_Update", QRect(40, 114, 430, 20));
     LL_Check_Update_->setOpenExternalLinks(false);
-    LL_Check_Update_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    make_keyboard_link(LL_Check_Update_);
     connect(LL_Check_Update_, &QLabel::linkActivated, this, &TFSoftOptions::LL_Check_UpdateLinkClick);
     connect(Btn_Check_Update_, &QPushButton::clicked, this, [this] { Btn_Check_UpdateClick(); });
     PC_Options_->addTab(TS_Con_Options_, QString());

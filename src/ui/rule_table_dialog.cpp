@@ -95,7 +95,16 @@ Grid& RuleTableDialog::add_table(Grid grid, const TableSpec& spec) {
     const QSignalBlocker quiet(tabs_);
     table->view = add_grid_page(tabs_, spec.page_name, spec.view_name, &table->grid, page_margin_);
     tables_.push_back(std::move(table));
+    order_tabs();
     return tables_.back()->grid;
+}
+
+void RuleTableDialog::order_tabs() {
+    // The page list, the tables (only the shown one is reached), then the bar's buttons.
+    QList<QWidget*> chain{tabs_->tabBar()};
+    for (const auto& t : tables_) chain.push_back(t->view);
+    for (QPushButton* b : bar_->panel()->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) chain.push_back(b);
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i) setTabOrder(chain[i], chain[i + 1]);
 }
 
 GridView* RuleTableDialog::view(int tab) const { return tables_.at(static_cast<size_t>(tab))->view; }

@@ -172,6 +172,8 @@ private:
     // the whole row, scrolled into view.
     void point_at(int tab, int row, int column);
     void center_on_screen();
+    // Tab order: the page list, the table, OK, Cancel and the bar's other buttons.
+    void order_tabs();
 
     std::vector<std::unique_ptr<Table>> tables_;
     std::unique_ptr<ButtonBar> bar_;
