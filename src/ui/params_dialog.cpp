@@ -217,17 +217,19 @@ void TFParGen::Collapse_Expand_Creation() {
 }
 
 void TFParGen::TAB_order() {
-    // Each box's corner button (only one of the two is shown) comes first, by its caption.
-    QList<QWidget*> chain{collapse_[Box_Modbus_Master], expande_[Box_Modbus_Master],
-                          CB_Serial_Modbus_Master_, CB_Baud_Modbus_Master_, CB_Par_Modbus_Master_,
+    // Each box's corner button (only one of the two is shown) closes its box, so the dialog
+    // still opens on the first field.
+    QList<QWidget*> chain{CB_Serial_Modbus_Master_, CB_Baud_Modbus_Master_, CB_Par_Modbus_Master_,
                           CB_StopBits_Modbus_Master_, E_TO_Modbus_Master_, E_CD_Modbus_Master_,
-                          CB_Modbus_Master_Map_DALI_, collapse_[Box_DALI], expande_[Box_DALI],
+                          CB_Modbus_Master_Map_DALI_, collapse_[Box_Modbus_Master], expande_[Box_Modbus_Master],
                           E_DALI_Console_Port_, CB_DALI_SwitchOff_, E_DALI_TimeOut_, CB_DALI_En_DALI2_,
-                          collapse_[Box_Ethernet], expande_[Box_Ethernet]};
+                          collapse_[Box_DALI], expande_[Box_DALI]};
     for (auto* row : {&E_IP_, &E_SM_, &E_GAT_})
         for (QLineEdit* e : *row) chain.push_back(e);
     // The GATEWAY check box follows its bytes, although it stands above them.
     chain.push_back(CB_ModTCPs_EN_GAT_);
+    chain.push_back(collapse_[Box_Ethernet]);
+    chain.push_back(expande_[Box_Ethernet]);
     chain.push_back(Btn_OK_);
     chain.push_back(Btn_Cancel_);
     for (qsizetype i = 0; i + 1 < chain.size(); ++i) setTabOrder(chain[i], chain[i + 1]);

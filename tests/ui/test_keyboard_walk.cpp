@@ -339,7 +339,7 @@ void TestKeyboardWalk::collapse_buttons_by_keyboard() {
     QVERIFY(show_active(d));
     QWidget* collapse = in(d, "Btn_DALI_Collapse");
     QWidget* expand = in(d, "Btn_DALI_Expande");
-    in(d, "CB_Modbus_Master_Map_DALI")->setFocus();
+    in(d, "CB_DALI_En_DALI2")->setFocus();
     QTest::keyClick(focus(), Qt::Key_Tab);
     QCOMPARE(focus(), collapse);
     // The focus shows on the button.
@@ -352,9 +352,9 @@ void TestKeyboardWalk::collapse_buttons_by_keyboard() {
     QVERIFY(!d->GB_DALI_Visible());
     QCOMPARE(focus(), expand);
     // The rows of the collapsed box are out of Tab's way.
-    QTest::keyClick(focus(), Qt::Key_Tab);
-    QCOMPARE(name_of(focus()), QStringLiteral("Btn_Modbus_TCP_Slave_Collapse"));
     QTest::keyClick(focus(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(name_of(focus()), QStringLiteral("Btn_Modbus_Master_Collapse"));
+    QTest::keyClick(focus(), Qt::Key_Tab);
     QCOMPARE(focus(), expand);
     QTest::keyClick(focus(), Qt::Key_Return);
     QTRY_VERIFY(d->GB_DALI_Visible());
