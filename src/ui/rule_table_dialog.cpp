@@ -160,6 +160,8 @@ void RuleTableDialog::setVisible(bool visible) {
             return;
         }
         center_on_screen();
+        // The dialog opens in the table of its page, where the work is.
+        if (GridView* v = view(current_tab())) v->setFocus();
     }
     QDialog::setVisible(visible);
 }

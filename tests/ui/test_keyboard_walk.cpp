@@ -149,6 +149,7 @@ private slots:
     void table_is_left_by_tab_past_its_ends_and_by_ctrl_tab();
     void ctrl_tab_leaves_a_cell_being_edited_and_keeps_it();
     void ctrl_page_down_and_up_turn_the_pages();
+    void rule_dialogs_open_in_their_table();
     void collapse_buttons_by_keyboard();
     void languages_by_keyboard();
 };
@@ -331,6 +332,20 @@ void TestKeyboardWalk::ctrl_page_down_and_up_turn_the_pages() {
     QTest::keyClick(focus(), Qt::Key_PageDown, Qt::ControlModifier);
     QCOMPARE(in<QTabWidget>(s, "PC_Access")->currentIndex(), 1);
     QCOMPARE(focus(), s->write_view());
+}
+
+void TestKeyboardWalk::rule_dialogs_open_in_their_table() {
+    test::AllWindows all(false);
+    // Set Access opens on its first page; DALI Access on the page last used.
+    QVERIFY(show_active(all.set_access.get()));
+    QCOMPARE(focus(), all.set_access->read_view());
+    all.set_access->hide();
+    in<QTabWidget>(all.dali.get(), "PC_DALI")->setCurrentIndex(TFDALI_Access::Page_Functions);
+    QVERIFY(show_active(all.dali.get()));
+    QCOMPARE(name_of(focus()), QStringLiteral("ACG"));
+    // Typing goes into the table at once.
+    type_keys(QStringLiteral("x"));
+    QVERIFY(in(all.dali.get(), "ACG")->isAncestorOf(focus()));
 }
 
 void TestKeyboardWalk::collapse_buttons_by_keyboard() {
