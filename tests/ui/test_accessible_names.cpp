@@ -43,7 +43,8 @@ void collect(QAccessibleInterface* iface, QHash<QWidget*, Named>& out, int depth
     const QAccessible::State state = iface->state();
     // A widget that hands its focus on (a tab control to its tab list) is read as the other.
     if (w != nullptr && state.focusable && !state.invisible && w->focusProxy() == nullptr) {
-        const QString object = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+        const QString object =
+            w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
         out.insert(w, {iface->text(QAccessible::Name), object, iface->role()});
     }
     // Cells and list items are read as parts of their control, not as controls.
@@ -153,10 +154,13 @@ void TestAccessibleNames::every_dialog_names_its_controls() {
             QCOMPARE(name_of(in(dialog, "E_SM4")), entry_n(t, 412, 4));
             QCOMPARE(name_of(in(dialog, "E_GAT2")), entry_n(t, 413, 2));
             QCOMPARE(name_of(in(dialog, "E_CD_Modbus_Master")), entry(t, 1285));
-            QCOMPARE(name_of(in(dialog, "Btn_DALI_Collapse")), entry(t, 409) + QLatin1Char(' ') + entry(t, 463).trimmed());
-            QCOMPARE(name_of(in(dialog, "Btn_DALI_Expande")), entry(t, 410) + QLatin1Char(' ') + entry(t, 463).trimmed());
+            QCOMPARE(name_of(in(dialog, "Btn_DALI_Collapse")),
+                     entry(t, 409) + QLatin1Char(' ') + entry(t, 463).trimmed());
+            QCOMPARE(name_of(in(dialog, "Btn_DALI_Expande")),
+                     entry(t, 410) + QLatin1Char(' ') + entry(t, 463).trimmed());
             // The label stands for its field: the relation a screen reader follows.
-            QCOMPARE(in<QLabel>(dialog, "L_Modbus_Master_Baud")->buddy(), in(dialog, "CB_Baud_Modbus_Master"));
+            QCOMPARE(in<QLabel>(dialog, "L_Modbus_Master_Baud")->buddy(),
+                     in(dialog, "CB_Baud_Modbus_Master"));
         } else if (dialog == all.new_project.get()) {
             QCOMPARE(name_of(in(dialog, "E_New_Proj")), entry(t, 102));
         } else if (dialog == all.open_conf.get()) {
@@ -179,16 +183,18 @@ void TestAccessibleNames::every_dialog_names_its_controls() {
             asg->refresh();
             // Column title, row, text; a check box is read by its state, the row by its label
             // where the table has no row numbers.
-            QCOMPARE(cell_name(asg, 3, 4), entry(t, 2504) + QStringLiteral(", ") + entry_n(t, 772, 3) + QStringLiteral(": 12"));
-            QCOMPARE(cell_name(in<GridView>(dialog, "ACG_Device"), 3, 1), entry(t, 759) + QStringLiteral(", ") + entry(t, 612));
+            QCOMPARE(cell_name(asg, 3, 4),
+                     entry(t, 2504) + QStringLiteral(", ") + entry_n(t, 772, 3) + QStringLiteral(": 12"));
+            QCOMPARE(cell_name(in<GridView>(dialog, "ACG_Device"), 3, 1),
+                     entry(t, 759) + QStringLiteral(", ") + entry(t, 612));
         } else if (dialog == all.set_access.get()) {
             auto* read = in<GridView>(dialog, "ACG_Read");
             QCOMPARE(name_of(read), entry(t, 1708));
             QCOMPARE(name_of(in(dialog, "ACG_Write")), entry(t, 1709));
             QCOMPARE(cell_name(read, 512, 2), read->grid()->column(2).title.empty()
                                                   ? QString()
-                                                  : to_q(read->grid()->column(2).title) + QStringLiteral(", ") +
-                                                        entry_n(t, 1762, 512));
+                                                  : to_q(read->grid()->column(2).title) +
+                                                        QStringLiteral(", ") + entry_n(t, 1762, 512));
         }
         dialog->hide();
     }

@@ -70,7 +70,8 @@ QList<QWidget*> walk(bool forward, bool& closed, int limit = 120) {
 QList<QWidget*> reachable(QWidget* window) {
     QList<QWidget*> out;
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (w->window() != window || !w->isVisible() || !w->isEnabled() || w->focusProxy() != nullptr) continue;
+        if (w->window() != window || !w->isVisible() || !w->isEnabled() || w->focusProxy() != nullptr)
+            continue;
         if (!(w->focusPolicy() & Qt::TabFocus)) continue;
         out << w;
     }
@@ -88,13 +89,16 @@ QList<QWidget*> check_page(QWidget* window, const QString& where, const QStringL
     QList<QWidget*> forward_walk;
     [&] {
         QWidget* start = focus();
-        QVERIFY2(start != nullptr && start->window() == window, qPrintable(where + QStringLiteral(": no focus")));
+        QVERIFY2(start != nullptr && start->window() == window,
+                 qPrintable(where + QStringLiteral(": no focus")));
         bool closed = false;
         forward_walk = walk(true, closed);
-        QVERIFY2(closed, qPrintable(where + QStringLiteral(": Tab never comes back: ") + names_of(forward_walk).join(u' ')));
+        QVERIFY2(closed, qPrintable(where + QStringLiteral(": Tab never comes back: ") +
+                                    names_of(forward_walk).join(u' ')));
         for (QWidget* w : reachable(window))
-            QVERIFY2(forward_walk.contains(w), qPrintable(where + QStringLiteral(": Tab never reaches ") + name_of(w) +
-                                                          QStringLiteral(" in ") + names_of(forward_walk).join(u' ')));
+            QVERIFY2(forward_walk.contains(w),
+                     qPrintable(where + QStringLiteral(": Tab never reaches ") + name_of(w) +
+                                QStringLiteral(" in ") + names_of(forward_walk).join(u' ')));
         const QStringList seen = names_of(forward_walk);
         for (const QString& b : buttons)
             QVERIFY2(seen.contains(b), qPrintable(where + QStringLiteral(": Tab never reaches ") + b));
@@ -110,7 +114,8 @@ QList<QWidget*> check_page(QWidget* window, const QString& where, const QStringL
 
 // Walks every page of the window's tab control (if any), turning the pages from its tab list
 // with the arrow key; `buttons` are looked for on the first page, `always` on every page.
-void check_window(QWidget* window, const QString& where, const QStringList& buttons, const QStringList& always) {
+void check_window(QWidget* window, const QString& where, const QStringList& buttons,
+                  const QStringList& always) {
     QTabWidget* tabs = window->findChild<QTabWidget*>();
     const int pages = tabs != nullptr ? tabs->count() : 1;
     for (int page = 0; page < pages; ++page) {
@@ -118,7 +123,8 @@ void check_window(QWidget* window, const QString& where, const QStringList& butt
         const QList<QWidget*> seen = check_page(window, here, page == 0 ? buttons + always : always);
         if (QTest::currentTestFailed() || tabs == nullptr || page + 1 == pages) return;
         // To the tab list and on to the next page.
-        QVERIFY2(seen.contains(tabs->tabBar()), qPrintable(here + QStringLiteral(": Tab never reaches the pages")));
+        QVERIFY2(seen.contains(tabs->tabBar()),
+                 qPrintable(here + QStringLiteral(": Tab never reaches the pages")));
         for (int i = 0; i < 100 && focus() != tabs->tabBar(); ++i) step(true);
         QTest::keyClick(tabs->tabBar(), Qt::Key_Right);
         QCOMPARE(tabs->currentIndex(), page + 1);
@@ -158,8 +164,8 @@ void TestKeyboardWalk::every_dialog_data() {
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<bool>("italian");
     for (bool italian : {false, true})
-        for (const char* d : {"FNew_Project", "FOpenConf", "FAbout", "FSoftOptions", "FParGen", "FDALI_Access", "FBoot",
-                              "FSetAccess"})
+        for (const char* d : {"FNew_Project", "FOpenConf", "FAbout", "FSoftOptions", "FParGen",
+                              "FDALI_Access", "FBoot", "FSetAccess"})
             QTest::newRow((QByteArray(d) + (italian ? " Italiano" : " English")).constData())
                 << QString::fromLatin1(d) << italian;
 }
@@ -177,15 +183,16 @@ void TestKeyboardWalk::every_dialog() {
     QVERIFY(show_active(window));
     QStringList always{QStringLiteral("Btn_OK"), QStringLiteral("Btn_Cancel")};
     if (dialog == QStringLiteral("FAbout")) always = {QStringLiteral("Btn_OK"), QStringLiteral("L_Web")};
-    if (dialog == QStringLiteral("FBoot")) always = {QStringLiteral("Btn_Update"), QStringLiteral("Btn_Cancel")};
+    if (dialog == QStringLiteral("FBoot"))
+        always = {QStringLiteral("Btn_Update"), QStringLiteral("Btn_Cancel")};
     if (dialog == QStringLiteral("FSetAccess"))
-        always << QStringLiteral("Btn_Delete_Row") << QStringLiteral("Btn_Insert_Row") << QStringLiteral("Btn_Copy_Row")
-               << QStringLiteral("Btn_Paste_Row");
+        always << QStringLiteral("Btn_Delete_Row") << QStringLiteral("Btn_Insert_Row")
+               << QStringLiteral("Btn_Copy_Row") << QStringLiteral("Btn_Paste_Row");
     QStringList buttons;
     if (dialog == QStringLiteral("FSoftOptions")) buttons << QStringLiteral("Btn_Next");
     if (dialog == QStringLiteral("FParGen"))
-        buttons << QStringLiteral("Btn_Modbus_Master_Collapse")
-                << QStringLiteral("Btn_DALI_Collapse") << QStringLiteral("Btn_Modbus_TCP_Slave_Collapse");
+        buttons << QStringLiteral("Btn_Modbus_Master_Collapse") << QStringLiteral("Btn_DALI_Collapse")
+                << QStringLiteral("Btn_Modbus_TCP_Slave_Collapse");
     if (dialog == QStringLiteral("FDALI_Access"))
         buttons << QStringLiteral("Btn_Select_All") << QStringLiteral("Btn_Clear_All");
     check_window(window, dialog, buttons, always);
@@ -196,7 +203,8 @@ void TestKeyboardWalk::every_dialog() {
         in(rules, "ASG")->setFocus();
         check_page(window, dialog + QStringLiteral(" Set Access"),
                    {QStringLiteral("Btn_OK"), QStringLiteral("Btn_Cancel"), QStringLiteral("Btn_Delete_Row"),
-                    QStringLiteral("Btn_Insert_Row"), QStringLiteral("Btn_Copy_Row"), QStringLiteral("Btn_Paste_Row")});
+                    QStringLiteral("Btn_Insert_Row"), QStringLiteral("Btn_Copy_Row"),
+                    QStringLiteral("Btn_Paste_Row")});
     }
 }
 
@@ -213,10 +221,12 @@ void TestKeyboardWalk::main_window() {
     QVERIFY(show_active(w));
     in(w, "Btn_Info")->setFocus(Qt::TabFocusReason);
     const QList<QWidget*> seen = check_page(w, QStringLiteral("FVarnistoreFirmWare"), {});
-    QCOMPARE(names_of(seen), (QStringList{QStringLiteral("Btn_Info"), QStringLiteral("Btn_Opz"), QStringLiteral("Btn_Close"),
-                                          QStringLiteral("Btn_New"), QStringLiteral("Btn_Open"), QStringLiteral("Btn_Prm_Gen"),
-                                          QStringLiteral("Btn_DALI_Access"), QStringLiteral("Btn_ModM_SetAccess"),
-                                          QStringLiteral("Btn_CreateBin"), QStringLiteral("L_Web")}));
+    QCOMPARE(
+        names_of(seen),
+        (QStringList{QStringLiteral("Btn_Info"), QStringLiteral("Btn_Opz"), QStringLiteral("Btn_Close"),
+                     QStringLiteral("Btn_New"), QStringLiteral("Btn_Open"), QStringLiteral("Btn_Prm_Gen"),
+                     QStringLiteral("Btn_DALI_Access"), QStringLiteral("Btn_ModM_SetAccess"),
+                     QStringLiteral("Btn_CreateBin"), QStringLiteral("L_Web")}));
     // Enter on the maker's site follows the link.
     QList<QUrl> opened;
     p.window->open_url = [&opened](const QUrl& url) { opened << url; };
@@ -240,8 +250,8 @@ void TestKeyboardWalk::table_is_left_by_tab_past_its_ends_and_by_ctrl_tab() {
         CellPos from;
         Qt::Key key;
         Qt::KeyboardModifiers mods;
-        QWidget* lands;        // the control the focus moves to; the table when it stays
-        CellPos then;          // the current cell when it stays
+        QWidget* lands;  // the control the focus moves to; the table when it stays
+        CellPos then;    // the current cell when it stays
     };
     const std::vector<Case> cases{
         {{5, 3}, Qt::Key_Tab, Qt::NoModifier, asg, {5, 4}},

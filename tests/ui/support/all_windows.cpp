@@ -52,10 +52,14 @@ void AllWindows::change_to_italian() {
 }
 
 std::vector<std::pair<QString, QWidget*>> AllWindows::dialogs() const {
-    return {{QStringLiteral("FNew_Project"), new_project.get()}, {QStringLiteral("FOpenConf"), open_conf.get()},
-            {QStringLiteral("FAbout"), about.get()},             {QStringLiteral("FSoftOptions"), options.get()},
-            {QStringLiteral("FParGen"), params.get()},          {QStringLiteral("FDALI_Access"), dali.get()},
-            {QStringLiteral("FBoot"), boot.get()},              {QStringLiteral("FSetAccess"), set_access.get()}};
+    return {{QStringLiteral("FNew_Project"), new_project.get()},
+            {QStringLiteral("FOpenConf"), open_conf.get()},
+            {QStringLiteral("FAbout"), about.get()},
+            {QStringLiteral("FSoftOptions"), options.get()},
+            {QStringLiteral("FParGen"), params.get()},
+            {QStringLiteral("FDALI_Access"), dali.get()},
+            {QStringLiteral("FBoot"), boot.get()},
+            {QStringLiteral("FSetAccess"), set_access.get()}};
 }
 
 MainWindowEnv::MainWindowEnv(bool italian) {
@@ -63,7 +67,9 @@ MainWindowEnv::MainWindowEnv(bool italian) {
     std::filesystem::copy_file(shipped_italian(), dir.path() / "LANGUAGE" / "Italiano.lng");
     if (italian)
         write_text(dir.path() / "Varnisto.xml",
-                   "<?xml version=\"1.0\"?>\n<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>\n");
+                   "<?xml "
+                   "version=\"1.0\"?>\n<Conf_Settings><lastlang><language>Italiano</language></lastlang></"
+                   "Conf_Settings>\n");
     window = std::make_unique<TFVarnistoreFirmWare>(dir.path(), prompts);
 }
 
