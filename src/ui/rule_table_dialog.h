@@ -20,8 +20,9 @@
 //      would be lost), then runs the check, saves and closes; a refusal or failed check
 //      selects the faulty row (and column) on its tab; a refusal, failed check or save leaves
 //      the dialog open with its tables as they were. Cancel, Escape and the close box ask
-//      before dropping changes. Ctrl+PageDown and Ctrl+PageUp turn the tab pages; Tab and
-//      Ctrl+Tab leave a table for the buttons.
+//      before dropping changes. The dialog opens in the table of its page; Ctrl+PageDown
+//      and Ctrl+PageUp turn the pages; Tab past the last cell and Ctrl+Tab leave a table for
+//      the buttons. Each table is named for screen readers after its tab (name_tables()).
 #include <QDialog>
 #include <initializer_list>
 #include <memory>
