@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -85,7 +86,9 @@ TFAbout::TFAbout(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) 
 
     L_Web_ = make_label(this, "L_Web", QRect(x, 120, 305, 18), to_q(ctx_.state.Maker_Web_Address));
     L_Web_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    L_Web_->setStyleSheet(QStringLiteral("color: #0645ad;"));
+    L_Web_->setStyleSheet(QStringLiteral("QLabel { color: #0645ad; } QLabel:focus { border: 1px dotted #0645ad; }"));
+    // Tab reaches the link and Enter or Space follows it.
+    L_Web_->setFocusPolicy(Qt::StrongFocus);
     QFont link = L_Web_->font();
     link.setUnderline(true);
     L_Web_->setFont(link);
@@ -127,6 +130,13 @@ bool TFAbout::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         Open_Home_Page();
         return true;
+    }
+    if (watched == L_Web_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            Open_Home_Page();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -12,6 +12,7 @@
 
 #include "app/launch.h"
 #include "tables/conversions.h"
+#include "ui/accessibility.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
 #include "ui/widget_kit.h"
@@ -54,6 +55,7 @@ QFont small_font() {
 }  // namespace
 
 TFBoot::TFBoot(AppContext& ctx, EchoClient& echo, QWidget* parent) : QDialog(parent), ctx_(ctx), echo_(&echo) {
+    install_accessible_interfaces();  // before the lists exist
     setObjectName(QStringLiteral("FBoot"));
     setFont(dialog_font());
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -133,6 +135,8 @@ void TFBoot::Set_Lang() {
     Btn_Cancel_->setText(to_q(t[819]));
     Btn_Update_->setText(to_q(t[820]));
     E_IP_->set_tool_tips({to_q(t[821]), to_q(t[822]), to_q(t[823]), to_q(t[824])});
+    name_byte_fields(E_IP_->edits(), t[825]);
+    name_control(CB_Update_Options_, L_Update_Option_->text(), L_Update_Option_);
     CB_Update_Options_->setToolTip(to_q(t[832]));
     CB_Update_Option_Read_Back_->setToolTip(to_q(t[833]));
     Btn_Cancel_->setToolTip(to_q(t[834]));

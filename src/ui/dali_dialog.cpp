@@ -28,6 +28,8 @@ constexpr int Text_Surplus_Rows = 764;
 // Entries of the question before dropping changes and of the refusal of an empty row.
 constexpr int Text_Discard_Changes = 770;
 constexpr int Text_Empty_Row = 771;
+// How a screen reader names a row of the rule tables.
+constexpr int Text_Row_Name = 772;
 
 }  // namespace
 
@@ -38,7 +40,7 @@ TFDALI_Access::TFDALI_Access(AppContext& ctx, QWidget* parent)
       functions_(add_table(make_function_grid(),
                            {"TS_Functions", "ACG", RowFamily::Text, ColumnScope::Visible, false, &Do_Copy_Fun})) {
     setObjectName(QStringLiteral("FDALI_Access"));
-    frame_texts_ = {Text_Discard_Changes, Text_Empty_Row};
+    frame_texts_ = {Text_Discard_Changes, Text_Empty_Row, Text_Row_Name};
     build_tables();
     build_menus();
     enable_exchange(Page_Select_Device, exchange::TableId::Devices);
@@ -113,6 +115,7 @@ void TFDALI_Access::Set_Lang() {
     tabs_->setTabText(Page_Select_Device, to_q(t[2555]));
     tabs_->setTabText(Page_Set_Access, to_q(t[2556]));
     tabs_->setTabText(Page_Functions, to_q(t[2557]));
+    name_tables();
     set_dali_grid_texts(devices_, access_, functions_, t);
     Hint_.clear();
     for (int c = 1; c < access_.column_total(); ++c) Hint_.push_back(access_.column(c).hint);

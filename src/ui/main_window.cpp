@@ -16,6 +16,7 @@
 #include "image/image_builder.h"
 #include "platform/echo_client.h"
 #include "ui/about_dialog.h"
+#include "ui/accessibility.h"
 #include "ui/boot_dialog.h"
 #include "ui/data_map_dialog.h"
 #include "ui/dali_dialog.h"
@@ -73,6 +74,8 @@ TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       prompts_(prompts),
       context_{state_, texts_, prompts_} {
+    // Before any window: the dialogs' lists are named for screen readers from the start.
+    install_accessible_interfaces();
     open_url = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     choose_report_file = [this](const QString& suggested) {
         return QFileDialog::getSaveFileName(this, to_q(texts_[2632]), suggested, report_file_filter(texts_));
@@ -195,6 +198,15 @@ void TFVarnistoreFirmWare::build_controls() {
     }
     auto* print = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
     connect(print, &QShortcut::activated, this, [this] { Btn_Click(Btn_Report_); });
+
+    // The links are reached with Tab and followed with Enter, like the buttons.
+    for (QLabel* link : {LL_Update_, L_Web_}) make_keyboard_link(link);
+    // Top to bottom, left to right: the update notice, the three icon buttons, the steps, the
+    // report and the data map below them, the maker's site.
+    const QList<QWidget*> chain{LL_Update_,      Btn_Info_,           Btn_Opz_,       Btn_Close_,
+                                Btn_New_,        Btn_Open_,           Btn_Prm_Gen_,   Btn_DALI_Access_,
+                                Btn_ModM_SetAccess_, Btn_CreateBin_,  Btn_Report_,    Btn_Data_Map_, L_Web_};
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i) setTabOrder(chain[i], chain[i + 1]);
 }
 
 // No dialog has an effect outside itself when it is made, so making it late changes nothing else.
@@ -283,9 +295,11 @@ void TFVarnistoreFirmWare::Set_Lang() {
         L_Step_[static_cast<size_t>(i)]->setText(q(1 + i));
         L_Step_[static_cast<size_t>(i)]->adjustSize();
     }
-    Btn_Info_->setToolTip(q(12));
-    Btn_Opz_->setToolTip(q(13));
-    Btn_Close_->setToolTip(q(14));
+    // The icon buttons have no caption: their hint names them for screen readers too.
+    for (auto [button, text] : {std::pair{Btn_Info_, 12}, std::pair{Btn_Opz_, 13}, std::pair{Btn_Close_, 14}}) {
+        button->setToolTip(q(text));
+        button->setAccessibleName(q(text));
+    }
     struct Caption {
         QPushButton* button;
         int text;

@@ -19,8 +19,8 @@ TFSetAccess::TFSetAccess(AppContext& ctx, QWidget* parent)
       write_(add_table(make_write_table(ctx.texts),
                        {"TS_Modbus_Write", "ACG_Write", RowFamily::Text, ColumnScope::All, false, &Do_Copy_In_Write})) {
     setObjectName(QStringLiteral("FSetAccess"));
-    // The question before dropping changes, the refusal of an empty row.
-    frame_texts_ = {1760, 1761};
+    // The question before dropping changes, the refusal of an empty row, a row's name.
+    frame_texts_ = {1760, 1761, 1763};
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     set_one_copy_for_all_tables(true);
@@ -42,6 +42,7 @@ void TFSetAccess::Set_Lang() {
     Btn_Paste_Row_->setText(to_q(t[1707]));
     tabs_->setTabText(0, to_q(t[1708]));
     tabs_->setTabText(1, to_q(t[1709]));
+    name_tables();
     set_read_titles(read_, t);
     set_write_titles(write_, t);
     // The titles may be wider in this language: the columns follow them.

@@ -7,6 +7,7 @@
 #include <QShowEvent>
 
 #include "app/configurations.h"
+#include "ui/accessibility.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
 #include "ui/widget_kit.h"
@@ -48,6 +49,7 @@ void TFNew_Project::Set_Lang() {
     Btn_OK_->setText(to_q(t[103]));
     Btn_Cancel_->setText(to_q(t[104]));
     E_New_Proj_->setToolTip(to_q(t[108]));
+    name_control(E_New_Proj_, Label1_->text(), Label1_);
     Btn_OK_->setToolTip(to_q(t[109]));
     Btn_Cancel_->setToolTip(to_q(t[110]));
 }

@@ -13,6 +13,7 @@
 #include "app/configurations.h"
 #include "image/image_unpack.h"
 #include "util/atomic_file.h"
+#include "ui/accessibility.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
 #include "ui/widget_kit.h"
@@ -95,6 +96,7 @@ void TFOpenConf::Set_Lang() {
     Btn_OK_->setText(to_q(t[203]));
     Btn_Cancel_->setText(to_q(t[204]));
     ListBox1_->setToolTip(to_q(t[205]));
+    name_control(ListBox1_, Label1_->text(), Label1_);
     Btn_OK_->setToolTip(to_q(t[206]));
     Btn_Cancel_->setToolTip(to_q(t[207]));
     Btn_From_Image_->setText(to_q(t[208]));

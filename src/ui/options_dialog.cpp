@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -69,9 +70,14 @@ TFSoftOptions::TFSoftOptions(AppContext& ctx, QWidget* parent)
             l->installEventFilter(this);
         }
         I_L_[static_cast<size_t>(k)]->setAlignment(Qt::AlignCenter);
-        QFont f = L_L_[static_cast<size_t>(k)]->font();
+        QLabel* slot_name = L_L_[static_cast<size_t>(k)];
+        QFont f = slot_name->font();
         f.setUnderline(true);
-        L_L_[static_cast<size_t>(k)]->setFont(f);
+        slot_name->setFont(f);
+        // Tab reaches each language by its name; Space or Enter chooses it, as a click does.
+        slot_name->setFocusPolicy(Qt::StrongFocus);
+        slot_name->setStyleSheet(QStringLiteral(
+            "QLabel:focus { background-color: palette(highlight); color: palette(highlighted-text); }"));
     }
     Btn_Prev_ = make_button(TS_Language_, "Btn_Prev", QRect(12, 194, 96, 24));
     L_Page_Lang_ = make_label(TS_Language_, "L_Page_Lang", QRect(140, 197, 200, 18));
@@ -89,7 +95,7 @@ TFSoftOptions::TFSoftOptions(AppContext& ctx, QWidget* parent)
     Btn_Check_Update_ = make_button(TS_Con_Options_, "Btn_Check_Update", QRect(40, 76, 300, 28));
     LL_Check_Update_ = make_label(TS_Con_Options_, "LL_Check_Update", QRect(40, 114, 430, 20));
     LL_Check_Update_->setOpenExternalLinks(false);
-    LL_Check_Update_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    make_keyboard_link(LL_Check_Update_);
     connect(LL_Check_Update_, &QLabel::linkActivated, this, &TFSoftOptions::LL_Check_UpdateLinkClick);
     connect(Btn_Check_Update_, &QPushButton::clicked, this, [this] { Btn_Check_UpdateClick(); });
     PC_Options_->addTab(TS_Con_Options_, QString());
@@ -235,6 +241,17 @@ bool TFSoftOptions::eventFilter(QObject* watched, QEvent* event) {
             if (watched == I_L_[k] || watched == L_L_[k]) {
                 LangClick(static_cast<int>(k) + 1);
                 return true;
+            }
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool press = key->modifiers() == Qt::NoModifier &&
+                           (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+        for (size_t k = 0; press && k < L_L_.size(); ++k) {
+            if (watched == L_L_[k]) {
+                LangClick(static_cast<int>(k) + 1);
+                return true;  // Enter chooses the language here, it does not press OK
             }
         }
     }

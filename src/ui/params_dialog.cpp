@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "params/par_gen_check.h"
+#include "ui/accessibility.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
 #include "ui/widget_kit.h"
@@ -69,7 +70,8 @@ int bottom_of(const QWidget* w) { return w->y() + w->height(); }
 }  // namespace
 
 CornerButton::CornerButton(Glyph glyph, QWidget* parent) : QAbstractButton(parent), glyph_(glyph) {
-    setFocusPolicy(Qt::NoFocus);
+    // By keyboard only: a click leaves the focus where the user was typing.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     resize(11, 11);
 }
@@ -79,6 +81,12 @@ void CornerButton::paintEvent(QPaintEvent*) {
     p.setPen(QColor(0x70, 0x70, 0x70));
     p.setBrush(underMouse() ? QColor(0xE8, 0xE8, 0xE0) : QColor(Qt::white));
     p.drawRect(0, 0, width() - 1, height() - 1);
+    if (hasFocus()) {
+        // Two pixels of the highlight colour: a dotted line would not show on 11 pixels.
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(1, 1, width() - 2, height() - 2));
+    }
     p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1));
     const int c = width() / 2;
     if (glyph_ == Glyph::Cross) {
@@ -90,7 +98,17 @@ void CornerButton::paintEvent(QPaintEvent*) {
     }
 }
 
+void CornerButton::keyPressEvent(QKeyEvent* event) {
+    // Space is the button's own key; Enter acts too, as on the dialog's other buttons.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 TFParGen::TFParGen(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+    install_accessible_interfaces();  // before the lists exist
     setObjectName(QStringLiteral("FParGen"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(dialog_font());
@@ -198,14 +216,19 @@ void TFParGen::Collapse_Expand_Creation() {
 }
 
 void TFParGen::TAB_order() {
+    // Each box's corner button (only one of the two is shown) closes its box, so the dialog
+    // still opens on the first field.
     QList<QWidget*> chain{CB_Serial_Modbus_Master_, CB_Baud_Modbus_Master_, CB_Par_Modbus_Master_,
                           CB_StopBits_Modbus_Master_, E_TO_Modbus_Master_, E_CD_Modbus_Master_,
-                          CB_Modbus_Master_Map_DALI_, E_DALI_Console_Port_, CB_DALI_SwitchOff_,
-                          E_DALI_TimeOut_, CB_DALI_En_DALI2_};
+                          CB_Modbus_Master_Map_DALI_, collapse_[Box_Modbus_Master], expande_[Box_Modbus_Master],
+                          E_DALI_Console_Port_, CB_DALI_SwitchOff_, E_DALI_TimeOut_, CB_DALI_En_DALI2_,
+                          collapse_[Box_DALI], expande_[Box_DALI]};
     for (auto* row : {&E_IP_, &E_SM_, &E_GAT_})
         for (QLineEdit* e : *row) chain.push_back(e);
     // The GATEWAY check box follows its bytes, although it stands above them.
     chain.push_back(CB_ModTCPs_EN_GAT_);
+    chain.push_back(collapse_[Box_Ethernet]);
+    chain.push_back(expande_[Box_Ethernet]);
     chain.push_back(Btn_OK_);
     chain.push_back(Btn_Cancel_);
     for (qsizetype i = 0; i + 1 < chain.size(); ++i) setTabOrder(chain[i], chain[i + 1]);
@@ -242,22 +265,17 @@ void TFParGen::Move_GroupBoxs() {
 void TFParGen::set_expanded(int box, bool expanded) {
     auto i = static_cast<size_t>(box);
     if (!expanded) boxes_[i]->resize(box_width, collapsed_height);
-    // The first row would show through the caption strip of a collapsed box.
-    switch (box) {
-        case Box_Modbus_Master:
-            L_Modbus_Master_Serial_->setVisible(expanded);
-            CB_Serial_Modbus_Master_->setVisible(expanded);
-            break;
-        case Box_DALI:
-            L_DALI_Console_Port_->setVisible(expanded);
-            E_DALI_Console_Port_->setVisible(expanded);
-            break;
-        default:
-            L_ModTCPs_IP_->setVisible(expanded);
-            break;
+    // The first row would show through the caption strip of a collapsed box; the rows below
+    // it are cut off, and hidden too, so that neither Tab nor a screen reader finds them.
+    for (QWidget* w : boxes_[i]->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w == collapse_[i] || w == expande_[i] || w == CB_DALI_Disable_Scan_) continue;
+        w->setVisible(expanded);
     }
+    // The focus stays on the corner, now on the other button.
+    const bool had_focus = collapse_[i]->hasFocus() || expande_[i]->hasFocus();
     collapse_[i]->setVisible(expanded);
     expande_[i]->setVisible(!expanded);
+    if (had_focus) (expanded ? collapse_[i] : expande_[i])->setFocus(Qt::TabFocusReason);
     expanded_[i] = expanded;
     Move_GroupBoxs();
 }
@@ -271,10 +289,6 @@ void TFParGen::Set_Lang() {
     Btn_OK_->setToolTip(q(425));
     Btn_Cancel_->setText(q(403));
     Btn_Cancel_->setToolTip(q(426));
-    for (size_t i = 0; i < Box_Count; ++i) {
-        collapse_[i]->setToolTip(q(409));
-        expande_[i]->setToolTip(q(410));
-    }
     boxes_[Box_Modbus_Master]->setTitle(q(1279));
     L_Modbus_Master_Serial_->setText(q(1280));
     L_Modbus_Master_Baud_->setText(q(1281));
@@ -306,6 +320,35 @@ void TFParGen::Set_Lang() {
         E_SM_[k]->setToolTip(q(431 + i));
         E_GAT_[k]->setToolTip(q(436 + i));
     }
+    name_controls();
+}
+
+void TFParGen::name_controls() {
+    const StringTable& t = ctx_.texts;
+    // Three of each corner button: each is named with its box.
+    for (size_t i = 0; i < Box_Count; ++i) {
+        const QString box = boxes_[i]->title().trimmed();
+        collapse_[i]->setToolTip(to_q(t[409]));
+        expande_[i]->setToolTip(to_q(t[410]));
+        collapse_[i]->setAccessibleName(to_q(t[409]) + QLatin1Char(' ') + box);
+        expande_[i]->setAccessibleName(to_q(t[410]) + QLatin1Char(' ') + box);
+    }
+    for (auto [field, label] : {std::pair<QWidget*, QLabel*>{CB_Serial_Modbus_Master_, L_Modbus_Master_Serial_},
+                                {CB_Baud_Modbus_Master_, L_Modbus_Master_Baud_},
+                                {CB_Par_Modbus_Master_, L_Modbus_Master_Parity_},
+                                {CB_StopBits_Modbus_Master_, L_Modbus_Master_Stop_Bit_},
+                                {E_CD_Modbus_Master_, L_Modbus_Master_Cyclic_Delay_},
+                                {E_DALI_Console_Port_, L_DALI_Console_Port_}})
+        name_control(field, label->text(), label);
+    // Both boxes have a "TimeOut (ms)": the box tells them apart.
+    name_control(E_TO_Modbus_Master_,
+                 boxes_[Box_Modbus_Master]->title().trimmed() + QStringLiteral(", ") + L_Modbus_Master_TimeOut_->text(),
+                 L_Modbus_Master_TimeOut_);
+    name_control(E_DALI_TimeOut_, boxes_[Box_DALI]->title().trimmed() + QStringLiteral(", ") + L_DALI_TimeOut_->text(),
+                 L_DALI_TimeOut_);
+    name_byte_fields(E_IP_, t[411]);
+    name_byte_fields(E_SM_, t[412]);
+    name_byte_fields(E_GAT_, t[413]);
 }
 
 void TFParGen::fill(const ParGen& p) {

@@ -16,6 +16,7 @@ class QPushButton;
 namespace varnisto {
 
 // The 11 x 11 picture button in a group box's corner: a small cross (collapse) or plus (expand).
+// Tab reaches it, Space or Enter presses it, and a frame in the highlight colour shows the focus.
 class CornerButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -25,6 +26,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Glyph glyph_;
@@ -74,6 +76,8 @@ private:
 
     void Collapse_Expand_Creation();
     void TAB_order();
+    // Names every field for screen readers (part of Set_Lang).
+    void name_controls();
     void set_expanded(int box, bool expanded);
     void On_Change() { Is_Change_ = true; }
 

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -71,6 +72,28 @@ RuleTableDialog::RuleTableDialog(AppContext& ctx, const char* tabs_name, int pag
         show_row_buttons();
         tab_changed();
     });
+    // The pages turn from wherever the focus is, a table included, and the table of the new
+    // page takes the focus so that typing goes on there.
+    for (const auto& [key, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                    std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
+        auto* turn = new QShortcut(key, this);
+        turn->setContext(Qt::WindowShortcut);
+        connect(turn, &QShortcut::activated, this, [this, step = step] {
+            const int count = tabs_->count();
+            if (count < 2) return;
+            commit_edits();
+            tabs_->setCurrentIndex((tabs_->currentIndex() + step + count) % count);
+            if (GridView* v = view(tabs_->currentIndex())) v->setFocus(Qt::TabFocusReason);
+        });
+    }
+}
+
+void RuleTableDialog::name_tables() {
+    const QString rows = frame_texts_.row_name != 0 ? to_q(ctx_.texts[frame_texts_.row_name]) : QString();
+    for (int tab = 0; tab < static_cast<int>(tables_.size()); ++tab) {
+        view(tab)->setAccessibleName(tabs_->tabText(tab));
+        view(tab)->set_row_format(rows);
+    }
 }
 
 // The views read the grids the frame keeps: they must go before the grids do.
@@ -82,7 +105,16 @@ Grid& RuleTableDialog::add_table(Grid grid, const TableSpec& spec) {
     const QSignalBlocker quiet(tabs_);
     table->view = add_grid_page(tabs_, spec.page_name, spec.view_name, &table->grid, page_margin_);
     tables_.push_back(std::move(table));
+    order_tabs();
     return tables_.back()->grid;
+}
+
+void RuleTableDialog::order_tabs() {
+    // The page list, the tables (only the shown one is reached), then the bar's buttons.
+    QList<QWidget*> chain{tabs_->tabBar()};
+    for (const auto& t : tables_) chain.push_back(t->view);
+    for (QPushButton* b : bar_->panel()->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) chain.push_back(b);
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i) setTabOrder(chain[i], chain[i + 1]);
 }
 
 GridView* RuleTableDialog::view(int tab) const { return tables_.at(static_cast<size_t>(tab))->view; }
@@ -138,6 +170,8 @@ void RuleTableDialog::setVisible(bool visible) {
             return;
         }
         center_on_screen();
+        // The dialog opens in the table of its page, where the work is.
+        if (GridView* v = view(current_tab())) v->setFocus();
     }
     QDialog::setVisible(visible);
 }

@@ -20,7 +20,9 @@
 //      would be lost), then runs the check, saves and closes; a refusal or failed check
 //      selects the faulty row (and column) on its tab; a refusal, failed check or save leaves
 //      the dialog open with its tables as they were. Cancel, Escape and the close box ask
-//      before dropping changes.
+//      before dropping changes. The dialog opens in the table of its page; Ctrl+PageDown
+//      and Ctrl+PageUp turn the pages; Tab past the last cell and Ctrl+Tab leave a table for
+//      the buttons. Each table is named for screen readers after its tab (name_tables()).
 //   5. Tables given enable_exchange() trade with spreadsheets: Export and Import of a CSV file
 //      and rows copied to and pasted from the system clipboard as tab-separated text, from the
 //      grid's context menu and shortcuts. An import or paste changes the grid only; OK saves it,
@@ -154,7 +156,11 @@ protected:
     struct FrameTexts {
         int discard_question = 0;  // asked before dropping changes
         int empty_row_error = 0;   // "%d": an empty row above rows in use
+        int row_name = 0;          // "%d": how a screen reader names a table row
     };
+    // Names each table for screen readers after its tab, and their rows; after the tab texts
+    // are set (Set_Lang).
+    void name_tables();
 
     AppContext& ctx_;
     FrameTexts frame_texts_;
@@ -191,6 +197,8 @@ private:
     // the whole row, scrolled into view.
     void point_at(int tab, int row, int column);
     void center_on_screen();
+    // Tab order: the page list, the table, OK, Cancel and the bar's other buttons.
+    void order_tabs();
 
     // The exchange of the active tab, or nullopt.
     std::optional<exchange::TableId> exchange_target() const;

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -173,6 +174,45 @@ bool IpByteRow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return true;
+}
+
+namespace {
+class KeyboardLink : public QObject {
+public:
+    explicit KeyboardLink(QLabel* label) : QObject(label), label_(label) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != label_ || event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
+        static const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
+        const QRegularExpressionMatch m = href.match(label_->text());
+        if (!m.hasMatch()) return false;
+        QString target = m.captured(1);
+        target.replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        emit label_->linkActivated(target);
+        return true;
+    }
+
+private:
+    QLabel* label_;
+};
+}  // namespace
+
+void make_keyboard_link(QLabel* label) {
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    label->setFocusPolicy(Qt::StrongFocus);
+    label->setStyleSheet(label->styleSheet() + QStringLiteral(" QLabel:focus { border: 1px dotted palette(highlight); }"));
+    label->installEventFilter(new KeyboardLink(label));
+}
+
+void name_byte_fields(const std::array<QLineEdit*, 4>& edits, const std::string& format) {
+    for (std::size_t i = 0; i < 4; ++i)
+        edits[i]->setAccessibleName(to_q(format).replace(QStringLiteral("%d"), QString::number(i + 1)));
 }
 
 ButtonBar::ButtonBar(QWidget* parent, int height, QSize button_size, int button_top)

@@ -133,6 +133,15 @@ private:
     Dot dot_;
 };
 
+// Makes a label holding one link a control of its own: Tab stops on it once (Qt's own link
+// navigation stops twice, and Shift+Tab may not get out), the focus shows, and Enter or Space
+// follows the link as a click does (through linkActivated).
+void make_keyboard_link(QLabel* label);
+
+// Names the four byte fields for screen readers from `format`, which holds "%d" for the byte's
+// number: "IP Address, byte 1" .. "IP Address, byte 4".
+void name_byte_fields(const std::array<QLineEdit*, 4>& edits, const std::string& format);
+
 // A row of push buttons of one size in a bar panel (P_Bottom) of height `height`; the
 // caller adds the bar to its layout or places it.
 class ButtonBar {

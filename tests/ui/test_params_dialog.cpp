@@ -426,16 +426,19 @@ void TestParamsDialog::tab_order() {
     Env env;
     TFParGen dlg(env.ctx);
     dlg.show();
+    // Each box's corner button closes its box.
     const QStringList expected{
         QStringLiteral("CB_Serial_Modbus_Master"), QStringLiteral("CB_Baud_Modbus_Master"),
         QStringLiteral("CB_Par_Modbus_Master"), QStringLiteral("CB_StopBits_Modbus_Master"),
         QStringLiteral("E_TO_Modbus_Master"), QStringLiteral("E_CD_Modbus_Master"),
-        QStringLiteral("CB_Modbus_Master_Map_DALI"), QStringLiteral("E_DALI_Console_Port"),
+        QStringLiteral("CB_Modbus_Master_Map_DALI"), QStringLiteral("Btn_Modbus_Master_Collapse"),
+        QStringLiteral("E_DALI_Console_Port"),
         QStringLiteral("CB_DALI_SwitchOff"), QStringLiteral("E_DALI_TimeOut"), QStringLiteral("CB_DALI_En_DALI2"),
-        QStringLiteral("E_IP1"), QStringLiteral("E_IP2"), QStringLiteral("E_IP3"), QStringLiteral("E_IP4"),
+        QStringLiteral("Btn_DALI_Collapse"), QStringLiteral("E_IP1"), QStringLiteral("E_IP2"), QStringLiteral("E_IP3"), QStringLiteral("E_IP4"),
         QStringLiteral("E_SM1"), QStringLiteral("E_SM2"), QStringLiteral("E_SM3"), QStringLiteral("E_SM4"),
         QStringLiteral("E_GAT1"), QStringLiteral("E_GAT2"), QStringLiteral("E_GAT3"), QStringLiteral("E_GAT4"),
-        QStringLiteral("CB_ModTCPs_EN_GAT"), QStringLiteral("Btn_OK"), QStringLiteral("Btn_Cancel")};
+        QStringLiteral("CB_ModTCPs_EN_GAT"), QStringLiteral("Btn_Modbus_TCP_Slave_Collapse"), QStringLiteral("Btn_OK"),
+        QStringLiteral("Btn_Cancel")};
     QStringList seen;
     QWidget* w = child<QWidget>(dlg, "CB_Serial_Modbus_Master");
     for (int guard = 0; guard < 200 && seen.size() < expected.size(); ++guard, w = w->nextInFocusChain()) {

@@ -25,6 +25,9 @@ void add_dali(std::vector<std::string>& t) {
     // empty row above rules in use (the tab's name and " - " go before it).
     t[770] = "Do you want to exit without saving changes?";
     t[771] = "Error Row %d!! The row is empty, so the rows below it would be lost: fill it in or delete it";
+    // How a screen reader names a row of the rule tables. (A short literal trips a false
+    // -Wrestrict of g++ 12 at -O3.)
+    t[772] = std::string("Row %d");
 
     t[2500] = "N";
     t[2501] = "Enable";

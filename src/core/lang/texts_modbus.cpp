@@ -13,7 +13,7 @@ void add_modbus(std::vector<std::string>& t) {
     t[1707] = "Paste Row";
     t[1708] = "Modbus Read";
     t[1709] = "Modbus Write";
-    t[1710] = "N";
+    t[1710] = std::string("N");  // a one-character literal trips a false -Wrestrict of g++ 12 at -O3
     t[1711] = "Enable";
     t[1712] = "Slave ID";
     t[1713] = "Type";
@@ -25,7 +25,7 @@ void add_modbus(std::vector<std::string>& t) {
     t[1719] = "Start Bit";
     t[1720] = "Swap";
     t[1721] = "Mnemonic";
-    t[1722] = "N";
+    t[1722] = std::string("N");
     t[1723] = "Enable";
     t[1724] = "Slave ID";
     t[1725] = "Type";
@@ -71,6 +71,8 @@ void add_modbus(std::vector<std::string>& t) {
     t[1758] = "Warning! [Modbus Read] Rows %d and %d store into the same byte %d of the read data area: they overwrite each other";
     t[1759] = "Save anyway?";
     t[1762] = "Warning! [Modbus Read] ... and %d more pairs of rows that store into the same bytes";
+    // How a screen reader names a table row.
+    t[1763] = std::string("Row %d");
 }
 
 }  // namespace varnisto::default_texts

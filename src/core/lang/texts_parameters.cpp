@@ -12,6 +12,10 @@ void add_parameters(std::vector<std::string>& t) {
     t[407] = "GATEWAY";
     t[409] = "Collapse";
     t[410] = "Expand";
+    // Screen-reader names of the twelve byte fields.
+    t[411] = "IP Address, byte %d";
+    t[412] = "SubNet Mask, byte %d";
+    t[413] = "Default Gateway, byte %d";
     t[424] = "Do you want to exit without saving changes?";
     t[425] = "Confirm and Save the current configuration";
     t[426] = "Exit and Discard the current configuration";

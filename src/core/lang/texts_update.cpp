@@ -17,6 +17,8 @@ void add_update(std::vector<std::string>& t) {
     t[822] = "Insert second byte of IP Address";
     t[823] = "Insert third byte of IP Address";
     t[824] = "Insert fourth byte of IP Address";
+    // Screen-reader name of each byte field.
+    t[825] = "IP Address, byte %d";
     t[832] = "Select the operation to do in update";
     t[833] = "Enable or disable the possibility to read back the Firmware/Configuration";
     t[834] = "Exit without to do the Update";

@@ -46,6 +46,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::CheckStateRole:
         if (!check) return {};
         return (cell.has_check ? cell.checked : is_yes_text(cell.text)) ? Qt::Checked : Qt::Unchecked;
+    case Qt::AccessibleTextRole:
+        return accessible_text(index);
+    case Qt::AccessibleDescriptionRole:
+        if (grid_->column(col).hint.empty()) return {};
+        return to_q(grid_->column(col).hint);
     case Qt::BackgroundRole: {
         auto bg = grid_->background(row, col);
         if (!bg) return {};
@@ -54,6 +59,21 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     default:
         return {};
     }
+}
+
+QString GridModel::accessible_text(const QModelIndex& index) const {
+    const int row = grid_row(index);
+    const int col = index.column();
+    const QString text = is_check_cell(index) ? QString() : to_q(grid_->text(row, col));
+    // Column 0 is the row's own label.
+    if (col == 0) return text;
+    QString name = to_q(grid_->column(col).title).trimmed();
+    const QString row_label = row_format_.isEmpty() ? to_q(grid_->text(row, 0)).trimmed()
+                                                    : QString(row_format_).replace(QStringLiteral("%d"), QString::number(row));
+    if (!row_label.isEmpty()) name += QStringLiteral(", ") + row_label;
+    // A check box's state is read from the cell's state, not from its text.
+    if (!text.isEmpty()) name += QStringLiteral(": ") + text;
+    return name;
 }
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {

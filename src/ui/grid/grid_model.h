@@ -27,11 +27,18 @@ public:
     bool is_check_cell(const QModelIndex& index) const;
     // Tells the views that any cell or title may have changed.
     void refresh();
+    // How a screen reader names a cell's row: `format` with "%d" for the row number, or,
+    // when empty, the text of column 0 (a row label such as "DALI ID Device 5").
+    void set_row_format(const QString& format) { row_format_ = format; }
 
     static int grid_row(const QModelIndex& index) { return index.row() + 1; }
 
 private:
+    // "Title, Row 3: text": the cell read with its column title and row.
+    QString accessible_text(const QModelIndex& index) const;
+
     Grid* grid_;
+    QString row_format_;
 };
 
 }  // namespace varnisto

@@ -1,6 +1,7 @@
 #include "ui/grid/grid_view.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <algorithm>
+#include <optional>
 
 #include "tables/row_operations.h"
 #include "ui/grid/grid_delegate.h"
@@ -64,6 +66,7 @@ void GridView::set_grid(Grid* grid) {
     QAbstractItemModel* old_model = model();
     grid_ = grid;
     model_ = new GridModel(grid, this);
+    model_->set_row_format(fixed_column_ ? row_format_ : QString());
     auto* old_delegate = delegate_;
     delegate_ = new GridDelegate(model_, this);
     connect(delegate_, &GridDelegate::itemChosen, this, [this](const QModelIndex& index, const QString& text) {
@@ -78,6 +81,7 @@ void GridView::set_grid(Grid* grid) {
 
 void GridView::set_fixed_column(bool fixed) {
     fixed_column_ = fixed;
+    set_row_format(row_format_);
     apply_columns();
 }
 
@@ -154,6 +158,12 @@ void GridView::set_header_double_click_rule(std::function<bool()> enabled) {
     dbl_click_rule_ = std::move(enabled);
 }
 
+void GridView::set_row_format(const QString& format) {
+    row_format_ = format;
+    // Without the row-number column, column 0 labels the row itself.
+    if (model_ != nullptr) model_->set_row_format(fixed_column_ ? format : QString());
+}
+
 void GridView::on_header_menu(const QPoint& pos) {
     const int col = horizontalHeader()->logicalIndexAt(pos);
     if (col < 0) return;
@@ -177,6 +187,7 @@ bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     // another call, so the wish is kept until the editor exists.
     if (trigger == SelectedClicked || trigger == DoubleClicked) popup_for_ = index;
     const bool started = QTableView::edit(index, trigger, event);
+    if (started) watch_editor(index);
     if (started && popup_for_.isValid() && popup_for_ == index) {
         if (auto* combo = qobject_cast<GridListEditor*>(indexWidget(index))) {
             popup_for_ = QPersistentModelIndex();
@@ -200,6 +211,7 @@ bool GridView::type_into_current_cell(QKeyEvent* event) {
     // cancels that wait. Typing chooses from a list without popping it.
     popup_for_ = QPersistentModelIndex();
     if (!QTableView::edit(i, DoubleClicked, nullptr)) return false;
+    watch_editor(i);
     QWidget* editor = indexWidget(i);
     if (editor == nullptr) return false;
     QWidget* target = editor;
@@ -213,7 +225,60 @@ bool GridView::type_into_current_cell(QKeyEvent* event) {
     return true;
 }
 
+bool GridView::at_tab_end(bool forward) const {
+    const QModelIndex i = currentIndex();
+    if (!i.isValid() || model_ == nullptr) return false;
+    const int last_row = model_->rowCount() - 1;
+    if (forward ? i.row() < last_row : i.row() > 0) return false;
+    for (int c = forward ? i.column() + 1 : i.column() - 1; c >= 0 && c < model_->columnCount(); c += forward ? 1 : -1)
+        if (!isColumnHidden(c)) return false;
+    return true;
+}
+
+void GridView::leave(bool forward) {
+    // The scroll area's own step, not the item view's, which would move to another cell.
+    QAbstractScrollArea::focusNextPrevChild(forward);
+}
+
+void GridView::watch_editor(const QModelIndex& index) {
+    QWidget* editor = indexWidget(index);
+    if (editor == nullptr) return;
+    editor->installEventFilter(this);
+    if (auto* combo = qobject_cast<QComboBox*>(editor); combo != nullptr && combo->lineEdit() != nullptr)
+        combo->lineEdit()->installEventFilter(this);
+}
+
+namespace {
+// Ctrl+Tab (forward) or Ctrl+Shift+Tab (backward); nothing else.
+std::optional<bool> ctrl_tab(const QKeyEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) return std::nullopt;
+    if (event->key() == Qt::Key_Backtab) return false;
+    if (event->key() == Qt::Key_Tab) return !(event->modifiers() & Qt::ShiftModifier);
+    return std::nullopt;
+}
+}  // namespace
+
 void GridView::keyPressEvent(QKeyEvent* event) {
+    if (const std::optional<bool> forward = ctrl_tab(event)) {
+        event->accept();
+        leave(*forward);
+        return;
+    }
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp) && mods == Qt::ControlModifier) {
+        event->ignore();  // the pages of the tab control
+        return;
+    }
+    // Past the last cell (or before the first) Tab goes on to the next control: the item
+    // view leaves when the key is not taken.
+    if (event->key() == Qt::Key_Tab && !(mods & ~Qt::ShiftModifier) && at_tab_end(!(mods & Qt::ShiftModifier))) {
+        event->ignore();
+        return;
+    }
+    if (event->key() == Qt::Key_Backtab && !(mods & ~Qt::ShiftModifier) && at_tab_end(false)) {
+        event->ignore();
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState &&
         apply_enter_rule()) {
         event->accept();
@@ -227,12 +292,26 @@ void GridView::keyPressEvent(QKeyEvent* event) {
 }
 
 void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // Tab in the editor of the last cell (Shift+Tab in the first) ends the edit and leaves.
+    const bool forward = hint == QAbstractItemDelegate::EditNextItem;
+    if ((forward || hint == QAbstractItemDelegate::EditPreviousItem) && at_tab_end(forward)) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        leave(forward);
+        return;
+    }
     QTableView::closeEditor(editor, hint);
     // Enter in an editor ends the edit; under the Enter-key rule it also moves on.
     if (hint == QAbstractItemDelegate::SubmitModelCache) apply_enter_rule();
 }
 
 bool GridView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched != corner_) {
+        if (const std::optional<bool> forward = ctrl_tab(static_cast<QKeyEvent*>(event))) {
+            commit_edit();
+            leave(*forward);
+            return true;
+        }
+    }
     if (watched == corner_ && event->type() == QEvent::Paint && grid_ != nullptr) {
         QPainter p(corner_);
         QStyleOptionHeader opt;

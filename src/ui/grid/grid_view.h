@@ -19,6 +19,10 @@
 //      set_header_double_click_rule apply the table options (Enter moves on, double click on
 //      a title fits the column); fit_column(col) fits one column by hand.
 //   5. Before reading the grid on OK: view->commit_edit() keeps a cell still being edited.
+//   6. Keys: Tab and Shift+Tab move from cell to cell and leave the table past its last or
+//      before its first cell; Ctrl+Tab and Ctrl+Shift+Tab leave it at once, also from a cell
+//      being edited; Ctrl+PageDown and Ctrl+PageUp are left to the window (the tab pages).
+//      Screen readers read a cell with its column title and row (set_row_format).
 //   Rows and columns in this interface are grid coordinates (data rows from 1).
 #include <QHash>
 #include <QPersistentModelIndex>
@@ -75,6 +79,8 @@ public:
     void set_enter_key_rule(std::function<bool()> enabled);
     // Fits a column on a double click on its title while `enabled()` is true.
     void set_header_double_click_rule(std::function<bool()> enabled);
+    // How a screen reader names a cell's row ("Row %d"); see GridModel::set_row_format.
+    void set_row_format(const QString& format);
 
 signals:
     // An item was picked from the list of cell (row, col); the grid already holds `text`.
@@ -91,6 +97,12 @@ protected:
 private:
     void on_header_menu(const QPoint& pos);
     bool apply_enter_rule();
+    // True when the current cell is the last (forward) or first cell that Tab reaches.
+    bool at_tab_end(bool forward) const;
+    // Moves the keyboard focus out of the table, to the next or previous control.
+    void leave(bool forward);
+    // Lets Ctrl+Tab leave from the editor of `index` too.
+    void watch_editor(const QModelIndex& index);
     // Opens the current cell's editor with the typed key; false when the key is not typing.
     bool type_into_current_cell(QKeyEvent* event);
 
@@ -103,6 +115,7 @@ private:
     std::function<bool()> dbl_click_rule_;
     QWidget* corner_ = nullptr;
     QPersistentModelIndex popup_for_;  // list cell whose list opens with its editor
+    QString row_format_;
 };
 
 }  // namespace varnisto
