@@ -323,7 +323,9 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral(
             "N\tSensor\tPush Button\t1\t0\t0\t100\t100\t1 - Pump\t0\t1\tbutton\n"
             "Y\tDevice\tDimmer\t2\t0\t0\t100\t100\t0 - None\t2\t\tdimmer\n"));
-        click_cell(acc, 2, access_column(Acc_Type));
+        // A text cell: a click on a list cell may open its list, which would take the keys.
+        click_cell(acc, 2, access_column(Acc_Mnemonic));
+        QTRY_COMPARE(acc->current_cell().row, 2);
         key(acc, Qt::Key_V);
         QVERIFY(prompts.messages.empty());
         QCOMPARE(dlg.access_grid().cell(2, Access_Col_Enable).checked, false);
