@@ -45,6 +45,7 @@ void TFSetAccess::Set_Lang() {
     set_write_titles(write_, t);
     read_view()->refresh();
     write_view()->refresh();
+    set_frame_texts();
 }
 
 void TFSetAccess::load_tables() {
