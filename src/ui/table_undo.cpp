@@ -11,7 +11,7 @@ namespace varnisto {
 namespace {
 
 // Long sessions with many whole-table steps must not eat the memory.
-constexpr int Undo_Limit = 1000;
+constexpr int Undo_Limit = 500;
 
 bool same(const GridCell& a, const GridCell& b) {
     return a.text == b.text && a.has_check == b.has_check && a.checked == b.checked && a.read_only == b.read_only &&
@@ -104,21 +104,30 @@ bool TableUndo::record(bool amend_last) {
 void TableUndo::apply(const std::vector<Change>& changes, bool undoing) {
     if (changes.empty()) return;
     ++busy_;
-    std::vector<bool> touched(tables_.size(), false);
+    // Rows touched per table, first and last: only those are repainted.
+    std::vector<std::pair<int, int>> touched(tables_.size(), {0, -1});
     auto put = [&](const Change& c) {
         Table& t = tables_[static_cast<size_t>(c.table)];
         const int cols = t.grid->column_total();
+        const int row = c.index / cols + 1;
         const GridCell& value = undoing ? c.before : c.after;
-        t.grid->cell(c.index / cols + 1, c.index % cols) = value;
+        t.grid->cell(row, c.index % cols) = value;
         t.base[static_cast<size_t>(c.index)] = value;
-        touched[static_cast<size_t>(c.table)] = true;
+        auto& [first, last] = touched[static_cast<size_t>(c.table)];
+        if (last < first) {
+            first = last = row;
+        } else {
+            first = std::min(first, row);
+            last = std::max(last, row);
+        }
     };
     if (undoing)
         std::for_each(changes.rbegin(), changes.rend(), put);
     else
         std::for_each(changes.begin(), changes.end(), put);
     for (size_t i = 0; i < tables_.size(); ++i)
-        if (touched[i]) tables_[i].view->refresh();
+        if (touched[i].second >= touched[i].first)
+            tables_[i].view->grid_model()->refresh_rows(touched[i].first, touched[i].second);
     --busy_;
     if (applied_) {
         const Change& first = changes.front();

@@ -27,6 +27,8 @@ public:
     bool is_check_cell(const QModelIndex& index) const;
     // Tells the views that any cell or title may have changed.
     void refresh();
+    // Tells the views that cells of grid rows first..last may have changed.
+    void refresh_rows(int first, int last);
 
     static int grid_row(const QModelIndex& index) { return index.row() + 1; }
 
