@@ -74,7 +74,7 @@ void TFDALI_Access::build_tables() {
     connect(ACG_, &GridView::itemChosen, this, [this](int row, int col, const QString& text) {
         if (col != function_column(Fun_Value)) return;
         // The Condition it carries is part of the same step as the choice.
-        amend_last_step([&] {
+        amend_last_step(Page_Functions, {row, col}, [&] {
             SetConditionOnEvent(from_q(text), functions_, row);
             ACG_->refresh();
         });

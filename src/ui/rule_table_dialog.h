@@ -154,10 +154,11 @@ protected:
             report(e);
         }
     }
-    // Runs `change` as part of the step just recorded (a list choice and what follows from it).
+    // Runs `change` as part of the step just recorded from an edit of cell `cell` of table
+    // `tab` (a list choice and what follows from it); as a step of its own when there is none.
     template <typename F>
-    void amend_last_step(F&& change) {
-        const TableUndo::Scope step(*undo_, true);
+    void amend_last_step(int tab, CellPos cell, F&& change) {
+        const TableUndo::Scope step(*undo_, TableUndo::Where{tab, cell});
         change();
     }
     // The frame's own texts: the row buttons' tool tips (their caption and shortcut, so after

@@ -70,17 +70,21 @@ std::vector<GridCell> TableUndo::cells_of(const Grid& grid) {
 void TableUndo::add_table(Grid* grid, GridView* view) {
     tables_.push_back({grid, view, cells_of(*grid)});
     // An edit through the model is a step of its own; changes inside a Scope wait for its end.
-    connect(view->grid_model(), &QAbstractItemModel::dataChanged, this, [this] {
-        if (busy_ == 0) record();
-    });
+    const int table = static_cast<int>(tables_.size()) - 1;
+    connect(view->grid_model(), &QAbstractItemModel::dataChanged, this,
+            [this, table](const QModelIndex& from, const QModelIndex& to) {
+                if (busy_ != 0 || !record()) return;
+                if (from == to) last_edit_ = Where{table, {GridModel::grid_row(from), from.column()}};
+            });
 }
 
 void TableUndo::reset() {
     stack_.clear();
+    last_edit_.reset();
     for (Table& t : tables_) t.base = cells_of(*t.grid);
 }
 
-bool TableUndo::record(bool amend_last) {
+bool TableUndo::record(std::optional<Where> amend_edit_of) {
     std::vector<Change> changes;
     for (int i = 0; i < static_cast<int>(tables_.size()); ++i) {
         Table& t = tables_[static_cast<size_t>(i)];
@@ -95,13 +99,14 @@ bool TableUndo::record(bool amend_last) {
             }
     }
     if (changes.empty()) return false;
-    // An amendment with nothing to amend is a step of its own.
-    const bool amend = amend_last && stack_.index() > 0;
+    const bool amend = amend_edit_of && last_edit_ == amend_edit_of && stack_.index() > 0;
+    last_edit_.reset();
     stack_.push(new Step(*this, std::move(changes), amend));
     return true;
 }
 
 void TableUndo::apply(const std::vector<Change>& changes, bool undoing) {
+    last_edit_.reset();
     if (changes.empty()) return;
     ++busy_;
     // Rows touched per table, first and last: only those are repainted.
@@ -136,7 +141,9 @@ void TableUndo::apply(const std::vector<Change>& changes, bool undoing) {
     }
 }
 
-TableUndo::Scope::Scope(TableUndo& undo, bool amend_last) : undo_(undo), amend_(amend_last) { ++undo_.busy_; }
+TableUndo::Scope::Scope(TableUndo& undo, std::optional<Where> amend_edit_of) : undo_(undo), amend_(amend_edit_of) {
+    ++undo_.busy_;
+}
 
 TableUndo::Scope::~Scope() {
     if (--undo_.busy_ == 0) undo_.record(amend_);

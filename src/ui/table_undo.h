@@ -9,12 +9,14 @@
 //   - add_table() for each table, in tab order; reset() after the tables were read.
 //   - A cell edit, check box or list choice reaching a model is recorded by itself.
 //   - Actions that change grids directly run inside a Scope: changes made meanwhile are not
-//     recorded one by one but as one step when the outermost Scope ends (an amending Scope adds
-//     them to the last step instead).
+//     recorded one by one but as one step when the outermost Scope ends. An amending Scope
+//     adds them to the step just recorded from an edit of its cell (a list choice and what
+//     follows from it), or makes a step of its own when the last step is another.
 //   - undo() / redo() put the cells back, refresh the views and report the first changed cell.
 #include <QObject>
 #include <QUndoStack>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "tables/grid.h"
@@ -30,6 +32,7 @@ public:
     struct Where {
         int table = 0;
         CellPos cell;
+        bool operator==(const Where&) const = default;
     };
 
     explicit TableUndo(QObject* parent = nullptr);
@@ -42,7 +45,7 @@ public:
     // Forgets every step (OK, Cancel).
     void clear() { stack_.clear(); }
     // Records the changes since the last step as one step; false when nothing changed.
-    bool record(bool amend_last = false);
+    bool record() { return record(std::nullopt); }
 
     QUndoStack& stack() { return stack_; }
     // Called after a step was undone or redone, with the first cell it changed.
@@ -51,14 +54,14 @@ public:
     // Groups the changes made during its life into one step.
     class Scope {
     public:
-        explicit Scope(TableUndo& undo, bool amend_last = false);
+        explicit Scope(TableUndo& undo, std::optional<Where> amend_edit_of = std::nullopt);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
     private:
         TableUndo& undo_;
-        bool amend_;
+        std::optional<Where> amend_;
     };
 
 private:
@@ -75,6 +78,8 @@ private:
         std::vector<GridCell> base;  // the cells as of the last recorded step
     };
 
+    // `amend`: add the changes to the last step when it is the edit of that cell.
+    bool record(std::optional<Where> amend);
     void apply(const std::vector<Change>& changes, bool undoing);
     static std::vector<GridCell> cells_of(const Grid& grid);
 
@@ -82,6 +87,8 @@ private:
     std::vector<Table> tables_;
     std::function<void(Where)> applied_;
     int busy_ = 0;  // nesting of Scopes and of applying a step
+    // The cell of the last step when an edit through a model made it.
+    std::optional<Where> last_edit_;
 };
 
 }  // namespace varnisto

@@ -383,6 +383,36 @@ private slots:
         QCOMPARE(dlg->read_table().text(2, RdMnemonic), std::string("rule 2"));
     }
 
+    // The Condition a list choice brings belongs to that choice's step, never to an older one.
+    void conditionFromAChoiceIsUndoneWithTheChoiceOnly() {
+        auto dlg = dali();
+        show(dlg.get());
+        click_tab(dlg.get(), "PC_DALI", TFDALI_Access::Page_Functions);
+        GridView* fun = dlg->findChild<GridView*>(QStringLiteral("ACG"));
+        const Grid& f = dlg->function_grid();
+        const int value = function_column(Fun_Value), condition = function_column(Fun_Condition),
+                  mnemonic = function_column(Fun_Mnemonic);
+        // Typed, the event leaves the Condition as it is.
+        click_cell(fun, 2, value);
+        type(QStringLiteral("Vacant"));
+        key(dlg.get(), Qt::Key_Return);
+        QTRY_COMPARE(f.text(2, value), std::string("Vacant"));
+        click_cell(fun, 1, mnemonic);
+        type(QStringLiteral("x"));
+        key(dlg.get(), Qt::Key_Return);
+        QTRY_COMPARE(f.text(1, mnemonic), std::string("x"));
+        // Chosen from the list, the same event changes only the Condition: a step of its own.
+        choose(fun, 2, value, QStringLiteral("Vacant"));
+        QCOMPARE(f.text(2, condition), std::string("NAND Logic with Value"));
+        QCOMPARE(dlg->undo_stack().count(), 3);
+        key(dlg.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.text(2, condition), std::string("When Greater to Value"));
+        QCOMPARE(f.text(1, mnemonic), std::string("x"));
+        key(dlg.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.text(1, mnemonic), std::string("Function 1"));
+        QCOMPARE(f.text(2, value), std::string("Vacant"));
+    }
+
     void findsAMnemonicAmong512Rows() {
         ModbusTables rules = modbus_rules(Modbus_Rule_Rows);
         rules.read[486][RdMnemonic] = "Pump house";
