@@ -70,8 +70,11 @@ void TFDALI_Access::build_tables() {
     // Only a choice from the list carries the event's Condition with it; typed text does not.
     connect(ACG_, &GridView::itemChosen, this, [this](int row, int col, const QString& text) {
         if (col != function_column(Fun_Value)) return;
-        SetConditionOnEvent(from_q(text), functions_, row);
-        ACG_->refresh();
+        // The Condition it carries is part of the same step as the choice.
+        amend_last_step(Page_Functions, {row, col}, [&] {
+            SetConditionOnEvent(from_q(text), functions_, row);
+            ACG_->refresh();
+        });
     });
 }
 
@@ -122,6 +125,7 @@ void TFDALI_Access::Set_Lang() {
     Hint_Fun_.clear();
     for (int c = 1; c < functions_.column_total(); ++c) Hint_Fun_.push_back(functions_.column(c).hint);
     for (GridView* v : {ACG_Device_, ASG_, ACG_}) v->apply_columns();
+    set_frame_texts();
 }
 
 void TFDALI_Access::Set_Buttons() {

@@ -48,6 +48,7 @@ void TFSetAccess::Set_Lang() {
     // The titles may be wider in this language: the columns follow them.
     read_view()->apply_columns();
     write_view()->apply_columns();
+    set_frame_texts();
 }
 
 void TFSetAccess::load_tables() {

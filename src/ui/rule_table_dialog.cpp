@@ -1,9 +1,11 @@
 #include "ui/rule_table_dialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -11,12 +13,14 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <set>
 #include <utility>
 
 #include "exchange/grid_exchange.h"
 #include "tables/conversions.h"
 #include "ui/file_chooser.h"
+#include "ui/find_bar.h"
 #include "ui/grid/grid_model.h"
 #include "ui/grid/grid_view.h"
 #include "ui/message_box_prompts.h"
@@ -32,11 +36,37 @@ constexpr int Bar_Height = 40;
 constexpr QSize Button_Size(110, 28);
 constexpr int Button_Top = 6;
 
+// The question before deleting several rows.
+constexpr int Text_Delete_Rows = 904;
+
+// The shortcuts of the row operations, shown in the buttons' tool tips. Functions: the
+// standard keys can be known only once the application exists.
+QKeySequence Key_Delete_Rows() { return QKeySequence(Qt::Key_Delete); }
+QKeySequence Key_Insert_Rows() { return QKeySequence(Qt::Key_Insert); }
+QKeySequence Key_Copy_Rows() { return QKeySequence(QKeySequence::Copy); }
+QKeySequence Key_Paste_Rows() { return QKeySequence(QKeySequence::Paste); }
+
+// An action of a grid, live while the grid (or its editor) has the focus; an editor's own
+// Copy, Paste and Delete win over these.
+template <typename Receiver, typename F>
+QAction* add_view_action(QWidget* view, const char* name, const QKeySequence& key, Receiver* context, F&& f) {
+    auto* a = new QAction(view);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(key);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(a, &QAction::triggered, context, std::forward<F>(f));
+    view->addAction(a);
+    return a;
+}
+
+// What a system clipboard gives back may differ in its line ends.
+QString plain_lines(QString text) { return text.remove(QLatin1Char('\r')); }
+
 }  // namespace
 
 RuleTableDialog::RuleTableDialog(AppContext& ctx, const char* tabs_name, int page_margin,
                                  std::initializer_list<BarButton> extra, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), page_margin_(page_margin) {
+    : QDialog(parent), ctx_(ctx), page_margin_(page_margin), undo_(std::make_unique<TableUndo>()) {
     setFont(dialog_font());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -71,7 +101,26 @@ RuleTableDialog::RuleTableDialog(AppContext& ctx, const char* tabs_name, int pag
     connect(tabs_, &QTabWidget::currentChanged, this, [this] {
         show_row_buttons();
         tab_changed();
+        if (current_tab() >= 0 && current_tab() < static_cast<int>(tables_.size())) {
+            find_bar_->set_view(view(current_tab()));
+            place_find_bar();
+        }
     });
+    undo_->on_applied([this](TableUndo::Where where) { show_step(where); });
+    auto* undo = new QAction(this);
+    undo->setObjectName(QStringLiteral("Act_Undo"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(undo, &QAction::triggered, this, &RuleTableDialog::undo);
+    auto* redo = new QAction(this);
+    redo->setObjectName(QStringLiteral("Act_Redo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    connect(redo, &QAction::triggered, this, &RuleTableDialog::redo);
+    auto* find = new QAction(this);
+    find->setObjectName(QStringLiteral("Act_Find"));
+    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(find, &QAction::triggered, this, &RuleTableDialog::open_find);
+    addActions({undo, redo, find});
+    find_bar_ = new FindBar(ctx_.texts, this);
     // The pages turn from wherever the focus is, a table included, and the table of the new
     // page takes the focus so that typing goes on there.
     for (const auto& [key, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
@@ -104,6 +153,15 @@ Grid& RuleTableDialog::add_table(Grid grid, const TableSpec& spec) {
     // No tab change is reported while the dialog is still being built.
     const QSignalBlocker quiet(tabs_);
     table->view = add_grid_page(tabs_, spec.page_name, spec.view_name, &table->grid, page_margin_);
+    GridView* v = table->view;
+    undo_->add_table(&table->grid, v);
+    v->installEventFilter(this);  // Shift+Up / Down on a block of rows
+    if (spec.family != RowFamily::None) {
+        add_view_action(v, "Act_Delete_Rows", Key_Delete_Rows(), this, [this] { key_row_operation(false); });
+        add_view_action(v, "Act_Insert_Rows", Key_Insert_Rows(), this, [this] { key_row_operation(true); });
+        add_view_action(v, "Act_Copy_Rows", Key_Copy_Rows(), this, &RuleTableDialog::copy_shortcut);
+        add_view_action(v, "Act_Paste_Rows", Key_Paste_Rows(), this, &RuleTableDialog::paste_shortcut);
+    }
     tables_.push_back(std::move(table));
     order_tabs();
     return tables_.back()->grid;
@@ -134,6 +192,18 @@ void RuleTableDialog::show_row_buttons() {
     for (QPushButton* b : {Btn_Delete_Row_, Btn_Insert_Row_, Btn_Copy_Row_, Btn_Paste_Row_}) b->setVisible(rows);
 }
 
+void RuleTableDialog::set_frame_texts() {
+    const std::pair<QPushButton*, QKeySequence> tips[] = {{Btn_Delete_Row_, Key_Delete_Rows()},
+                                                          {Btn_Insert_Row_, Key_Insert_Rows()},
+                                                          {Btn_Copy_Row_, Key_Copy_Rows()},
+                                                          {Btn_Paste_Row_, Key_Paste_Rows()}};
+    for (const auto& [button, key] : tips)
+        button->setToolTip(button->text() + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
+                           QLatin1Char(')'));
+    find_bar_->Set_Lang();
+    place_find_bar();
+}
+
 void RuleTableDialog::commit_edits() {
     for (const auto& t : tables_) t->view->commit_edit();
 }
@@ -143,12 +213,16 @@ void RuleTableDialog::report(const std::exception& e) { show_general_error(ctx_.
 bool RuleTableDialog::Show_Data() {
     loaded_ = false;
     prepared_ = false;
+    find_bar_->hide();
     try {
+        const TableUndo::Scope reading(*undo_);
         load_tables();
     } catch (const std::exception& e) {
         report(e);
         return false;
     }
+    // The steps start from the tables as read.
+    undo_->reset();
     loaded_ = true;
     prepared_ = true;
     shown_ = cell_values();
@@ -194,6 +268,158 @@ void RuleTableDialog::reject() {
         report(e);
     }
     QDialog::reject();
+}
+
+void RuleTableDialog::done(int result) {
+    undo_->clear();
+    find_bar_->hide();
+    QDialog::done(result);
+}
+
+void RuleTableDialog::undo() {
+    try {
+        commit_edits();
+        undo_->stack().undo();
+    } catch (const std::exception& e) {
+        report(e);
+    }
+}
+
+void RuleTableDialog::redo() {
+    try {
+        commit_edits();
+        undo_->stack().redo();
+    } catch (const std::exception& e) {
+        report(e);
+    }
+}
+
+void RuleTableDialog::show_step(TableUndo::Where where) {
+    if (where.table != current_tab()) tabs_->setCurrentIndex(where.table);
+    GridView* v = view(where.table);
+    int col = where.cell.col;
+    // A step in a hidden column (or the row numbers) is shown in the column that was current.
+    if (col == 0 || v->isColumnHidden(col)) col = std::max(v->current_cell().col, 1);
+    v->set_current_cell({where.cell.row, col});
+}
+
+void RuleTableDialog::open_find() {
+    const int tab = current_tab();
+    if (tab < 0 || tab >= static_cast<int>(tables_.size())) return;
+    commit_edits();
+    find_bar_->Set_Lang();
+    place_find_bar();
+    find_bar_->open_on(view(tab));
+}
+
+void RuleTableDialog::place_find_bar() {
+    const int tab = current_tab();
+    if (find_bar_ == nullptr || tab < 0 || tab >= static_cast<int>(tables_.size())) return;
+    // Top right over the grid's cells, clear of its scroll bar.
+    const QWidget* port = view(tab)->viewport();
+    const QRect cells(port->mapTo(this, QPoint(0, 0)), port->size());
+    const QSize size = find_bar_->sizeHint();
+    find_bar_->setGeometry(std::max(cells.right() - size.width() - 4, cells.left()), cells.top() + 4, size.width(),
+                           size.height());
+    find_bar_->raise();
+}
+
+void RuleTableDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    place_find_bar();
+}
+
+void RuleTableDialog::keyPressEvent(QKeyEvent* event) {
+    // While the find bar is open, Escape closes it and nothing else.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && find_bar_->isVisible()) {
+        find_bar_->close_bar();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool RuleTableDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool shift_only = (key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+        if (shift_only && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            for (const auto& t : tables_)
+                if (t->view == watched && extend_block(t->view, key->key() == Qt::Key_Up ? -1 : 1)) return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+std::optional<RuleTableDialog::RowRange> RuleTableDialog::selected_block(const GridView* v) {
+    const QModelIndexList rows = v->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return std::nullopt;
+    int low = rows.front().row(), high = low;
+    for (const QModelIndex& i : rows) {
+        low = std::min(low, i.row());
+        high = std::max(high, i.row());
+    }
+    if (high - low + 1 != static_cast<int>(rows.size())) return std::nullopt;
+    return RowRange{low + 1, high - low + 1};
+}
+
+bool RuleTableDialog::extend_block(GridView* v, int delta) {
+    if (v->indexWidget(v->currentIndex()) != nullptr) return false;  // an editor is open
+    const auto block = selected_block(v);
+    if (!block) return false;
+    const int current = v->current_row();
+    const int last = block->first + block->count - 1;
+    if (current != block->first && current != last) return false;
+    const int anchor = current == last ? block->first : last;
+    const int next = std::clamp(current + delta, 1, v->grid()->data_rows());
+    QAbstractItemModel* m = v->model();
+    const QItemSelection rows(m->index(std::min(anchor, next) - 1, 0),
+                              m->index(std::max(anchor, next) - 1, m->columnCount() - 1));
+    v->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const QModelIndex at = m->index(next - 1, std::max(v->current_cell().col, 0));
+    v->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+    v->scrollTo(at);
+    return true;
+}
+
+RuleTableDialog::RowRange RuleTableDialog::row_range(const Table& t) const {
+    if (const auto block = selected_block(t.view)) return *block;
+    return {t.view->current_row(), 1};
+}
+
+void RuleTableDialog::key_row_operation(bool insert) {
+    Table* t = row_target();
+    if (t == nullptr || QApplication::focusWidget() != t->view || !selected_block(t->view)) return;
+    if (insert)
+        insert_row();
+    else
+        delete_row();
+}
+
+std::string RuleTableDialog::rows_text(int tab, RowRange range) const {
+    if (tab < 0 || tab >= static_cast<int>(exchange_tabs_.size()) || !exchange_tabs_[static_cast<size_t>(tab)])
+        return {};
+    std::vector<int> rows;
+    for (int r = range.first; r < range.first + range.count; ++r) rows.push_back(r - 1);
+    return exchange::rows_as_tsv(exchange::table(exchange_tabs_[static_cast<size_t>(tab)]->id), collect_exchange(),
+                                 rows);
+}
+
+void RuleTableDialog::copy_shortcut() {
+    if (row_target() != nullptr)
+        copy_row();
+    else
+        copy_rows_to_clipboard();
+}
+
+void RuleTableDialog::paste_shortcut() {
+    const QString system = QGuiApplication::clipboard()->text();
+    // The program's own rows while the system clipboard holds what their copy put there.
+    const bool ours = system.isEmpty() || plain_lines(system) == plain_lines(to_q(ctx_.state.Row_Clipboard.system_text));
+    if (row_target() != nullptr && (ours || !exchange_target()))
+        paste_row();
+    else
+        paste_rows_from_clipboard();
 }
 
 std::vector<std::vector<RuleTableDialog::CellValue>> RuleTableDialog::cell_values() const {
@@ -270,12 +496,15 @@ void RuleTableDialog::delete_row() {
     run_action([this] {
         Table* t = row_target();
         if (t == nullptr) return;
-        const int row = t->view->current_row();
-        if (!ctx_.prompts.question(delete_question(row))) return;
+        const RowRange r = row_range(*t);
+        const std::string question = r.count > 1
+                                         ? format_entry(ctx_.texts[Text_Delete_Rows], {r.count, r.first})
+                                         : delete_question(r.first);
+        if (!ctx_.prompts.question(question)) return;
         if (t->spec.family == RowFamily::CheckBox)
-            Grid_Delete_Row_Chk(row, t->grid, t->spec.enable_new_rows);
+            Grid_Delete_Rows_Chk(r.first, r.count, t->grid, t->spec.enable_new_rows);
         else
-            Grid_Delete_Row(row, t->grid);
+            Grid_Delete_Rows(r.first, r.count, t->grid);
         t->view->refresh();
     });
 }
@@ -284,11 +513,11 @@ void RuleTableDialog::insert_row() {
     run_action([this] {
         Table* t = row_target();
         if (t == nullptr) return;
-        const int row = t->view->current_row();
+        const RowRange r = row_range(*t);
         if (t->spec.family == RowFamily::CheckBox)
-            Grid_Insert_Row_Chk(row, t->grid, t->spec.enable_new_rows);
+            Grid_Insert_Rows_Chk(r.first, r.count, t->grid, t->spec.enable_new_rows);
         else
-            Grid_Insert_Row(row, t->grid, t->spec.enable_new_rows);
+            Grid_Insert_Rows(r.first, r.count, t->grid, t->spec.enable_new_rows);
         t->view->refresh();
     });
 }
@@ -297,16 +526,23 @@ void RuleTableDialog::copy_row() {
     run_action([this] {
         Table* t = row_target();
         if (t == nullptr) return;
-        const int row = t->view->current_row();
+        const RowRange r = row_range(*t);
+        RowClipboard& clip = ctx_.state.Row_Clipboard;
         if (t->spec.family == RowFamily::CheckBox)
-            Grid_Copy_Row_Chk(ctx_.state.Row_Clipboard, t->grid, row);
+            Grid_Copy_Rows_Chk(clip, t->grid, r.first, r.count);
         else
-            Grid_Copy_Row(ctx_.state.Row_Clipboard, t->grid, row, t->spec.scope);
+            Grid_Copy_Rows(clip, t->grid, r.first, r.count, t->spec.scope);
         if (one_copy_) {
             for (const auto& other : tables_)
                 if (other->spec.copied != nullptr) *other->spec.copied = false;
         }
         if (t->spec.copied != nullptr) *t->spec.copied = true;
+        // A spreadsheet gets the same rows; a later paste knows them as ours by this text.
+        const std::string text = rows_text(current_tab(), r);
+        if (!text.empty()) {
+            QGuiApplication::clipboard()->setText(to_q(text));
+            clip.system_text = text;
+        }
     });
 }
 
@@ -314,11 +550,12 @@ void RuleTableDialog::paste_row() {
     run_action([this] {
         Table* t = row_target();
         if (t == nullptr) return;
-        const int row = t->view->current_row();
+        const int row = row_range(*t).first;
         const bool copied = t->spec.copied != nullptr && *t->spec.copied;
+        const RowClipboard& clip = ctx_.state.Row_Clipboard;
         const bool pasted = t->spec.family == RowFamily::CheckBox
-                                ? Grid_Paste_Row_Chk(paste_prompts(ctx_), ctx_.state.Row_Clipboard, t->grid, row, copied)
-                                : Grid_Paste_Row(paste_prompts(ctx_), ctx_.state.Row_Clipboard, t->grid, row, copied, t->spec.scope);
+                                ? Grid_Paste_Rows_Chk(paste_prompts(ctx_), clip, t->grid, row, copied)
+                                : Grid_Paste_Rows(paste_prompts(ctx_), clip, t->grid, row, copied, t->spec.scope);
         if (pasted) t->view->refresh();
     });
 }
@@ -335,17 +572,12 @@ void RuleTableDialog::enable_exchange(int tab, exchange::TableId id) {
         {"Act_Copy_Rows", QKeySequence(QKeySequence::Copy)},
         {"Act_Paste_Rows", QKeySequence(QKeySequence::Paste)},
     };
+    // Copy and Paste are those of the row operations where the table has them.
     void (RuleTableDialog::*handlers[])() = {&RuleTableDialog::export_table, &RuleTableDialog::import_table,
-                                          &RuleTableDialog::copy_rows_to_clipboard,
-                                          &RuleTableDialog::paste_rows_from_clipboard};
+                                          &RuleTableDialog::copy_shortcut, &RuleTableDialog::paste_shortcut};
     for (std::size_t i = 0; i < std::size(actions); ++i) {
-        auto* a = new QAction(v);
-        a->setObjectName(QString::fromLatin1(actions[i].first));
-        a->setShortcut(actions[i].second);
-        // Only while this grid has the focus; a cell editor's own Copy and Paste win over these.
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(a, &QAction::triggered, this, handlers[i]);
-        v->addAction(a);
+        auto* a = v->findChild<QAction*>(QString::fromLatin1(actions[i].first), Qt::FindDirectChildrenOnly);
+        if (a == nullptr) a = add_view_action(v, actions[i].first, actions[i].second, this, handlers[i]);
         ex.actions.push_back(a);
     }
     exchange_tabs_[static_cast<size_t>(tab)] = std::move(ex);

@@ -27,6 +27,15 @@
 //      and rows copied to and pasted from the system clipboard as tab-separated text, from the
 //      grid's context menu and shortcuts. An import or paste changes the grid only; OK saves it,
 //      Cancel drops it.
+//   6. Every change to the tables while the dialog is shown is one step of undo (Ctrl+Z) and
+//      redo (Ctrl+Y, Ctrl+Shift+Z): an edit reaching the model by itself, anything done through
+//      run_action() as one step. OK and Cancel forget the steps.
+//   7. Ctrl+F opens the find bar over the grid on screen; Escape closes it (and only it).
+//   8. The row operations act on the rows selected by their numbers (Shift+click, Shift+Up /
+//      Down extend the block) or else on the current row, with the shortcuts Delete, Insert,
+//      Ctrl+C and Ctrl+V. Ctrl+C also puts the rows on the system clipboard (tables with the
+//      exchange); Ctrl+V pastes the program's rows while the system clipboard holds what that
+//      copy put there, else the rows from the spreadsheet.
 #include <QDialog>
 #include <initializer_list>
 #include <memory>
@@ -38,6 +47,7 @@
 #include "exchange/table_exchange.h"
 #include "tables/grid.h"
 #include "tables/row_operations.h"
+#include "ui/table_undo.h"
 #include "ui/widget_kit.h"
 #include "util/check_failure.h"
 
@@ -48,6 +58,7 @@ class QTabWidget;
 namespace varnisto {
 
 class FileChooser;
+class FindBar;
 class GridView;
 
 class RuleTableDialog : public QDialog {
@@ -76,6 +87,19 @@ public:
     void copy_rows_to_clipboard();
     // Pastes tab-separated rows from the clipboard from the current row on.
     void paste_rows_from_clipboard();
+
+    // ---- undo, find, shortcuts ----
+    // Undoes / redoes the last step, after committing the open edit.
+    void undo();
+    void redo();
+    // The steps of this showing.
+    QUndoStack& undo_stack() { return undo_->stack(); }
+    // Opens the find bar over the grid on screen.
+    void open_find();
+    FindBar* find_bar() const { return find_bar_; }
+    // Ctrl+C and Ctrl+V of a table: the row operations and the system clipboard agreed.
+    void copy_shortcut();
+    void paste_shortcut();
 
 protected:
     // How the row operations treat a table.
@@ -121,15 +145,27 @@ protected:
     void commit_edits();
     // Runs `action` after committing the open edit, showing an unexpected failure; for the
     // dialog's own buttons and header menus.
+    // What the action changes in the tables is one step of undo.
     template <typename F>
     void run_action(F&& action) {
         try {
             commit_edits();
+            const TableUndo::Scope step(*undo_);
             action();
         } catch (const std::exception& e) {
             report(e);
         }
     }
+    // Runs `change` as part of the step just recorded from an edit of cell `cell` of table
+    // `tab` (a list choice and what follows from it); as a step of its own when there is none.
+    template <typename F>
+    void amend_last_step(int tab, CellPos cell, F&& change) {
+        const TableUndo::Scope step(*undo_, TableUndo::Where{tab, cell});
+        change();
+    }
+    // The frame's own texts: the row buttons' tool tips (their caption and shortcut, so after
+    // the captions were set) and the find bar.
+    void set_frame_texts();
 
     // The dialog's files and check.
     virtual void load_tables() = 0;
@@ -144,6 +180,11 @@ protected:
     virtual int first_gap_row(int tab) const = 0;
     // After the active tab changed.
     virtual void tab_changed() {}
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
 
     // The bar's slots.
     void ok();
@@ -182,6 +223,23 @@ private:
     };
     // The active table when it has row operations and a current row.
     Table* row_target();
+    // The rows a row operation acts on: the block of rows selected whole, else the current row.
+    struct RowRange {
+        int first = 0;
+        int count = 0;
+    };
+    RowRange row_range(const Table& t) const;
+    // Whole rows selected in `v`, in one block, or nothing.
+    static std::optional<RowRange> selected_block(const GridView* v);
+    // Shift+Up / Down on a block of whole rows: moves its moving end by `delta`.
+    bool extend_block(GridView* v, int delta);
+    // Delete and Insert from the keyboard: only on a block of whole rows, never in an editor.
+    void key_row_operation(bool insert);
+    // Undo / redo went to `where`: its tab, its cell.
+    void show_step(TableUndo::Where where);
+    void place_find_bar();
+    // The rows as tab-separated text, for the system clipboard; empty without the exchange.
+    std::string rows_text(int tab, RowRange range) const;
     void report(const std::exception& e);
     // The tables' cells as shown after reading, to tell whether anything changed.
     struct CellValue {
@@ -222,6 +280,8 @@ private:
     bool loaded_ = false;    // the last reading succeeded
     bool prepared_ = false;  // Show_Data ran for the coming showing
     std::vector<std::vector<CellValue>> shown_;  // cell_values() after the last reading
+    std::unique_ptr<TableUndo> undo_;
+    FindBar* find_bar_ = nullptr;
 };
 
 }  // namespace varnisto

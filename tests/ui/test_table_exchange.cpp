@@ -24,6 +24,7 @@
 #include "ui/grid/grid_model.h"
 #include "ui/grid/grid_view.h"
 #include "ui/modbus_dialog.h"
+#include "ui/qt_text.h"
 #include "ui_test_support.h"
 
 using namespace varnisto;
@@ -290,8 +291,10 @@ private slots:
                  QStringLiteral("Y\t1\tHolding Register\t10\t1\t100\t0\t0\t\tN\tfirst\r\n"
                                 "Y\t2\tHolding Register\t11\t1\t100\t0\t2\t\tN\tsecond\r\n"
                                 "N\t3\tCoil Status\t12\t1\t100\t0\t4\t0\tN\t\"third, \"\"quoted\"\"\"\r\n"));
-        // The program's own row clipboard is left as it was.
-        QVERIFY(state.Row_Clipboard.texts.empty());
+        // The same Ctrl+C filled the program's own row clipboard, as Copy Row does.
+        QCOMPARE(state.Row_Clipboard.row_count(), 3);
+        QVERIFY(dlg->Do_Copy_In_Read);
+        QCOMPARE(to_q(state.Row_Clipboard.system_text), QGuiApplication::clipboard()->text());
         // And the text pastes back, here over the empty row 5.
         click_cell(v, 5, RdSlaveID);
         key(v, Qt::Key_V);

@@ -6,6 +6,15 @@ void add_tables(std::vector<std::string>& t) {
     t[900] = "Row Already used. Do you want to overwrite the values?";
     t[901] = "Error in the Copy values!!! Copy a valid row before Paste it";
     t[902] = "Error!!! Copy a valid row before Paste it";
+    // Several rows at once, and the find bar of the table dialogs.
+    t[903] = "Error!!! The copied rows go past the last row of the table";
+    t[904] = "Are you sure to delete the %d rows from row number %d";
+    t[905] = "Find";
+    t[906] = "%d of %d";
+    t[907] = "No match";
+    t[908] = "Next match (Enter)";
+    t[909] = "Previous match (Shift+Enter)";
+    t[910] = "Close the find bar (Esc)";
 
     // Spreadsheet exchange of the tables: CSV files and rows on the system clipboard.
     t[920] = "Export to CSV File...";

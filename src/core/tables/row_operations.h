@@ -10,6 +10,7 @@ namespace varnisto {
 inline constexpr int Text_Row_Already_Used = 900;
 inline constexpr int Text_Copy_Not_Fitting = 901;
 inline constexpr int Text_Nothing_Copied = 902;
+inline constexpr int Text_Rows_Past_Last_Row = 903;
 
 // How a paste speaks to the user; each is given the string-table entry of its text. The
 // program passes its message boxes, tests a script.
@@ -58,6 +59,30 @@ void Grid_Delete_Row_Chk(int row, Grid& grid, bool enable);
 // As Grid_Insert_Row, moving check states and read-only flags too; the emptied row is
 // editable, its check box in column 1 checked when `enable` is true.
 void Grid_Insert_Row_Chk(int row, Grid& grid, bool enable);
+
+// Several rows at once: each acts as the single-row operation would on every row of the range,
+// in one step; a paste asks question 900 once, when any target row is in use.
+
+// Row_Clipboard := rows first..first+count-1 as Grid_Copy_Row copies one.
+void Grid_Copy_Rows(RowClipboard& clipboard, const Grid& grid, int first, int count,
+                    ColumnScope scope = ColumnScope::Visible);
+// Row_Clipboard := rows first..first+count-1 as Grid_Copy_Row_Chk copies one.
+void Grid_Copy_Rows_Chk(RowClipboard& clipboard, const Grid& grid, int first, int count);
+// Pastes every row of the clipboard from `row` on, with the errors 902, 901 and 903 (the rows
+// go past the last row) and one question 900. True when the rows were written.
+bool Grid_Paste_Rows(const PastePrompts& prompts, const RowClipboard& clipboard, Grid& grid, int row, bool copied,
+                     ColumnScope scope = ColumnScope::Visible);
+// As Grid_Paste_Rows for the check-box family.
+bool Grid_Paste_Rows_Chk(const PastePrompts& prompts, const RowClipboard& clipboard, Grid& grid, int row,
+                         bool copied);
+// Removes `count` rows from `first` on: the rows below move up, the freed rows at the end are
+// emptied (as `count` times Grid_Delete_Row / Grid_Delete_Row_Chk at `first`).
+void Grid_Delete_Rows(int first, int count, Grid& grid);
+void Grid_Delete_Rows_Chk(int first, int count, Grid& grid, bool enable);
+// Inserts `count` empty rows at `first`: that row and those below move down, the last ones are
+// lost (as `count` times Grid_Insert_Row / Grid_Insert_Row_Chk at `first`).
+void Grid_Insert_Rows(int first, int count, Grid& grid, bool enable);
+void Grid_Insert_Rows_Chk(int first, int count, Grid& grid, bool enable);
 
 // Key code of Enter as the Enter-key rule knows it.
 inline constexpr int Key_Enter = 13;

@@ -1,6 +1,7 @@
 #include "ui/grid/grid_model.h"
 
 #include <QColor>
+#include <algorithm>
 
 #include "ui/qt_text.h"
 #include "util/text.h"
@@ -117,6 +118,13 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     else
         f |= Qt::ItemIsEditable;
     return f;
+}
+
+void GridModel::refresh_rows(int first, int last) {
+    first = std::max(first, 1);
+    last = std::min(last, grid_->data_rows());
+    if (first > last) return;
+    emit dataChanged(index(first - 1, 0), index(last - 1, columnCount() - 1));
 }
 
 void GridModel::refresh() {

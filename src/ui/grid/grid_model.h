@@ -30,6 +30,8 @@ public:
     // How a screen reader names a cell's row: `format` with "%d" for the row number, or,
     // when empty, the text of column 0 (a row label such as "DALI ID Device 5").
     void set_row_format(const QString& format) { row_format_ = format; }
+    // Tells the views that cells of grid rows first..last may have changed.
+    void refresh_rows(int first, int last);
 
     static int grid_row(const QModelIndex& index) { return index.row() + 1; }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "app/app_context.h"
 #include "lang/string_table.h"
 #include "scripted_prompts.h"
@@ -308,4 +311,121 @@ TEST(GridModel, ColumnCountsAndLists) {
     EXPECT_EQ(g.list_items(2, 3), std::vector<std::string>{"x"});
     EXPECT_EQ(g.list_items(1, 1), (std::vector<std::string>{"a", "b"}));
     EXPECT_THROW(g.cell(4, 0), std::out_of_range);
+}
+
+// ---- several rows at once ----
+
+namespace {
+
+// Every cell of a grid, for comparing two grids after the same operation.
+std::vector<std::tuple<std::string, bool, bool>> cells_of(const Grid& g) {
+    std::vector<std::tuple<std::string, bool, bool>> out;
+    for (int r = 1; r <= g.data_rows(); ++r)
+        for (int c = 0; c < g.column_total(); ++c)
+            out.emplace_back(g.cell(r, c).text, g.cell(r, c).checked, g.cell(r, c).read_only);
+    return out;
+}
+
+// Distinct contents in every row, check states and read-only flags varying by row.
+void fill_varied(Grid& g) {
+    for (int r = 1; r <= g.data_rows(); ++r) {
+        fill_row(g, r, row_tag(r));
+        for (int c = 1; c < g.column_total(); ++c) {
+            g.cell(r, c).checked = (r + c) % 2 == 0;
+            g.cell(r, c).read_only = r % 3 == 0;
+        }
+    }
+}
+
+}  // namespace
+
+// A range operation is the single-row operation repeated at the range's first row, in every
+// position of the range: the first rows, the middle, the end, and a range running past the end.
+TEST(RowRangeOps, DeleteAndInsertOfARangeEqualRepeatedSingleRows) {
+    const std::pair<int, int> ranges[] = {{1, 1}, {1, 3}, {2, 2}, {3, 4}, {5, 2}, {6, 1}, {4, 9}, {1, 6}};
+    for (const auto& [first, count] : ranges) {
+        SCOPED_TRACE(testing::Message() << "first " << first << " count " << count);
+        for (const bool enable : {false, true}) {
+            Grid a = text_grid(6), b = text_grid(6);
+            fill_varied(a);
+            fill_varied(b);
+            Grid_Delete_Rows(first, count, a);
+            for (int i = 0; i < std::min(count, 6 - first + 1); ++i) Grid_Delete_Row(first, b);
+            EXPECT_EQ(cells_of(a), cells_of(b));
+            Grid_Insert_Rows(first, count, a, enable);
+            for (int i = 0; i < std::min(count, 6 - first + 1); ++i) Grid_Insert_Row(first, b, enable);
+            EXPECT_EQ(cells_of(a), cells_of(b));
+
+            Grid c = chk_grid(6), d = chk_grid(6);
+            fill_varied(c);
+            fill_varied(d);
+            Grid_Delete_Rows_Chk(first, count, c, enable);
+            for (int i = 0; i < std::min(count, 6 - first + 1); ++i) Grid_Delete_Row_Chk(first, d, enable);
+            EXPECT_EQ(cells_of(c), cells_of(d));
+            Grid_Insert_Rows_Chk(first, count, c, enable);
+            for (int i = 0; i < std::min(count, 6 - first + 1); ++i) Grid_Insert_Row_Chk(first, d, enable);
+            EXPECT_EQ(cells_of(c), cells_of(d));
+        }
+    }
+    Grid g = text_grid();
+    fill_row(g, 2, "a");
+    Grid_Delete_Rows(0, 2, g);
+    Grid_Delete_Rows(2, 0, g);
+    Grid_Insert_Rows(5, 1, g, true);
+    EXPECT_EQ(g.text(2, 2), "a2");
+}
+
+TEST_F(Fixture, CopyAndPasteOfSeveralRowsAskOnceAndKeepTheirOrder) {
+    Grid g = text_grid(8);
+    for (int r = 1; r <= 3; ++r) fill_row(g, r, row_tag(r));
+    g.set_text(6, 2, "old");
+    Grid_Copy_Rows(state.Row_Clipboard, g, 1, 3, ColumnScope::All);
+    EXPECT_EQ(state.Row_Clipboard.row_count(), 3);
+    EXPECT_EQ(state.Row_Clipboard.more_rows.at(1).at(3), "r3c4");
+
+    // Rows 5 to 7, row 6 in use: one question; No keeps all three as they were.
+    prompts.answers = {false};
+    EXPECT_FALSE(Grid_Paste_Rows(paste, state.Row_Clipboard, g, 5, true, ColumnScope::All));
+    EXPECT_EQ(g.text(5, 2), "");
+    EXPECT_EQ(g.text(6, 2), "old");
+    EXPECT_TRUE(Grid_Paste_Rows(paste, state.Row_Clipboard, g, 5, true, ColumnScope::All));
+    EXPECT_EQ(prompts.questions().size(), 2u);
+    for (int r = 5; r <= 7; ++r) EXPECT_EQ(g.text(r, 4), row_tag(r - 4) + "4");
+    EXPECT_EQ(g.text(8, 2), "");
+
+    // Past the last row, without a copy in this table, or with another column count: refused.
+    prompts.clear();
+    EXPECT_FALSE(Grid_Paste_Rows(paste, state.Row_Clipboard, g, 7, true, ColumnScope::All));
+    EXPECT_FALSE(Grid_Paste_Rows(paste, state.Row_Clipboard, g, 1, false, ColumnScope::All));
+    EXPECT_FALSE(Grid_Paste_Rows(paste, state.Row_Clipboard, g, 1, true, ColumnScope::Visible));
+    EXPECT_EQ(prompts.errors(), (std::vector<std::string>{texts[903], texts[902], texts[901]}));
+    EXPECT_TRUE(prompts.questions().empty());
+    EXPECT_EQ(g.text(8, 2), "");
+
+    // A copy of one row replaces the whole range.
+    state.Row_Clipboard.system_text = "tsv";
+    Grid_Copy_Row(state.Row_Clipboard, g, 2);
+    EXPECT_EQ(state.Row_Clipboard.row_count(), 1);
+    EXPECT_EQ(state.Row_Clipboard.system_text, "");
+}
+
+TEST_F(Fixture, ChkPasteOfSeveralRowsCarriesEveryRowsCheckStates) {
+    Grid g = chk_grid(6);
+    for (int r = 1; r <= 2; ++r) {
+        g.set_text(r, 2, row_tag(r));
+        g.cell(r, 1).checked = r == 2;
+        g.cell(r, 3).checked = r == 1;
+    }
+    Grid_Copy_Rows_Chk(state.Row_Clipboard, g, 1, 2);
+    EXPECT_TRUE(Grid_Paste_Rows_Chk(paste, state.Row_Clipboard, g, 4, true));
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(g.text(4, 2), "r1c");
+    EXPECT_EQ(g.text(5, 2), "r2c");
+    EXPECT_FALSE(g.cell(4, 1).checked);
+    EXPECT_TRUE(g.cell(4, 3).checked);
+    EXPECT_TRUE(g.cell(5, 1).checked);
+    EXPECT_FALSE(g.cell(5, 3).checked);
+    EXPECT_EQ(g.text(4, 1), "");  // check boxes take the state, not the "Y" / "N"
+    EXPECT_FALSE(Grid_Paste_Rows_Chk(paste, state.Row_Clipboard, g, 6, true));
+    EXPECT_EQ(prompts.errors(), std::vector<std::string>{texts[903]});
 }

@@ -1,0 +1,642 @@
+// Editing large tables in the two table dialogs: undo and redo of every kind of change, the
+// find bar, and the row operations on a block of rows with their shortcuts. Everything is
+// driven by real input events on the widget that has the focus.
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolTip>
+#include <functional>
+
+#include "app/app_context.h"
+#include "dali/dali_grids.h"
+#include "dali/device_table.h"
+#include "dali/rule_tables.h"
+#include "modbus/modbus_file.h"
+#include "modbus/modbus_rules.h"
+#include "scripted_prompts.h"
+#include "test_files.h"
+#include "ui/dali_dialog.h"
+#include "ui/file_chooser.h"
+#include "ui/find_bar.h"
+#include "ui/grid/grid_delegate.h"
+#include "ui/grid/grid_model.h"
+#include "ui/grid/grid_view.h"
+#include "ui/modbus_dialog.h"
+#include "ui/qt_text.h"
+#include "ui_test_support.h"
+
+using namespace varnisto;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ScriptedChooser : public FileChooser {
+public:
+    std::optional<fs::path> answer;
+    std::optional<fs::path> save_file(QWidget*, const QString&, const fs::path&, const QString&) override {
+        return answer;
+    }
+    std::optional<fs::path> open_file(QWidget*, const QString&, const fs::path&, const QString&) override {
+        return answer;
+    }
+};
+
+// `rows` read rules that pass the check; row n has Slave ID n % 200 + 1 and Mnemonic "rule n".
+ModbusTables modbus_rules(int rows) {
+    ModbusTables t;
+    for (int r = 0; r < rows; ++r) {
+        ReadRule& rd = t.read[static_cast<size_t>(r)];
+        rd.texts = {"", "Y", std::to_string(r % 200 + 1), "Holding Register", std::to_string(r), "1", "1000", "3",
+                    std::to_string(r % 60 * 2), "", "N", "rule " + std::to_string(r + 1)};
+    }
+    WriteRule& wr = t.write[0];
+    wr.texts = {"", "Y", "9", "Coil Status", "0", "8", "0", "Y", "N", "1", "0", "0", "N", "lamp"};
+    return t;
+}
+
+// Three function rules, three access rules, devices of every kind.
+void write_dali_files(const SharedState& state) {
+    DeviceTable d;
+    for (int n = 0; n < DALI_Device_Count; ++n) {
+        d[static_cast<size_t>(n)].Enabled = n % 4 != 3;
+        d[static_cast<size_t>(n)].Min_Max_Value = n % 2 == 0;
+        d[static_cast<size_t>(n)].Recall_Level = std::string(Recall_Level_Names[static_cast<size_t>(n % 3)]);
+    }
+    write_device_table(d, state.DALI_Access_File);
+    RuleTables t;
+    for (size_t i = 0; i < 3; ++i) {
+        t.functions[i].texts = {std::string(Function_Names[i + 1]), "When Greater to Value", "12.5",
+                                Channel_Names()[i], "10", "0", "Function " + std::to_string(i + 1)};
+        t.access[i].Enable = i != 1;
+        t.access[i].texts = {"Device", std::string(DevType[i]), std::to_string(i), "0", "5", "1000", "5000",
+                             "1 - Function 1", std::to_string(i * 5), "1", "Rule " + std::to_string(i + 1)};
+    }
+    write_rule_tables(t, state.DALI2_Access_File);
+}
+
+// What a grid shows, for telling two states of the tables apart.
+std::vector<std::string> shown(const Grid& g) {
+    std::vector<std::string> out;
+    for (int r = 1; r <= g.data_rows(); ++r)
+        for (int c = 1; c < g.column_total(); ++c) {
+            const GridCell& k = g.cell(r, c);
+            out.push_back(k.has_check ? (k.checked ? "[x]" : "[ ]") : k.text);
+        }
+    return out;
+}
+
+}  // namespace
+
+class TestTableEditing : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TempDir> dir;
+    SharedState state;
+    StringTable texts;
+    test::ScriptedPrompts prompts;
+    ScriptedChooser chooser;
+    std::unique_ptr<AppContext> ctx;
+
+    QModelIndex idx(GridView* v, int row, int col) { return v->grid_model()->index(row - 1, col); }
+    QRect cell_rect(GridView* v, int row, int col) {
+        v->scrollTo(idx(v, row, col));
+        return v->visualRect(idx(v, row, col));
+    }
+    void click_cell(GridView* v, int row, int col) {
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell_rect(v, row, col).center());
+    }
+    void click_row_number(GridView* v, int row, Qt::KeyboardModifiers mods = {}) {
+        v->scrollTo(idx(v, row, 1));
+        QHeaderView* h = v->verticalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, mods,
+                          QPoint(h->width() / 2, h->sectionViewportPosition(row - 1) + 4));
+    }
+    // A key on the widget that has the focus, as from a keyboard.
+    void key(QDialog* d, Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target != nullptr && d->isAncestorOf(target) ? target : static_cast<QWidget*>(d), k, mods);
+    }
+    // Each key goes to the widget that has the focus when it is typed (the first one opens the
+    // cell's editor).
+    void type(const QString& keys) {
+        for (QChar ch : keys) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    }
+    void show(QDialog* d) {
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d));
+    }
+    void click_tab(QDialog* d, const char* tabs_name, int i) {
+        auto* tabs = d->findChild<QTabWidget*>(QLatin1String(tabs_name));
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+        QCOMPARE(tabs->currentIndex(), i);
+    }
+    QPushButton* button(QDialog* d, const char* name) { return d->findChild<QPushButton*>(QLatin1String(name)); }
+    // Picks `item` from the list of a list cell: the list pops up and the item is clicked.
+    void choose(GridView* v, int row, int col, const QString& item) {
+        v->setFocus();
+        click_cell(v, row, col);
+        v->edit(idx(v, row, col));
+        auto* combo = v->viewport()->findChild<GridListEditor*>();
+        QVERIFY(combo != nullptr);
+        combo->showPopup();
+        auto* popup = qobject_cast<QListView*>(combo->view());
+        QVERIFY(popup != nullptr);
+        QTRY_VERIFY(popup->isVisible());
+        const int i = combo->findText(item);
+        QVERIFY(i >= 0);
+        popup->scrollTo(popup->model()->index(i, 0));
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(popup->model()->index(i, 0)).center());
+        QTRY_VERIFY(v->viewport()->findChild<GridListEditor*>() == nullptr);
+        // The offscreen platform gives the activation back to no window when a popup closes;
+        // a desktop gives it back to the dialog, with the focus in the grid.
+        v->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(v->window()));
+        v->setFocus();
+    }
+    // Right-clicks the title of `col` and clicks `item` in the menu that pops up.
+    void header_menu(GridView* v, int col, const QString& item) {
+        QHeaderView* h = v->horizontalHeader();
+        const QPoint at(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2);
+        QTest::mouseClick(h->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent menu_event(QContextMenuEvent::Mouse, at, h->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(h->viewport(), &menu_event);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction* a : menu->actions())
+            if (a->text() == item) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    }
+
+    std::unique_ptr<TFSetAccess> modbus(int rows) {
+        Save_Modbus_Access(state.ModbusM_SetAccess_File, modbus_rules(rows));
+        auto d = std::make_unique<TFSetAccess>(*ctx);
+        d->set_file_chooser(&chooser);
+        return d;
+    }
+    std::unique_ptr<TFDALI_Access> dali() {
+        write_dali_files(state);
+        auto d = std::make_unique<TFDALI_Access>(*ctx);
+        d->set_file_chooser(&chooser);
+        return d;
+    }
+
+private slots:
+    void init() {
+        dir = std::make_unique<test::TempDir>();
+        state = SharedState{};
+        state.Conf_Path = dir->path();
+        state.Set_Files();
+        texts.Fill_Default_Texts();
+        prompts.clear();
+        chooser = ScriptedChooser{};
+        ctx = std::make_unique<AppContext>(AppContext{state, texts, prompts});
+        QGuiApplication::clipboard()->clear();
+    }
+    void cleanup() {
+        ctx.reset();
+        dir.reset();
+    }
+
+    // Each kind of change is one step: undone, the tables are as read and OK writes the saved
+    // bytes again; redone (Ctrl+Y or Ctrl+Shift+Z), they are as the change left them.
+    void undoAndRedoEachKindOfChange_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char* k : {"typed cell", "check box", "list choice", "delete row", "insert rows by key",
+                              "paste of several rows", "import", "spreadsheet paste", "header menu", "select all",
+                              "event choice with its condition", "check box kept apart", "delete rows by key"})
+            QTest::newRow(k) << QString::fromLatin1(k);
+    }
+    void undoAndRedoEachKindOfChange() {
+        QFETCH(QString, kind);
+        const bool on_dali = kind == QLatin1String("header menu") || kind == QLatin1String("select all") ||
+                             kind.startsWith(QLatin1String("event")) || kind.startsWith(QLatin1String("check box kept")) ||
+                             kind == QLatin1String("delete rows by key");
+        std::unique_ptr<RuleTableDialog> owner;
+        std::vector<const Grid*> grids;
+        std::vector<fs::path> files;
+        TFSetAccess* mb = nullptr;
+        TFDALI_Access* da = nullptr;
+        if (on_dali) {
+            auto d = dali();
+            da = d.get();
+            grids = {&da->device_grid(), &da->access_grid(), &da->function_grid()};
+            files = {state.DALI_Access_File, state.DALI2_Access_File};
+            owner = std::move(d);
+        } else {
+            auto d = modbus(6);
+            mb = d.get();
+            grids = {&mb->read_table(), &mb->write_table()};
+            files = {state.ModbusM_SetAccess_File};
+            owner = std::move(d);
+        }
+        RuleTableDialog* dlg = owner.get();
+        auto bytes = [&] {
+            std::string all;
+            for (const auto& f : files) all += test::read_text(f) + "\n--\n";
+            return all;
+        };
+        auto tables = [&] {
+            std::vector<std::vector<std::string>> all;
+            for (const Grid* g : grids) all.push_back(shown(*g));
+            return all;
+        };
+        // The files as the program writes them.
+        show(dlg);
+        QTest::mouseClick(button(dlg, "Btn_OK"), Qt::LeftButton);
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        const std::string saved = bytes();
+
+        show(dlg);
+        const auto before = tables();
+        test::write_text(dir->path() / "in.csv", "Slave_ID,Type,Address,NPoint,PollTime,MaxError,Position\r\n"
+                                                 "77,Input Register,5,1,100,0,0\r\n");
+        chooser.answer = dir->path() / "in.csv";
+        if (kind == QLatin1String("typed cell")) {
+            click_cell(mb->read_view(), 3, RdMnemonic);
+            type(QStringLiteral("pump"));
+            key(dlg, Qt::Key_Return);
+            QTRY_COMPARE(mb->read_table().text(3, RdMnemonic), std::string("pump"));
+        } else if (kind == QLatin1String("check box")) {
+            click_cell(mb->read_view(), 2, RdSwap);
+        } else if (kind == QLatin1String("list choice")) {
+            choose(mb->read_view(), 2, RdType, QStringLiteral("Input Register"));
+        } else if (kind == QLatin1String("delete row")) {
+            click_cell(mb->read_view(), 2, RdAddress);
+            QTest::mouseClick(button(dlg, "Btn_Delete_Row"), Qt::LeftButton);
+        } else if (kind == QLatin1String("insert rows by key")) {
+            click_row_number(mb->read_view(), 2);
+            click_row_number(mb->read_view(), 3, Qt::ShiftModifier);
+            key(dlg, Qt::Key_Insert);
+            QCOMPARE(mb->read_table().text(5, RdMnemonic), std::string("rule 3"));
+        } else if (kind == QLatin1String("paste of several rows")) {
+            click_row_number(mb->read_view(), 1);
+            key(dlg, Qt::Key_Down, Qt::ShiftModifier);
+            key(dlg, Qt::Key_C, Qt::ControlModifier);
+            QCOMPARE(dlg->undo_stack().count(), 0);  // a copy changes no table
+            click_cell(mb->read_view(), 5, RdSlaveID);
+            key(dlg, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(mb->read_table().text(6, RdMnemonic), std::string("rule 2"));
+        } else if (kind == QLatin1String("import")) {
+            click_cell(mb->read_view(), 1, RdSlaveID);
+            key(dlg, Qt::Key_I, Qt::ControlModifier);
+            QCOMPARE(mb->read_table().text(1, RdSlaveID), std::string("77"));
+        } else if (kind == QLatin1String("spreadsheet paste")) {
+            QGuiApplication::clipboard()->setText(
+                QStringLiteral("Y\t20\tInput Status\t7\t16\t10\t0\t100\t3\tN\tfrom the sheet\n"));
+            click_cell(mb->read_view(), 7, RdSlaveID);
+            key(dlg, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(mb->read_table().text(7, RdMnemonic), std::string("from the sheet"));
+        } else if (kind == QLatin1String("header menu")) {
+            header_menu(da->findChild<GridView*>(QStringLiteral("ACG_Device")), Dev_Col_Recall,
+                        QStringLiteral("Select All Recall Old Value Level for Switch"));
+            QCOMPARE(da->device_grid().text(1, Dev_Col_Recall), std::string("Recall Old Value Level for Switch"));
+        } else if (kind == QLatin1String("select all")) {
+            QTest::mouseClick(button(dlg, "Btn_Select_All"), Qt::LeftButton);
+        } else if (kind.startsWith(QLatin1String("event"))) {
+            click_tab(dlg, "PC_DALI", TFDALI_Access::Page_Functions);
+            choose(da->findChild<GridView*>(QStringLiteral("ACG")), 2, function_column(Fun_Value), QStringLiteral("Vacant"));
+            QCOMPARE(da->function_grid().text(2, function_column(Fun_Condition)), std::string("NAND Logic with Value"));
+        } else if (kind.startsWith(QLatin1String("check box kept"))) {
+            click_tab(dlg, "PC_DALI", TFDALI_Access::Page_Set_Access);
+            click_cell(da->findChild<GridView*>(QStringLiteral("ASG")), 2, Access_Col_Enable);
+            QVERIFY(da->access_grid().cell(2, Access_Col_Enable).checked);
+        } else if (kind == QLatin1String("delete rows by key")) {
+            click_tab(dlg, "PC_DALI", TFDALI_Access::Page_Set_Access);
+            click_row_number(da->findChild<GridView*>(QStringLiteral("ASG")), 1);
+            key(dlg, Qt::Key_Down, Qt::ShiftModifier);
+            key(dlg, Qt::Key_Delete);
+            QCOMPARE(prompts.questions(),
+                     std::vector<std::string>{"Are you sure to delete the 2 rows from row number 1"});
+            QCOMPARE(da->access_grid().text(1, access_column(Acc_Mnemonic)), std::string("Rule 3"));
+        }
+        const auto after = tables();
+        QVERIFY(after != before);
+        QCOMPARE(dlg->undo_stack().count(), 1);
+
+        key(dlg, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(tables() == before);
+        key(dlg, Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(tables() == after);
+        key(dlg, Qt::Key_Z, Qt::ControlModifier);
+        key(dlg, Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
+        QVERIFY(tables() == after);
+        key(dlg, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(tables() == before);
+        // Back as read: Cancel has nothing to ask; OK writes the saved bytes.
+        QTest::mouseClick(button(dlg, "Btn_OK"), Qt::LeftButton);
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        QCOMPARE(bytes(), saved);
+        // OK forgot the steps.
+        QCOMPARE(dlg->undo_stack().count(), 0);
+    }
+
+    // Several edits are as many steps, undone last first; Cancel forgets them.
+    void stepsComeBackInOrderAndCancelForgetsThem() {
+        auto dlg = modbus(3);
+        show(dlg.get());
+        GridView* v = dlg->read_view();
+        for (const QString& t : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
+            click_cell(v, 1, RdMnemonic);
+            type(t);
+            key(dlg.get(), Qt::Key_Return);
+            QTRY_COMPARE(dlg->read_table().text(1, RdMnemonic), from_q(t));
+        }
+        QCOMPARE(dlg->read_table().text(1, RdMnemonic), std::string("c"));
+        key(dlg.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(dlg->read_table().text(1, RdMnemonic), std::string("b"));
+        // The undone cell is the current one.
+        QCOMPARE(v->current_cell(), (CellPos{1, RdMnemonic}));
+        key(dlg.get(), Qt::Key_Z, Qt::ControlModifier);
+        key(dlg.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(dlg->read_table().text(1, RdMnemonic), std::string("rule 1"));
+        key(dlg.get(), Qt::Key_Z, Qt::ControlModifier);  // nothing more to undo
+        QCOMPARE(dlg->read_table().text(1, RdMnemonic), std::string("rule 1"));
+        key(dlg.get(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(dlg->read_table().text(1, RdMnemonic), std::string("a"));
+        // A new change drops what could be redone.
+        click_cell(v, 2, RdMnemonic);
+        type(QStringLiteral("x"));
+        key(dlg.get(), Qt::Key_Return);
+        QTRY_COMPARE(dlg->read_table().text(2, RdMnemonic), std::string("x"));
+        key(dlg.get(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(dlg->read_table().text(1, RdMnemonic), std::string("a"));
+        QCOMPARE(dlg->undo_stack().count(), 2);
+
+        prompts.answers = {true};
+        QTest::mouseClick(button(dlg.get(), "Btn_Cancel"), Qt::LeftButton);
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(dlg->undo_stack().count(), 0);
+        show(dlg.get());
+        key(dlg.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(dlg->read_table().text(1, RdMnemonic), std::string("rule 1"));
+        QCOMPARE(dlg->read_table().text(2, RdMnemonic), std::string("rule 2"));
+    }
+
+    // The Condition a list choice brings belongs to that choice's step, never to an older one.
+    void conditionFromAChoiceIsUndoneWithTheChoiceOnly() {
+        auto dlg = dali();
+        show(dlg.get());
+        click_tab(dlg.get(), "PC_DALI", TFDALI_Access::Page_Functions);
+        GridView* fun = dlg->findChild<GridView*>(QStringLiteral("ACG"));
+        const Grid& f = dlg->function_grid();
+        const int value = function_column(Fun_Value), condition = function_column(Fun_Condition),
+                  mnemonic = function_column(Fun_Mnemonic);
+        // Typed, the event leaves the Condition as it is.
+        click_cell(fun, 2, value);
+        type(QStringLiteral("Vacant"));
+        key(dlg.get(), Qt::Key_Return);
+        QTRY_COMPARE(f.text(2, value), std::string("Vacant"));
+        click_cell(fun, 1, mnemonic);
+        type(QStringLiteral("x"));
+        key(dlg.get(), Qt::Key_Return);
+        QTRY_COMPARE(f.text(1, mnemonic), std::string("x"));
+        // Chosen from the list, the same event changes only the Condition: a step of its own.
+        choose(fun, 2, value, QStringLiteral("Vacant"));
+        QCOMPARE(f.text(2, condition), std::string("NAND Logic with Value"));
+        QCOMPARE(dlg->undo_stack().count(), 3);
+        key(dlg.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.text(2, condition), std::string("When Greater to Value"));
+        QCOMPARE(f.text(1, mnemonic), std::string("x"));
+        key(dlg.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.text(1, mnemonic), std::string("Function 1"));
+        QCOMPARE(f.text(2, value), std::string("Vacant"));
+    }
+
+    void findsAMnemonicAmong512Rows() {
+        ModbusTables rules = modbus_rules(Modbus_Rule_Rows);
+        rules.read[486][RdMnemonic] = "Pump house";
+        rules.read[486][RdAddress] = "65535";
+        Save_Modbus_Access(state.ModbusM_SetAccess_File, rules);
+        TFSetAccess dlg(*ctx);
+        show(&dlg);
+        GridView* v = dlg.read_view();
+        click_cell(v, 1, RdSlaveID);
+        key(&dlg, Qt::Key_F, Qt::ControlModifier);
+        FindBar* bar = dlg.find_bar();
+        QVERIFY(bar->isVisible());
+        auto* field = bar->findChild<QLineEdit*>(QStringLiteral("E_Find"));
+        QCOMPARE(QApplication::focusWidget(), field);
+        auto* count = bar->findChild<QLabel*>(QStringLiteral("L_Find_Count"));
+
+        type(QStringLiteral("PUMP"));
+        QCOMPARE(v->current_cell(), (CellPos{487, RdMnemonic}));
+        QCOMPARE(count->text(), QStringLiteral("1 of 1"));
+        QVERIFY(v->viewport()->rect().contains(v->visualRect(idx(v, 487, RdMnemonic))));
+
+        // Any column: the Address, here.
+        field->selectAll();
+        type(QStringLiteral("65535"));
+        QCOMPARE(v->current_cell(), (CellPos{487, RdAddress}));
+
+        // "rule 1", "rule 10" to "rule 19", "rule 100" to "rule 199": 111 rows.
+        click_cell(v, 1, RdSlaveID);
+        key(&dlg, Qt::Key_F, Qt::ControlModifier);
+        type(QStringLiteral("rule 1"));
+        QCOMPARE(count->text(), QStringLiteral("1 of 111"));
+        QCOMPARE(v->current_cell(), (CellPos{1, RdMnemonic}));
+        key(&dlg, Qt::Key_Return);
+        QCOMPARE(v->current_cell(), (CellPos{10, RdMnemonic}));
+        QCOMPARE(count->text(), QStringLiteral("2 of 111"));
+        key(&dlg, Qt::Key_Return, Qt::ShiftModifier);
+        key(&dlg, Qt::Key_Return, Qt::ShiftModifier);  // round to the last
+        QCOMPARE(v->current_cell(), (CellPos{199, RdMnemonic}));
+        QCOMPARE(count->text(), QStringLiteral("111 of 111"));
+        key(&dlg, Qt::Key_Enter);
+        QCOMPARE(v->current_cell(), (CellPos{1, RdMnemonic}));
+        // The tables were not touched, OK was not pressed.
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.undo_stack().count(), 0);
+
+        field->selectAll();
+        type(QStringLiteral("no such text"));
+        QCOMPARE(count->text(), QStringLiteral("No match"));
+
+        // Escape closes the bar and only the bar; the next one is the dialog's.
+        key(&dlg, Qt::Key_Escape);
+        QVERIFY(!bar->isVisible());
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(v));
+        QVERIFY(prompts.messages.empty());
+        key(&dlg, Qt::Key_Escape);
+        QVERIFY(!dlg.isVisible());
+    }
+
+    void findOnTheOtherTabsAndEscapeWithTheFocusInTheGrid() {
+        auto dlg = dali();
+        show(dlg.get());
+        click_tab(dlg.get(), "PC_DALI", TFDALI_Access::Page_Functions);
+        key(dlg.get(), Qt::Key_F, Qt::ControlModifier);
+        type(QStringLiteral("function 3"));
+        GridView* fun = dlg->findChild<GridView*>(QStringLiteral("ACG"));
+        QCOMPARE(fun->current_cell(), (CellPos{3, function_column(Fun_Mnemonic)}));
+        // On another tab the bar searches that tab's table.
+        click_tab(dlg.get(), "PC_DALI", TFDALI_Access::Page_Select_Device);
+        QVERIFY(dlg->find_bar()->isVisible());
+        auto* field = dlg->find_bar()->findChild<QLineEdit*>(QStringLiteral("E_Find"));
+        field->setFocus();
+        field->selectAll();
+        type(QStringLiteral("device 63"));
+        GridView* dev = dlg->findChild<GridView*>(QStringLiteral("ACG_Device"));
+        QCOMPARE(dev->current_cell(), (CellPos{64, 0}));
+        // Escape from the grid closes the open bar too, and only it.
+        dev->setFocus();
+        key(dlg.get(), Qt::Key_Escape);
+        QVERIFY(!dlg->find_bar()->isVisible());
+        QVERIFY(dlg->isVisible());
+    }
+
+    void deleteCopyAndPasteARangeOfRows() {
+        auto dlg = modbus(8);
+        show(dlg.get());
+        GridView* v = dlg->read_view();
+
+        // Shift+click on the row numbers: rows 2 to 4; Delete asks once.
+        click_row_number(v, 2);
+        click_row_number(v, 4, Qt::ShiftModifier);
+        prompts.answers = {false};
+        key(dlg.get(), Qt::Key_Delete);
+        QCOMPARE(prompts.questions(), std::vector<std::string>{"Are you sure to delete the 3 rows from row number 2"});
+        QCOMPARE(dlg->read_table().text(2, RdMnemonic), std::string("rule 2"));
+        QCOMPARE(dlg->undo_stack().count(), 0);
+        prompts.clear();
+        QTest::mouseClick(button(dlg.get(), "Btn_Delete_Row"), Qt::LeftButton);
+        QCOMPARE(prompts.questions().size(), size_t(1));
+        QCOMPARE(dlg->read_table().text(2, RdMnemonic), std::string("rule 5"));
+        QCOMPARE(dlg->read_table().text(5, RdMnemonic), std::string("rule 8"));
+        QCOMPARE(dlg->read_table().text(6, RdSlaveID), std::string(""));
+        QCOMPARE(dlg->undo_stack().count(), 1);
+
+        // Shift+Down from a row number: rows 1 to 3, and back up to 1 to 2.
+        prompts.clear();
+        click_row_number(v, 1);
+        key(dlg.get(), Qt::Key_Down, Qt::ShiftModifier);
+        key(dlg.get(), Qt::Key_Down, Qt::ShiftModifier);
+        key(dlg.get(), Qt::Key_Down, Qt::ShiftModifier);
+        key(dlg.get(), Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(v->selectionModel()->selectedRows().size(), 3);
+        key(dlg.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(state.Row_Clipboard.row_count(), 3);
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Y\t1\tHolding Register\t0\t")));
+        // Into rows 6 to 8, all empty: no question.
+        click_cell(v, 6, RdAddress);
+        key(dlg.get(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(prompts.messages.empty());
+        QCOMPARE(dlg->read_table().text(6, RdMnemonic), std::string("rule 1"));
+        QCOMPARE(dlg->read_table().text(8, RdMnemonic), std::string("rule 6"));
+        // Over rows 4 to 6, in use: one question for the three.
+        click_row_number(v, 4);
+        QTest::mouseClick(button(dlg.get(), "Btn_Paste_Row"), Qt::LeftButton);
+        QCOMPARE(prompts.questions(), std::vector<std::string>{"Row Already used. Do you want to overwrite the values?"});
+        QCOMPARE(dlg->read_table().text(5, RdMnemonic), std::string("rule 5"));
+        // Past the last row: refused.
+        prompts.clear();
+        click_cell(v, 511, RdAddress);
+        key(dlg.get(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(prompts.errors(), std::vector<std::string>{"Error!!! The copied rows go past the last row of the table"});
+        QCOMPARE(dlg->read_table().text(511, RdSlaveID), std::string(""));
+
+        // The write table has another shape and no copy of its own: its flag refuses the rows.
+        prompts.clear();
+        click_tab(dlg.get(), "PC_Access", 1);
+        click_cell(dlg->write_view(), 3, WrSlaveID);
+        key(dlg.get(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(prompts.errors(), std::vector<std::string>{"Error!!! Copy a valid row before Paste it"});
+        QCOMPARE(dlg->write_table().text(3, WrSlaveID), std::string(""));
+
+        // Each paste and the delete are one step each.
+        QCOMPARE(dlg->undo_stack().count(), 3);
+    }
+
+    void daliRangesKeepTheTablesApart() {
+        auto dlg = dali();
+        show(dlg.get());
+        click_tab(dlg.get(), "PC_DALI", TFDALI_Access::Page_Set_Access);
+        GridView* acc = dlg->findChild<GridView*>(QStringLiteral("ASG"));
+        click_row_number(acc, 1);
+        click_row_number(acc, 3, Qt::ShiftModifier);
+        QTest::mouseClick(button(dlg.get(), "Btn_Copy_Row"), Qt::LeftButton);
+        QCOMPARE(state.Row_Clipboard.row_count(), 3);
+        QVERIFY(dlg->Do_Copy);
+        // Check states travel with each row.
+        click_cell(acc, 10, access_column(Acc_Mnemonic));
+        key(dlg.get(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(prompts.messages.empty());
+        QVERIFY(dlg->access_grid().cell(10, Access_Col_Enable).checked);
+        QVERIFY(!dlg->access_grid().cell(11, Access_Col_Enable).checked);
+        QCOMPARE(dlg->access_grid().text(12, access_column(Acc_Mnemonic)), std::string("Rule 3"));
+        // The Functions table has no copy of its own.
+        click_tab(dlg.get(), "PC_DALI", TFDALI_Access::Page_Functions);
+        GridView* fun = dlg->findChild<GridView*>(QStringLiteral("ACG"));
+        click_cell(fun, 5, 1);
+        key(dlg.get(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(prompts.errors(), std::vector<std::string>{"Error!!! Copy a valid row before Paste it"});
+        QCOMPARE(dlg->function_grid().text(5, 1), std::string(""));
+    }
+
+    // Delete and Insert act on rows selected whole only: with a cell selected they change nothing.
+    void rowKeysNeedWholeRows() {
+        auto dlg = modbus(4);
+        show(dlg.get());
+        click_cell(dlg->read_view(), 2, RdAddress);
+        key(dlg.get(), Qt::Key_Delete);
+        key(dlg.get(), Qt::Key_Insert);
+        QVERIFY(prompts.messages.empty());
+        QCOMPARE(dlg->read_table().text(2, RdMnemonic), std::string("rule 2"));
+        QCOMPARE(dlg->undo_stack().count(), 0);
+    }
+
+    // The buttons stay where they were and name their shortcuts; pictures of the find bar and
+    // a tool tip in English and in Italian (looked at by hand).
+    void tooltipsAndFindBarInEnglishAndItalian() {
+        for (const bool italian : {false, true}) {
+            if (italian)
+                QVERIFY(texts.Load_Language_File(test::fixtures_dir().parent_path().parent_path() / "share" /
+                                                 "LANGUAGE" / "Italiano.lng"));
+            auto dlg = modbus(512);
+            show(dlg.get());
+            QCOMPARE(button(dlg.get(), "Btn_Delete_Row")->geometry(), QRect(252, 6, 110, 28));
+            QCOMPARE(button(dlg.get(), "Btn_Paste_Row")->geometry(), QRect(606, 6, 110, 28));
+            const QString del = QKeySequence(Qt::Key_Delete).toString(QKeySequence::NativeText);
+            QCOMPARE(button(dlg.get(), "Btn_Delete_Row")->toolTip(),
+                     button(dlg.get(), "Btn_Delete_Row")->text() + QStringLiteral(" (") + del + QLatin1Char(')'));
+            QVERIFY(button(dlg.get(), "Btn_Paste_Row")->toolTip().endsWith(QStringLiteral("(Ctrl+V)")));
+            click_cell(dlg->read_view(), 1, RdSlaveID);
+            key(dlg.get(), Qt::Key_F, Qt::ControlModifier);
+            type(QStringLiteral("rule 5"));
+            auto* count = dlg->find_bar()->findChild<QLabel*>(QStringLiteral("L_Find_Count"));
+            QCOMPARE(count->text(), italian ? QStringLiteral("1 di 24") : QStringLiteral("1 of 24"));
+            const QString suffix = italian ? QStringLiteral("_italian") : QString();
+            test::save_screenshot(dlg.get(), QStringLiteral("find_bar") + suffix);
+            QWidget* b = button(dlg.get(), "Btn_Copy_Row");
+            QToolTip::showText(b->mapToGlobal(QPoint(10, 10)), b->toolTip(), b);
+            QWidget* tip = nullptr;
+            QTRY_VERIFY((tip = [] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->inherits("QTipLabel") && w->isVisible()) return w;
+                return static_cast<QWidget*>(nullptr);
+            }()) != nullptr);
+            test::save_screenshot(tip, QStringLiteral("row_button_tip") + suffix);
+            QToolTip::hideText();
+            QVERIFY(!dlg->find_bar()->findChild<QLabel*>(QStringLiteral("L_Find"))->text().isEmpty());
+            QCOMPARE(dlg->find_bar()->findChild<QLabel*>(QStringLiteral("L_Find"))->text(),
+                     italian ? QStringLiteral("Trova") : QStringLiteral("Find"));
+            prompts.default_answer = true;
+            dlg->reject();
+        }
+        texts.Fill_Default_Texts();
+    }
+};
+
+QTEST_MAIN(TestTableEditing)
+#include "test_table_editing.moc"
