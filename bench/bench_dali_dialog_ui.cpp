@@ -1,7 +1,7 @@
 // Showing the DALI access dialog with both rule tables full, and OK (check + both saves).
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QTabWidget>
-#include <benchmark/benchmark.h>
 
 #include "dali/device_table.h"
 #include "dali/rule_tables.h"
@@ -17,13 +17,27 @@ RuleTables full_rules() {
     RuleTables t;
     for (int i = 0; i < Function_Rule_Count; ++i) {
         FunctionRule& f = t.functions[static_cast<size_t>(i)];
-        f.texts = {"Set Out", "When Equal to Value", "Button Pressed", "DALI Group 4", "128",
-                   std::to_string(i + 1 < Function_Rule_Count ? i + 2 : 0), "Function " + std::to_string(i + 1)};
+        f.texts = {"Set Out",
+                   "When Equal to Value",
+                   "Button Pressed",
+                   "DALI Group 4",
+                   "128",
+                   std::to_string(i + 1 < Function_Rule_Count ? i + 2 : 0),
+                   "Function " + std::to_string(i + 1)};
     }
     for (int i = 0; i < Access_Rule_Count; ++i) {
         AccessRule& a = t.access[static_cast<size_t>(i)];
-        a.texts = {"Sensor", "Push Button", std::to_string(i % 64), "3", "140", "1000", "5000",
-                   "12 - Function 12", std::to_string(i * 5), "2", "Rule " + std::to_string(i + 1)};
+        a.texts = {"Sensor",
+                   "Push Button",
+                   std::to_string(i % 64),
+                   "3",
+                   "140",
+                   "1000",
+                   "5000",
+                   "12 - Function 12",
+                   std::to_string(i * 5),
+                   "2",
+                   "Rule " + std::to_string(i + 1)};
     }
     return t;
 }
@@ -53,7 +67,8 @@ Fixture& fixture() {
 
 void BM_ShowFilled(benchmark::State& st) {
     Fixture& f = fixture();
-    f.dialog.findChild<QTabWidget*>(QStringLiteral("PC_DALI"))->setCurrentIndex(TFDALI_Access::Page_Set_Access);
+    f.dialog.findChild<QTabWidget*>(QStringLiteral("PC_DALI"))
+        ->setCurrentIndex(TFDALI_Access::Page_Set_Access);
     for (auto _ : st) {
         f.dialog.show();
         QCoreApplication::processEvents();

@@ -15,15 +15,18 @@ struct Counts {
 };
 
 void BM_LibcsvParse(benchmark::State& state) {
-    const std::string csv = exchange::export_csv(exchange::table(exchange::TableId::Write), test::full_odd_tables());
+    const std::string csv =
+        exchange::export_csv(exchange::table(exchange::TableId::Write), test::full_odd_tables());
     for (auto _ : state) {
         csv_parser p;
         csv_init(&p, CSV_STRICT | CSV_STRICT_FINI);
         Counts c;
-        csv_parse(&p, csv.data(), csv.size(), [](void*, size_t, void* u) { ++static_cast<Counts*>(u)->cells; },
-                  [](int, void* u) { ++static_cast<Counts*>(u)->rows; }, &c);
-        csv_fini(&p, [](void*, size_t, void* u) { ++static_cast<Counts*>(u)->cells; },
-                 [](int, void* u) { ++static_cast<Counts*>(u)->rows; }, &c);
+        csv_parse(
+            &p, csv.data(), csv.size(), [](void*, size_t, void* u) { ++static_cast<Counts*>(u)->cells; },
+            [](int, void* u) { ++static_cast<Counts*>(u)->rows; }, &c);
+        csv_fini(
+            &p, [](void*, size_t, void* u) { ++static_cast<Counts*>(u)->cells; },
+            [](int, void* u) { ++static_cast<Counts*>(u)->rows; }, &c);
         csv_free(&p);
         benchmark::DoNotOptimize(c);
     }

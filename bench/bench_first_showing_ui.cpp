@@ -38,9 +38,9 @@ std::string read_all(const fs::path& p) {
 struct Showings {
     const char* name;
     const char* mode;
-    std::vector<double> first;        // one per process
-    std::vector<double> later;        // the median of the later showings of each process
-    std::vector<double> ratio;        // first / later, per process
+    std::vector<double> first;  // one per process
+    std::vector<double> later;  // the median of the later showings of each process
+    std::vector<double> ratio;  // first / later, per process
 };
 
 struct Range {
@@ -57,8 +57,10 @@ int main(int argc, char** argv) {
     int rounds = 15;
     int later = 5;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--later") == 0 && i + 1 < argc) later = std::max(1, std::atoi(argv[++i]));
+        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--later") == 0 && i + 1 < argc)
+            later = std::max(1, std::atoi(argv[++i]));
     }
     // A technician's program folder: the full configuration remembered, the Italian texts.
     test::TempDir dir;
@@ -110,17 +112,21 @@ int main(int argc, char** argv) {
         label_peak.push_back(static_cast<double>(run({BASELINE_LABEL}, env).max_rss_kb) / 1024.0);
     }
 
-    std::printf("%d interleaved rounds, a fresh process each, offscreen; %d later showings per process\n", rounds, later);
-    std::printf("%-12s %22s %22s %24s\n", "dialog", "first ms (range)", "later ms (range)", "first / later (range)");
+    std::printf("%d interleaved rounds, a fresh process each, offscreen; %d later showings per process\n",
+                rounds, later);
+    std::printf("%-12s %22s %22s %24s\n", "dialog", "first ms (range)", "later ms (range)",
+                "first / later (range)");
     for (const Showings& d : dialogs) {
         const Range f = range_of(d.first), l = range_of(d.later), q = range_of(d.ratio);
-        std::printf("%-12s %7.1f (%5.1f - %5.1f) %7.1f (%5.1f - %5.1f) %8.2f (%4.2f - %4.2f)\n", d.name, f.median, f.low,
-                    f.high, l.median, l.low, l.high, q.median, q.low, q.high);
+        std::printf("%-12s %7.1f (%5.1f - %5.1f) %7.1f (%5.1f - %5.1f) %8.2f (%4.2f - %4.2f)\n", d.name,
+                    f.median, f.low, f.high, l.median, l.low, l.high, q.median, q.low, q.high);
     }
     const Range peak = range_of(all_peak), now = range_of(all_now), label = range_of(label_peak);
-    std::printf("memory after every dialog was shown and closed: peak %.1f MB (%.1f - %.1f), now %.1f MB (%.1f - %.1f)\n",
-                peak.median, peak.low, peak.high, now.median, now.low, now.high);
-    std::printf("one-label window peak %.1f MB (%.1f - %.1f): peak %.2fx, now %.2fx\n", label.median, label.low,
-                label.high, peak.median / label.median, now.median / label.median);
+    std::printf(
+        "memory after every dialog was shown and closed: peak %.1f MB (%.1f - %.1f), now %.1f MB (%.1f - "
+        "%.1f)\n",
+        peak.median, peak.low, peak.high, now.median, now.low, now.high);
+    std::printf("one-label window peak %.1f MB (%.1f - %.1f): peak %.2fx, now %.2fx\n", label.median,
+                label.low, label.high, peak.median / label.median, now.median / label.median);
     return 0;
 }

@@ -18,8 +18,10 @@ namespace {
 void fill(Grid& read, Grid& write) {
     for (int r = 1; r <= Modbus_Rule_Rows; ++r) {
         const std::string n = std::to_string(r);
-        const char* rd[] = {"", "Y", "1", "Holding Register", "100", "1", "1000", "3", "10", "", "N", "read rule"};
-        const char* wr[] = {"", "Y", "2", "Coil Status", "200", "8", "500", "N", "N", "3", "20", "0", "Y", "write rule"};
+        const char* rd[] = {"",   "Y", "1", "Holding Register", "100", "1", "1000", "3",
+                            "10", "",  "N", "read rule"};
+        const char* wr[] = {"",  "Y", "2", "Coil Status", "200", "8", "500",
+                            "N", "N", "3", "20",          "0",   "Y", "write rule"};
         for (int c = 1; c < ReadColumnCount; ++c) read.set_text(r, c, rd[c]);
         for (int c = 1; c < WriteColumnCount; ++c) write.set_text(r, c, wr[c]);
         // One coil each, packed into the read area: OK has no overlap to ask about.
@@ -42,7 +44,8 @@ struct Setup {
         Grid read = make_read_table(texts);
         Grid write = make_write_table(texts);
         fill(read, write);
-        Save_Modbus_Access(state.ModbusM_SetAccess_File, ModbusTables{collect_read_grid(read), collect_write_grid(write)});
+        Save_Modbus_Access(state.ModbusM_SetAccess_File,
+                           ModbusTables{collect_read_grid(read), collect_write_grid(write)});
     }
 };
 

@@ -23,7 +23,8 @@ test::MaximalConfiguration& configuration() {
 void BM_ReportModel(benchmark::State& state) {
     const StringTable texts;
     for (auto _ : state) {
-        report::ConfigurationReport r = report::make_report(configuration().files, "Maximal", "2026-01-01 12:00", texts);
+        report::ConfigurationReport r =
+            report::make_report(configuration().files, "Maximal", "2026-01-01 12:00", texts);
         if (r.access.rows.size() != 256 || r.functions.rows.size() != 250 || r.reads.rows.size() != 512 ||
             r.writes.rows.size() != 512 || r.devices.rows.size() != 64) {
             state.SkipWithError("the configuration is not maximal");
@@ -39,7 +40,8 @@ void BM_ReportHtml(benchmark::State& state) {
     const StringTable texts;
     const auto path = configuration().dir / "report.html";
     for (auto _ : state) {
-        const report::ConfigurationReport r = report::make_report(configuration().files, "Maximal", "2026-01-01 12:00", texts);
+        const report::ConfigurationReport r =
+            report::make_report(configuration().files, "Maximal", "2026-01-01 12:00", texts);
         write_file_atomic(path, report::report_html(r, texts), Durability::Rebuildable);
     }
 }
@@ -50,7 +52,8 @@ void BM_ReportPdf(benchmark::State& state) {
     const StringTable texts;
     const auto path = configuration().dir / "report.pdf";
     for (auto _ : state) {
-        const report::ConfigurationReport r = report::make_report(configuration().files, "Maximal", "2026-01-01 12:00", texts);
+        const report::ConfigurationReport r =
+            report::make_report(configuration().files, "Maximal", "2026-01-01 12:00", texts);
         write_report_pdf(r, texts, path);
     }
 }

@@ -29,7 +29,8 @@ using bench::Sample;
 namespace {
 
 // Instructions of one run, counted by callgrind (0 when valgrind is missing).
-long long instructions(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& tmp) {
+long long instructions(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                       const fs::path& tmp) {
     std::vector<std::string> vg{"/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"};
     if (!fs::exists(vg[0])) return 0;
     vg.insert(vg.end(), args.begin(), args.end());
@@ -57,8 +58,10 @@ int main(int argc, char** argv) {
     int rounds = 15;
     bool count = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--instructions") == 0) count = true;
+        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--instructions") == 0)
+            count = true;
     }
     // A program folder as a technician's: a remembered configuration and the Italian texts.
     test::TempDir dir;
@@ -92,7 +95,8 @@ int main(int argc, char** argv) {
     long label_rss = 0;
     for (const Sample& x : label.samples) label_rss = std::max(label_rss, x.max_rss_kb);
     std::printf("%d interleaved rounds, offscreen\n", rounds);
-    std::printf("%-28s %9s %17s %8s %10s %8s", "program", "median ms", "range ms", "x label", "peak MB", "x label");
+    std::printf("%-28s %9s %17s %8s %10s %8s", "program", "median ms", "range ms", "x label", "peak MB",
+                "x label");
     if (count) std::printf(" %14s %8s", "instructions", "x label");
     std::printf("\n");
     for (const Program& p : programs) {
@@ -103,12 +107,15 @@ int main(int argc, char** argv) {
             rss = std::max(rss, x.max_rss_kb);
         }
         const double med = median(ms);
-        std::printf("%-28s %9.1f %7.1f - %7.1f %8.2f %10.1f %8.2f", p.name, med, *std::min_element(ms.begin(), ms.end()),
-                    *std::max_element(ms.begin(), ms.end()), med / label_median, rss / 1024.0,
+        std::printf("%-28s %9.1f %7.1f - %7.1f %8.2f %10.1f %8.2f", p.name, med,
+                    *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
+                    med / label_median, rss / 1024.0,
                     static_cast<double>(rss) / static_cast<double>(label_rss));
         if (count)
             std::printf(" %14lld %8.2f", p.instructions,
-                        label.instructions ? static_cast<double>(p.instructions) / static_cast<double>(label.instructions) : 0.0);
+                        label.instructions
+                            ? static_cast<double>(p.instructions) / static_cast<double>(label.instructions)
+                            : 0.0);
         std::printf("\n");
     }
     return 0;

@@ -29,8 +29,17 @@ struct Setup {
         state.ModbusM_SetAccess_File = dir / "ModbusM_SetAccess.xml";
         ModbusTables t;
         for (int r = 0; r < Modbus_Rule_Rows; ++r)
-            t.read[static_cast<size_t>(r)].texts = {"", "Y", std::to_string(r % 200 + 1), "Holding Register",
-                                                    std::to_string(r), "1", "1000", "3", "10", "", "N",
+            t.read[static_cast<size_t>(r)].texts = {"",
+                                                    "Y",
+                                                    std::to_string(r % 200 + 1),
+                                                    "Holding Register",
+                                                    std::to_string(r),
+                                                    "1",
+                                                    "1000",
+                                                    "3",
+                                                    "10",
+                                                    "",
+                                                    "N",
                                                     "read rule " + std::to_string(r + 1)};
         Save_Modbus_Access(state.ModbusM_SetAccess_File, t);
     }
@@ -110,7 +119,11 @@ void BM_FindNothing(benchmark::State& st) { find(st, "no such text"); }
 }  // namespace
 
 BENCHMARK(BM_Undo500CellEdits)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Undo500RowDeletes)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Undo500RowDeletes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_FindOneMnemonic)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FindManyCells)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FindNothing)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);

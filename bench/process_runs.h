@@ -32,8 +32,8 @@ inline std::vector<char*> c_strings(std::vector<std::string>& v) {
 // Runs `args` to its end with `extra_env` added to this program's environment; the wall time
 // from spawn to exit and the child's peak memory. Its output goes to `out_file` and its errors
 // to `err_file` (each /dev/null when not given). A child that fails ends this program.
-inline Sample run(std::vector<std::string> args, const std::vector<std::string>& extra_env, const char* err_file = nullptr,
-                  const char* out_file = nullptr) {
+inline Sample run(std::vector<std::string> args, const std::vector<std::string>& extra_env,
+                  const char* err_file = nullptr, const char* out_file = nullptr) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
     env.insert(env.end(), extra_env.begin(), extra_env.end());
@@ -41,8 +41,10 @@ inline Sample run(std::vector<std::string> args, const std::vector<std::string>&
     auto envp = c_strings(env);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, out_file ? out_file : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, err_file ? err_file : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 1, out_file ? out_file : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&fa, 2, err_file ? err_file : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     Sample s;
@@ -57,7 +59,8 @@ inline Sample run(std::vector<std::string> args, const std::vector<std::string>&
     s.max_rss_kb = use.ru_maxrss;
     posix_spawn_file_actions_destroy(&fa);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed%s%s\n", args[0].c_str(), err_file ? ", see " : "", err_file ? err_file : "");
+        std::fprintf(stderr, "%s failed%s%s\n", args[0].c_str(), err_file ? ", see " : "",
+                     err_file ? err_file : "");
         std::exit(1);
     }
     return s;

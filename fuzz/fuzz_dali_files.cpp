@@ -22,12 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const DeviceTable devices = device_table_from_document(doc);
     for (const DaliDevice& d : devices)
         if (Check_ReCall_Level(d.Recall_Level) != d.Recall_Level) std::abort();
-    if (device_table_from_document(load_xml_text(device_table_xml(devices), "devices")) != devices) std::abort();
+    if (device_table_from_document(load_xml_text(device_table_xml(devices), "devices")) != devices)
+        std::abort();
 
     RuleTables rules;
     const RuleReadReport report = rule_tables_from_document(doc, rules);
     if (report.surplus_access < 0 || report.surplus_functions < 0) std::abort();
-    if (rules.access.size() != Access_Rule_Count || rules.functions.size() != Function_Rule_Count) std::abort();
+    if (rules.access.size() != Access_Rule_Count || rules.functions.size() != Function_Rule_Count)
+        std::abort();
     RuleTables back;
     rule_tables_from_document(load_xml_text(rule_tables_xml(rules), "rules"), back);
     // Only the rows in use travel; they must come back cell for cell.

@@ -31,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     ImageReport r = inspect_image(built.image);
     if (!r.valid() || !r.notes.empty()) std::abort();
     if (r.requests.size() != built.requests || r.rules.size() != built.rules) std::abort();
-    if (built.requests > Request_Records || built.rules > Rule_Records || built.functions > Function_Records - 1) std::abort();
+    if (built.requests > Request_Records || built.rules > Rule_Records ||
+        built.functions > Function_Records - 1)
+        std::abort();
     return 0;
 }

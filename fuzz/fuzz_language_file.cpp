@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const std::string text = decode_language_bytes(bytes);
     if (!valid_utf8(text)) std::abort();
     for (std::string_view line : split_language_lines(text)) {
-        if (line.find('\n') != std::string_view::npos || line.find('\r') != std::string_view::npos) std::abort();
+        if (line.find('\n') != std::string_view::npos || line.find('\r') != std::string_view::npos)
+            std::abort();
         if (auto e = parse_language_line(line)) {
             if (e->first < 0 || e->first >= String_Table_Size) std::abort();
             if (e->second.empty() && line.find("\xC2\xB6") == std::string_view::npos) std::abort();

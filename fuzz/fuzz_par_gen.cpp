@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (has_carriage_return(p)) return 0;
     pugi::xml_document doc;
     varnisto::build_par_gen_document(p, doc);
-    varnisto::ParGen again = varnisto::read_par_gen(varnisto::load_xml_text(varnisto::xml_to_string(doc), "again"));
+    varnisto::ParGen again =
+        varnisto::read_par_gen(varnisto::load_xml_text(varnisto::xml_to_string(doc), "again"));
     if (!(again == p)) std::abort();
     return 0;
 }

@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < later; ++i) std::printf(" %.3f", show_and_close(window, button));
         std::printf("\n");
     } else if (mode == "all") {
-        for (const char* button : {"Btn_New", "Btn_Open", "Btn_Info", "Btn_Opz", "Btn_Prm_Gen", "Btn_DALI_Access",
-                                   "Btn_ModM_SetAccess", "Btn_CreateBin"}) {
+        for (const char* button : {"Btn_New", "Btn_Open", "Btn_Info", "Btn_Opz", "Btn_Prm_Gen",
+                                   "Btn_DALI_Access", "Btn_ModM_SetAccess", "Btn_CreateBin"}) {
             if (show_and_close(window, button) < 0) {
                 std::fprintf(stderr, "%s opened no dialog\n", button);
                 return 1;

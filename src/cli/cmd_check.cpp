@@ -25,7 +25,8 @@ int check(const fs::path& folder, bool lenient, std::ostream& out, std::ostream&
     }
     const StringTable texts;  // built-in English
     const image::ProjectCheck r = image::check_project(image::ImageFiles::in_folder(folder), texts);
-    for (const image::DialogCheck& c : r.dialogs.dialogs) out << c.name << ": " << c.failure.value_or("OK") << "\n";
+    for (const image::DialogCheck& c : r.dialogs.dialogs)
+        out << c.name << ": " << c.failure.value_or("OK") << "\n";
     out << "Build: " << r.build_stop.value_or("OK") << "\n";
     for (const std::string& w : r.warnings) out << (lenient ? "note: " : "warning: ") << w << "\n";
     const bool passed = !r.has_errors() && (lenient || r.warnings.empty());
@@ -35,14 +36,18 @@ int check(const fs::path& folder, bool lenient, std::ostream& out, std::ostream&
 
 const CommandRegistration check_reg{
     {"check", "check FOLDER [--lenient]",
-     "run the data checks of the parameters, DALI and Modbus dialogs and the image build on the files of FOLDER, "
+     "run the data checks of the parameters, DALI and Modbus dialogs and the image build on the files of "
+     "FOLDER, "
      "without writing anything",
      [](CLI::App& sub) -> Action {
          auto folder = std::make_shared<std::string>();
          auto lenient = std::make_shared<bool>(false);
          sub.add_option("FOLDER", *folder, "configuration folder")->required();
-         sub.add_flag("--lenient", *lenient, "print warnings as notes and exit 0 when only warnings are found");
-         return [folder, lenient](std::ostream& out, std::ostream& err) { return check(utf8_path(*folder), *lenient, out, err); };
+         sub.add_flag("--lenient", *lenient,
+                      "print warnings as notes and exit 0 when only warnings are found");
+         return [folder, lenient](std::ostream& out, std::ostream& err) {
+             return check(utf8_path(*folder), *lenient, out, err);
+         };
      }}};
 
 }  // namespace

@@ -36,8 +36,8 @@ bool is_folder(const std::string& command, const fs::path& folder, std::ostream&
     return false;
 }
 
-int export_table(const fs::path& folder, const exchange::TableDesc& desc, const fs::path& file, std::ostream& out,
-                 std::ostream& err) {
+int export_table(const fs::path& folder, const exchange::TableDesc& desc, const fs::path& file,
+                 std::ostream& out, std::ostream& err) {
     if (!is_folder("export", folder, err)) return 1;
     exchange::ProjectTables tables;
     exchange::load_table_file(desc.id, folder, tables);
@@ -46,8 +46,8 @@ int export_table(const fs::path& folder, const exchange::TableDesc& desc, const 
     return 0;
 }
 
-int import_table(const fs::path& folder, const exchange::TableDesc& desc, const fs::path& file, std::ostream& out,
-                 std::ostream& err) {
+int import_table(const fs::path& folder, const exchange::TableDesc& desc, const fs::path& file,
+                 std::ostream& out, std::ostream& err) {
     if (!is_folder("import", folder, err)) return 1;
     exchange::ProjectTables tables;
     if (exchange::load_table_file(desc.id, folder, tables)) {
@@ -78,15 +78,16 @@ struct Args {
 std::shared_ptr<Args> add_args(CLI::App& sub, const char* file_help) {
     auto args = std::make_shared<Args>();
     sub.add_option("FOLDER", args->folder, "configuration folder (holding the project files)")->required();
-    sub.add_option("TABLE", args->table, "one of: " + names_text())->required()->check(CLI::IsMember(table_names()));
+    sub.add_option("TABLE", args->table, "one of: " + names_text())
+        ->required()
+        ->check(CLI::IsMember(table_names()));
     sub.add_option("FILE", args->file, file_help)->required();
     return args;
 }
 
 const CommandRegistration export_reg{
     {"export", "export FOLDER TABLE FILE",
-     "write a table of FOLDER to a CSV file (tables: " + names_text() + ")",
-     [](CLI::App& sub) -> Action {
+     "write a table of FOLDER to a CSV file (tables: " + names_text() + ")", [](CLI::App& sub) -> Action {
          auto args = add_args(sub, "CSV file to write (replaced)");
          return [args](std::ostream& out, std::ostream& err) {
              return export_table(args->folder, *exchange::table_named(args->table), args->file, out, err);

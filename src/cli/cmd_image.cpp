@@ -63,8 +63,9 @@ int inspect(const std::string& file, bool json, bool lenient, std::ostream& out,
         return 1;
     }
     if (!report.checksum_ok) {
-        err << "varnisto-cli inspect: \"" << file << "\": the parameter block's checksum does not match (stored "
-            << report.stored_checksum << ", computed " << report.computed_checksum << ")\n";
+        err << "varnisto-cli inspect: \"" << file
+            << "\": the parameter block's checksum does not match (stored " << report.stored_checksum
+            << ", computed " << report.computed_checksum << ")\n";
         return 1;
     }
     // A checksum also matches on a blank or foreign file; its constants tell it from a build.
@@ -83,10 +84,14 @@ const CommandRegistration build_reg{
      [](CLI::App& sub) -> Action {
          auto folder = std::make_shared<std::string>();
          auto strict = std::make_shared<bool>(false);
-         sub.add_option("FOLDER", *folder, "configuration folder (holding ParGen.xml and the other project files)")
+         sub.add_option("FOLDER", *folder,
+                        "configuration folder (holding ParGen.xml and the other project files)")
              ->required();
-         sub.add_flag("--strict", *strict, "refuse to build when varnisto-cli check would fail (warnings included)");
-         return [folder, strict](std::ostream& out, std::ostream& err) { return build(utf8_path(*folder), *strict, out, err); };
+         sub.add_flag("--strict", *strict,
+                      "refuse to build when varnisto-cli check would fail (warnings included)");
+         return [folder, strict](std::ostream& out, std::ostream& err) {
+             return build(utf8_path(*folder), *strict, out, err);
+         };
      }}};
 
 const CommandRegistration inspect_reg{
@@ -97,8 +102,9 @@ const CommandRegistration inspect_reg{
          auto lenient = std::make_shared<bool>(false);
          sub.add_option("FILE", *file, "configuration image (bank.bin)")->required();
          sub.add_flag("--json", *json, "print one JSON object instead of text");
-         sub.add_flag("--lenient", *lenient,
-                      "exit 0 for an image whose constants differ from a build's, as long as its checksum matches");
+         sub.add_flag(
+             "--lenient", *lenient,
+             "exit 0 for an image whose constants differ from a build's, as long as its checksum matches");
          return [file, json, lenient](std::ostream& out, std::ostream& err) {
              return inspect(*file, *json, *lenient, out, err);
          };

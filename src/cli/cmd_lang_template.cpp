@@ -16,8 +16,9 @@ int run(std::ostream& out) {
     return 0;
 }
 
-const CommandRegistration reg{{"lang-template", "lang-template", "print the built-in English texts as a language file",
-                               [](CLI::App&) -> Action { return [](std::ostream& out, std::ostream&) { return run(out); }; }}};
+const CommandRegistration reg{
+    {"lang-template", "lang-template", "print the built-in English texts as a language file",
+     [](CLI::App&) -> Action { return [](std::ostream& out, std::ostream&) { return run(out); }; }}};
 
 }  // namespace
 }  // namespace varnisto::cli

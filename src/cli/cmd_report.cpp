@@ -63,7 +63,8 @@ int report(const ReportArgs& a, std::ostream& out, std::ostream& err) {
         return 1;
     }
     const fs::path folder = fs::absolute(a.folder);
-    const std::string name = folder.filename().empty() ? folder.parent_path().filename().string() : folder.filename().string();
+    const std::string name =
+        folder.filename().empty() ? folder.parent_path().filename().string() : folder.filename().string();
     const report::ConfigurationReport r =
         report::make_report(ProjectFiles::in_folder(folder), name, local_date_time(), texts);
     const std::string html = report::report_html(r, texts);
@@ -88,7 +89,8 @@ const CommandRegistration report_reg{
          sub.add_option("FOLDER", a->folder, "configuration folder")->required();
          sub.add_option("--html", a->html, "write the report as HTML to FILE");
          sub.add_option("--pdf", a->pdf, "write the report as PDF (A4) to FILE");
-         sub.add_option("--language", a->language, "texts from this language file (default: built-in English)");
+         sub.add_option("--language", a->language,
+                        "texts from this language file (default: built-in English)");
          return [a](std::ostream& out, std::ostream& err) { return report(*a, out, err); };
      }}};
 

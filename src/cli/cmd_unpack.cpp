@@ -12,7 +12,8 @@ namespace {
 
 int unpack(const std::string& image_file, const std::string& folder, std::ostream& out, std::ostream& err) {
     const std::string bytes = read_file(utf8_path(image_file));
-    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                             bytes.size());
     image::UnpackResult r;
     try {
         r = image::unpack_image(data, utf8_path(folder));
@@ -38,7 +39,9 @@ const CommandRegistration unpack_reg{
          auto folder = std::make_shared<std::string>();
          sub.add_option("IMAGE", *image, "configuration image (bank.bin)")->required();
          sub.add_option("FOLDER", *folder, "new configuration folder: missing or empty")->required();
-         return [image, folder](std::ostream& out, std::ostream& err) { return unpack(*image, *folder, out, err); };
+         return [image, folder](std::ostream& out, std::ostream& err) {
+             return unpack(*image, *folder, out, err);
+         };
      }}};
 
 }  // namespace

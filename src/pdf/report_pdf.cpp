@@ -78,8 +78,8 @@ public:
             f.setHintingPreference(QFont::PreferNoHinting);
             return f;
         };
-        fonts_ = {font(8, false), font(8, true), font(7, false), font(7, true), font(5.5, false),
-                  font(5.5, true),  font(16, true), font(12, true), font(10, true)};
+        fonts_ = {font(8, false),  font(8, true),  font(7, false), font(7, true), font(5.5, false),
+                  font(5.5, true), font(16, true), font(12, true), font(10, true)};
         for (const QFont& f : fonts_) metrics_.emplace_back(f, device);
         pages_.emplace_back();
     }
@@ -104,8 +104,9 @@ public:
             line.setLineWidth(Text_Width - indent);
             const double h = metrics_[font].lineSpacing();
             if (y_ + h > Bottom) new_page();
-            add({Op::Text, QRectF(Margin + indent, y_, Text_Width - indent, h), font, Qt::AlignLeft | Qt::AlignTop,
-                 QColor(Qt::black), text.mid(line.textStart(), line.textLength())});
+            add({Op::Text, QRectF(Margin + indent, y_, Text_Width - indent, h), font,
+                 Qt::AlignLeft | Qt::AlignTop, QColor(Qt::black),
+                 text.mid(line.textStart(), line.textLength())});
             y_ += h;
         }
         layout.endLayout();
@@ -123,7 +124,8 @@ public:
     void bullet(const QString& text) { paragraph(QStringLiteral("\u2022 ") + text, Body, 8, 1); }
 
     void table(const Table& t) {
-        const size_t columns = t.header.empty() ? (t.rows.empty() ? 0 : t.rows.front().size()) : t.header.size();
+        const size_t columns =
+            t.header.empty() ? (t.rows.empty() ? 0 : t.rows.front().size()) : t.header.size();
         if (columns == 0) return;
         const std::vector<double> widths = t.widths.empty() ? column_widths(t, columns) : t.widths;
         const double header_h = t.header.empty() ? 0 : row_height(t.header, widths, t.header_font);
@@ -186,7 +188,9 @@ private:
         return widths;
     }
 
-    static FontId bold_of(FontId f) { return f == Small ? SmallBold : f == Tiny ? TinyBold : f == Body ? Bold : f; }
+    static FontId bold_of(FontId f) {
+        return f == Small ? SmallBold : f == Tiny ? TinyBold : f == Body ? Bold : f;
+    }
 
     double row_height(const std::vector<Cell>& row, const std::vector<double>& widths, FontId font) const {
         double h = metrics_[font].lineSpacing();
@@ -194,14 +198,14 @@ private:
             const QFontMetricsF& m = metrics_[row[c].bold ? bold_of(font) : font];
             const double inner = widths[c] - 2 * Pad;
             if (m.horizontalAdvance(row[c].text) * 1.03 <= inner) continue;
-            h = std::max(h, m.boundingRect(QRectF(0, 0, inner, 10000), Qt::TextWordWrap, row[c].text)
-                                .height());
+            h = std::max(h,
+                         m.boundingRect(QRectF(0, 0, inner, 10000), Qt::TextWordWrap, row[c].text).height());
         }
         return h + 2 * Pad;
     }
 
-    void place_row(const std::vector<Cell>& row, const std::vector<double>& widths, FontId font, double h, int align,
-                   bool header) {
+    void place_row(const std::vector<Cell>& row, const std::vector<double>& widths, FontId font, double h,
+                   int align, bool header) {
         double x = Margin;
         for (size_t c = 0; c < widths.size(); ++c) {
             const QRectF r(x, y_, widths[c], h);
@@ -246,14 +250,17 @@ void put_table(Layout& l, const ReportTable& t, const StringTable& texts) {
     l.table(table);
 }
 
-void put_pairs(Layout& l, const std::vector<std::pair<std::string, std::string>>& pairs, FontId font, bool bold_labels) {
+void put_pairs(Layout& l, const std::vector<std::pair<std::string, std::string>>& pairs, FontId font,
+               bool bold_labels) {
     Table t;
     t.font = font;
-    for (const auto& [label, value] : pairs) t.rows.push_back({{q(label), {}, bold_labels}, {q(value), {}, false}});
+    for (const auto& [label, value] : pairs)
+        t.rows.push_back({{q(label), {}, bold_labels}, {q(value), {}, false}});
     l.table(t);
 }
 
-void put_area(Layout& l, const AreaMap& area, const std::string& title, int unit_entry, const StringTable& texts) {
+void put_area(Layout& l, const AreaMap& area, const std::string& title, int unit_entry,
+              const StringTable& texts) {
     using report::ByteState;
     l.heading(q(title), H3, 80);
     Table key;
@@ -295,7 +302,8 @@ void put_area(Layout& l, const AreaMap& area, const std::string& title, int unit
 
     if (area.users.empty()) return;
     Table legend;
-    legend.header = {{}, {q(texts[2625]), {}, false}, {q(texts[1721]), {}, false}, {q(texts[unit_entry]), {}, false}};
+    legend.header = {
+        {}, {q(texts[2625]), {}, false}, {q(texts[1721]), {}, false}, {q(texts[unit_entry]), {}, false}};
     for (const report::MapUser& u : area.users) {
         const QString bytes = u.first_byte() == u.last_byte()
                                   ? QString::number(u.first_byte())
@@ -356,7 +364,8 @@ std::string render(const ConfigurationReport& r, const StringTable& texts) {
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         writer.setResolution(72);  // one device unit is one point
         writer.setTitle(q(r.title));
         writer.setCreator(QStringLiteral("Varnisto ") + QString::fromLatin1(software_version));
@@ -373,7 +382,9 @@ std::string render(const ConfigurationReport& r, const StringTable& texts) {
             if (pages[n].empty()) continue;
             for (const Op& op : pages[n]) {
                 switch (op.kind) {
-                    case Op::Fill: p.fillRect(op.rect, op.colour); break;
+                    case Op::Fill:
+                        p.fillRect(op.rect, op.colour);
+                        break;
                     case Op::Frame:
                         p.setPen(rule);
                         p.setBrush(Qt::NoBrush);
@@ -398,7 +409,8 @@ std::string render(const ConfigurationReport& r, const StringTable& texts) {
 
 void quiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
     // The offscreen platform's notes (no XDG_RUNTIME_DIR and the like) are not the user's concern.
-    if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
 }  // namespace
@@ -420,7 +432,8 @@ std::string report_pdf(const ConfigurationReport& report, const StringTable& tex
     return pdf;
 }
 
-void write_report_pdf(const ConfigurationReport& report, const StringTable& texts, const std::filesystem::path& path) {
+void write_report_pdf(const ConfigurationReport& report, const StringTable& texts,
+                      const std::filesystem::path& path) {
     // Made again from the project files whenever asked for: no need to flush it.
     write_file_atomic(path, report_pdf(report, texts), Durability::Rebuildable);
 }

@@ -54,7 +54,8 @@ QPixmap TFAbout::draw_logo() {
 
 TFAbout::TFAbout(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("FAbout"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFont(dialog_font());
     setFixedSize(Client_Width, Client_Height);
     setWindowTitle(QStringLiteral("About..."));
@@ -72,7 +73,8 @@ TFAbout::TFAbout(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) 
 
     const int x = 110;
     const int value_x = 230;
-    QLabel* name = make_label(this, "L_Software", QRect(x, 10, 300, 18), QStringLiteral("Software Varnisto "));
+    QLabel* name =
+        make_label(this, "L_Software", QRect(x, 10, 300, 18), QStringLiteral("Software Varnisto "));
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
@@ -86,7 +88,8 @@ TFAbout::TFAbout(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) 
 
     L_Web_ = make_label(this, "L_Web", QRect(x, 120, 305, 18), to_q(ctx_.state.Maker_Web_Address));
     L_Web_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    L_Web_->setStyleSheet(QStringLiteral("QLabel { color: #0645ad; } QLabel:focus { border: 1px dotted #0645ad; }"));
+    L_Web_->setStyleSheet(
+        QStringLiteral("QLabel { color: #0645ad; } QLabel:focus { border: 1px dotted #0645ad; }"));
     // Tab reaches the link and Enter or Space follows it.
     L_Web_->setFocusPolicy(Qt::StrongFocus);
     QFont link = L_Web_->font();

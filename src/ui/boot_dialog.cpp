@@ -1,9 +1,9 @@
 #include "ui/boot_dialog.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,11 +54,13 @@ QFont small_font() {
 
 }  // namespace
 
-TFBoot::TFBoot(AppContext& ctx, EchoClient& echo, QWidget* parent) : QDialog(parent), ctx_(ctx), echo_(&echo) {
+TFBoot::TFBoot(AppContext& ctx, EchoClient& echo, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), echo_(&echo) {
     install_accessible_interfaces();  // before the lists exist
     setObjectName(QStringLiteral("FBoot"));
     setFont(dialog_font());
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
 
     TitlePanel title = make_title_panel(this, to_q(ctx_.state.SW_Code));
     P_Title_ = title.panel;
@@ -88,7 +90,8 @@ TFBoot::TFBoot(AppContext& ctx, EchoClient& echo, QWidget* parent) : QDialog(par
     L_Update_Option_->setWordWrap(true);
     CB_Update_Options_ = make_widget<QComboBox>(P_Options_, "CB_Update_Options", QRect(226, 8, 196, 24));
     CB_Update_Options_->setEditable(false);
-    CB_Update_Option_Read_Back_ = make_widget<QCheckBox>(P_Options_, "CB_Update_Option_Read_Back", QRect(226, 40, 196, 22));
+    CB_Update_Option_Read_Back_ =
+        make_widget<QCheckBox>(P_Options_, "CB_Update_Option_Read_Back", QRect(226, 40, 196, 22));
     // Under the option prompt: the image file, its size and CRC-32; the full path in its tip.
     L_Image_ = make_label(P_Options_, "L_Image", QRect(16, 40, 204, 30));
     L_Image_->setWordWrap(true);
@@ -202,9 +205,7 @@ void TFBoot::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-std::string TFBoot::address_text() const {
-    return join_ip_texts(E_IP_->texts());
-}
+std::string TFBoot::address_text() const { return join_ip_texts(E_IP_->texts()); }
 
 bool TFBoot::Send_Ping() {
     const std::optional<std::string> address = canonical_ipv4(address_text());

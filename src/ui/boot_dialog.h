@@ -49,7 +49,8 @@ public:
     void set_updater_limit(std::chrono::milliseconds limit) { updater_limit_ = limit; }
     // Runs the updater; Start_Program in the program. Tests wrap it to look at the dialog
     // while the updater runs.
-    using UpdaterRunner = std::function<LaunchResult(const std::filesystem::path&, std::chrono::milliseconds)>;
+    using UpdaterRunner =
+        std::function<LaunchResult(const std::filesystem::path&, std::chrono::milliseconds)>;
     void set_updater_runner(UpdaterRunner runner);
     // True while a reachability check or the updater runs.
     bool is_busy() const { return busy_; }

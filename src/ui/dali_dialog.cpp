@@ -36,9 +36,10 @@ constexpr int Text_Row_Name = 772;
 TFDALI_Access::TFDALI_Access(AppContext& ctx, QWidget* parent)
     : RuleTableDialog(ctx, "PC_DALI", Page_Margin, {{"Btn_Select_All", 252}, {"Btn_Clear_All", 370}}, parent),
       devices_(add_table(make_device_grid(), {"TS_Select_Device", "ACG_Device"})),
-      access_(add_table(make_access_grid(), {"TS_Set_Access", "ASG", RowFamily::CheckBox, ColumnScope::All, true, &Do_Copy})),
-      functions_(add_table(make_function_grid(),
-                           {"TS_Functions", "ACG", RowFamily::Text, ColumnScope::Visible, false, &Do_Copy_Fun})) {
+      access_(add_table(make_access_grid(),
+                        {"TS_Set_Access", "ASG", RowFamily::CheckBox, ColumnScope::All, true, &Do_Copy})),
+      functions_(add_table(make_function_grid(), {"TS_Functions", "ACG", RowFamily::Text,
+                                                  ColumnScope::Visible, false, &Do_Copy_Fun})) {
     setObjectName(QStringLiteral("FDALI_Access"));
     frame_texts_ = {Text_Discard_Changes, Text_Empty_Row, Text_Row_Name};
     build_tables();

@@ -35,8 +35,8 @@ QTableWidgetItem* item(const QString& text) {
 TFDataMap::TFDataMap(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("FDataMap"));
     setFont(dialog_font());
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -126,12 +126,14 @@ void TFDataMap::fill(int a) {
     const report::AreaMap& area = a == 0 ? map_.read : a == 1 ? map_.write : map_.dali;
     const StringTable& t = ctx_.texts;
     const auto swatch = [](std::uint32_t c) {
-        return QStringLiteral("<span style=\"background-color:%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span>").arg(colour_name(c));
+        return QStringLiteral("<span style=\"background-color:%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span>")
+            .arg(colour_name(c));
     };
     keys_[static_cast<size_t>(a)]->setText(
-        (to_q(t[2635]) + QString::number(area.free_bytes())).toHtmlEscaped() + QStringLiteral(" &nbsp;&nbsp; ") +
-        swatch(report::Free_Colour) + QLatin1Char(' ') + to_q(t[2621]).toHtmlEscaped() + QStringLiteral(" &nbsp; ") +
-        swatch(report::Shared_Colour) + QLatin1Char(' ') + to_q(t[2624]).toHtmlEscaped() + QStringLiteral(" &nbsp; ") +
+        (to_q(t[2635]) + QString::number(area.free_bytes())).toHtmlEscaped() +
+        QStringLiteral(" &nbsp;&nbsp; ") + swatch(report::Free_Colour) + QLatin1Char(' ') +
+        to_q(t[2621]).toHtmlEscaped() + QStringLiteral(" &nbsp; ") + swatch(report::Shared_Colour) +
+        QLatin1Char(' ') + to_q(t[2624]).toHtmlEscaped() + QStringLiteral(" &nbsp; ") +
         swatch(report::Twice_Colour) + QLatin1Char(' ') + to_q(t[2623]).toHtmlEscaped());
 
     QTableWidget* grid = grids_[static_cast<size_t>(a)];

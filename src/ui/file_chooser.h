@@ -29,7 +29,8 @@ public:
                                                    const std::filesystem::path& suggested,
                                                    const QString& filter) override;
     std::optional<std::filesystem::path> open_file(QWidget* parent, const QString& title,
-                                                   const std::filesystem::path& folder, const QString& filter) override;
+                                                   const std::filesystem::path& folder,
+                                                   const QString& filter) override;
 };
 
 }  // namespace varnisto

@@ -38,7 +38,8 @@ std::vector<CellPos> find_cells(const GridView& view, const QString& needle) {
         for (int c : cols) {
             const GridCell& cell = grid->cell(r, c);
             if (cell.has_check || cell.text.empty()) continue;
-            if (QString::fromStdString(cell.text).contains(needle, Qt::CaseInsensitive)) found.push_back({r, c});
+            if (QString::fromStdString(cell.text).contains(needle, Qt::CaseInsensitive))
+                found.push_back({r, c});
         }
     return found;
 }
@@ -72,7 +73,7 @@ FindBar::FindBar(const StringTable& texts, QWidget* parent) : QFrame(parent), te
     Btn_Find_Next_ = tool("Btn_Find_Next", QStyle::SP_ArrowDown);
     Btn_Find_Close_ = tool("Btn_Find_Close", QStyle::SP_TitleBarCloseButton);
     for (QWidget* w : std::initializer_list<QWidget*>{L_Find_, E_Find_, L_Find_Count_, Btn_Find_Previous_,
-                                                       Btn_Find_Next_, Btn_Find_Close_})
+                                                      Btn_Find_Next_, Btn_Find_Close_})
         layout->addWidget(w);
     connect(E_Find_, &QLineEdit::textEdited, this, [this] { search(true); });
     connect(Btn_Find_Next_, &QToolButton::clicked, this, [this] { step(true); });
@@ -155,23 +156,23 @@ void FindBar::show_count() {
     else if (matches_.empty())
         L_Find_Count_->setText(to_q(texts_[Text_No_Match]));
     else
-        L_Find_Count_->setText(
-            to_q(format_entry(texts_[Text_Match_Of], {current_ + 1, static_cast<long long>(matches_.size())})));
+        L_Find_Count_->setText(to_q(
+            format_entry(texts_[Text_Match_Of], {current_ + 1, static_cast<long long>(matches_.size())})));
 }
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == E_Find_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            step(!(key->modifiers() & Qt::ShiftModifier));
-            return true;
-        case Qt::Key_Escape:
-            close_bar();
-            return true;
-        default:
-            break;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                step(!(key->modifiers() & Qt::ShiftModifier));
+                return true;
+            case Qt::Key_Escape:
+                close_bar();
+                return true;
+            default:
+                break;
         }
     }
     return QFrame::eventFilter(watched, event);

@@ -18,8 +18,8 @@
 #include "ui/about_dialog.h"
 #include "ui/accessibility.h"
 #include "ui/boot_dialog.h"
-#include "ui/data_map_dialog.h"
 #include "ui/dali_dialog.h"
+#include "ui/data_map_dialog.h"
 #include "ui/icons.h"
 #include "ui/message_box_prompts.h"
 #include "ui/modbus_dialog.h"
@@ -28,8 +28,8 @@
 #include "ui/options_dialog.h"
 #include "ui/params_dialog.h"
 #include "ui/qt_text.h"
-#include "ui/report_file.h"
 #include "ui/qt_translation.h"
+#include "ui/report_file.h"
 #include "ui/widget_kit.h"
 #include "util/errors.h"
 
@@ -41,7 +41,8 @@ constexpr int client_width = 694;
 constexpr int client_height = 440;
 
 QString link_html(const QUrl& target, const QString& text) {
-    return QStringLiteral("<a href=\"%1\">%2</a>").arg(target.toString(QUrl::FullyEncoded).toHtmlEscaped(), text.toHtmlEscaped());
+    return QStringLiteral("<a href=\"%1\">%2</a>")
+        .arg(target.toString(QUrl::FullyEncoded).toHtmlEscaped(), text.toHtmlEscaped());
 }
 
 const QColor grey(0x80, 0x80, 0x80);
@@ -70,8 +71,10 @@ QToolButton* make_icon_button(QWidget* parent, const char* name, int x, const QI
 
 }  // namespace
 
-TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path, Prompts& prompts, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path, Prompts& prompts,
+                                           QWidget* parent)
+    : QWidget(parent,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       prompts_(prompts),
       context_{state_, texts_, prompts_} {
     // Before any window: the dialogs' lists are named for screen readers from the start.
@@ -108,10 +111,12 @@ TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path
     L_SW_Code_->adjustSize();
     L_SW_Desc_->setText(to_q(state_.SW_Desc));
     L_SW_Desc_->adjustSize();
-    L_Web_->setText(link_html(QUrl(to_q(home_page_url(state_.Maker_Web_Address, state_.SW_Code))), to_q(state_.Maker_Web_Address)));
+    L_Web_->setText(link_html(QUrl(to_q(home_page_url(state_.Maker_Web_Address, state_.SW_Code))),
+                              to_q(state_.Maker_Web_Address)));
     L_Web_->adjustSize();
     // The address is a build setting: keep a long one inside the window.
-    if (L_Web_->x() + L_Web_->width() > client_width - 10) L_Web_->move(client_width - 10 - L_Web_->width(), L_Web_->y());
+    if (L_Web_->x() + L_Web_->width() > client_width - 10)
+        L_Web_->move(client_width - 10 - L_Web_->width(), L_Web_->y());
 
     // Steps 7 to 10: language, last configuration, texts and paths, row clipboard.
     Load_Language(texts_, state_.language_folders(), state_.Language_Name);
@@ -180,7 +185,9 @@ void TFVarnistoreFirmWare::build_controls() {
     Btn_Close_ = make_icon_button(this, "Btn_Close", 632, close_icon());
 
     const char* step_names[] = {"L_Step_1", "L_Step_2", "L_Step_3", "L_Step_4", "L_Step_5"};
-    for (int i = 0; i < 5; ++i) L_Step_[static_cast<size_t>(i)] = make_label(this, step_names[i], QRect(QPoint(16, 128 + 44 * i), label_start));
+    for (int i = 0; i < 5; ++i)
+        L_Step_[static_cast<size_t>(i)] =
+            make_label(this, step_names[i], QRect(QPoint(16, 128 + 44 * i), label_start));
 
     Btn_New_ = make_step_button(this, "Btn_New", 80, 112);
     Btn_Open_ = make_step_button(this, "Btn_Open", 258, 112);
@@ -192,8 +199,8 @@ void TFVarnistoreFirmWare::build_controls() {
     Btn_Data_Map_ = make_step_button(this, "Btn_Data_Map", 258, 352);
 
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
-             Btn_Info_, Btn_Opz_, Btn_Close_, Btn_New_, Btn_Open_, Btn_Prm_Gen_, Btn_DALI_Access_, Btn_ModM_SetAccess_,
-             Btn_CreateBin_, Btn_Report_, Btn_Data_Map_}) {
+             Btn_Info_, Btn_Opz_, Btn_Close_, Btn_New_, Btn_Open_, Btn_Prm_Gen_, Btn_DALI_Access_,
+             Btn_ModM_SetAccess_, Btn_CreateBin_, Btn_Report_, Btn_Data_Map_}) {
         connect(b, &QAbstractButton::clicked, this, [this, b] { Btn_Click(b); });
     }
     auto* print = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
@@ -203,9 +210,11 @@ void TFVarnistoreFirmWare::build_controls() {
     for (QLabel* link : {LL_Update_, L_Web_}) make_keyboard_link(link);
     // Top to bottom, left to right: the update notice, the three icon buttons, the steps, the
     // report and the data map below them, the maker's site.
-    const QList<QWidget*> chain{LL_Update_,      Btn_Info_,           Btn_Opz_,       Btn_Close_,
-                                Btn_New_,        Btn_Open_,           Btn_Prm_Gen_,   Btn_DALI_Access_,
-                                Btn_ModM_SetAccess_, Btn_CreateBin_,  Btn_Report_,    Btn_Data_Map_, L_Web_};
+    const QList<QWidget*> chain{LL_Update_,     Btn_Info_,        Btn_Opz_,
+                                Btn_Close_,     Btn_New_,         Btn_Open_,
+                                Btn_Prm_Gen_,   Btn_DALI_Access_, Btn_ModM_SetAccess_,
+                                Btn_CreateBin_, Btn_Report_,      Btn_Data_Map_,
+                                L_Web_};
     for (qsizetype i = 0; i + 1 < chain.size(); ++i) setTabOrder(chain[i], chain[i + 1]);
 }
 
@@ -296,7 +305,8 @@ void TFVarnistoreFirmWare::Set_Lang() {
         L_Step_[static_cast<size_t>(i)]->adjustSize();
     }
     // The icon buttons have no caption: their hint names them for screen readers too.
-    for (auto [button, text] : {std::pair{Btn_Info_, 12}, std::pair{Btn_Opz_, 13}, std::pair{Btn_Close_, 14}}) {
+    for (auto [button, text] :
+         {std::pair{Btn_Info_, 12}, std::pair{Btn_Opz_, 13}, std::pair{Btn_Close_, 14}}) {
         button->setToolTip(q(text));
         button->setAccessibleName(q(text));
     }
@@ -305,10 +315,10 @@ void TFVarnistoreFirmWare::Set_Lang() {
         int text;
         int hint;
     };
-    for (const Caption& c : {Caption{Btn_New_, 15, 22}, Caption{Btn_Open_, 16, 23}, Caption{Btn_Prm_Gen_, 20, 24},
-                             Caption{Btn_DALI_Access_, 21, 25}, Caption{Btn_ModM_SetAccess_, 29, 30},
-                             Caption{Btn_CreateBin_, 17, 26}, Caption{Btn_Report_, 40, 41},
-                             Caption{Btn_Data_Map_, 42, 43}}) {
+    for (const Caption& c :
+         {Caption{Btn_New_, 15, 22}, Caption{Btn_Open_, 16, 23}, Caption{Btn_Prm_Gen_, 20, 24},
+          Caption{Btn_DALI_Access_, 21, 25}, Caption{Btn_ModM_SetAccess_, 29, 30},
+          Caption{Btn_CreateBin_, 17, 26}, Caption{Btn_Report_, 40, 41}, Caption{Btn_Data_Map_, 42, 43}}) {
         c.button->setText(q(c.text));
         c.button->setToolTip(q(c.hint));
     }
@@ -434,7 +444,8 @@ void TFVarnistoreFirmWare::Update_Device() {
 
 void TFVarnistoreFirmWare::Make_Report() {
     const std::string name = state_.Conf_Name.empty() ? std::string("report") : state_.Conf_Name;
-    const QString file = choose_report_file ? choose_report_file(path_to_q(state_.Conf_Path / (name + ".pdf"))) : QString();
+    const QString file =
+        choose_report_file ? choose_report_file(path_to_q(state_.Conf_Path / (name + ".pdf"))) : QString();
     if (file.isEmpty()) return;
     open_url(QUrl::fromLocalFile(path_to_q(write_configuration_report(context_, path_from_q(file)))));
 }

@@ -59,7 +59,17 @@ public:
     void Timer_UpdateTimer();
 
     // Dialogs with texts, in the order Change_Language runs their Set_Lang.
-    enum class LanguageOrder { New_Project, OpenConf, SoftOptions, Boot, ParGen, DALI_Access, SetAccess, DataMap, Count };
+    enum class LanguageOrder {
+        New_Project,
+        OpenConf,
+        SoftOptions,
+        Boot,
+        ParGen,
+        DALI_Access,
+        SetAccess,
+        DataMap,
+        Count
+    };
     // Makes `set_lang` the Set_Lang that Change_Language runs at `order`.
     void set_language_user(LanguageOrder order, std::function<void()> set_lang);
 
@@ -108,7 +118,6 @@ private:
     void show_update_link(bool shown);
     // F1 in `window` opens the user manual.
     void add_help_key(QWidget* window);
-
 
     // A dialog of the window that gives back its window, with the drawing buffer at the
     // window's size (2.4 MB for the DALI dialog), when its modal showing ends: the next

@@ -14,15 +14,15 @@ namespace varnisto {
 
 TFSetAccess::TFSetAccess(AppContext& ctx, QWidget* parent)
     : RuleTableDialog(ctx, "PC_Access", 0, {}, parent),
-      read_(add_table(make_read_table(ctx.texts),
-                      {"TS_Modbus_Read", "ACG_Read", RowFamily::Text, ColumnScope::All, false, &Do_Copy_In_Read})),
-      write_(add_table(make_write_table(ctx.texts),
-                       {"TS_Modbus_Write", "ACG_Write", RowFamily::Text, ColumnScope::All, false, &Do_Copy_In_Write})) {
+      read_(add_table(make_read_table(ctx.texts), {"TS_Modbus_Read", "ACG_Read", RowFamily::Text,
+                                                   ColumnScope::All, false, &Do_Copy_In_Read})),
+      write_(add_table(make_write_table(ctx.texts), {"TS_Modbus_Write", "ACG_Write", RowFamily::Text,
+                                                     ColumnScope::All, false, &Do_Copy_In_Write})) {
     setObjectName(QStringLiteral("FSetAccess"));
     // The question before dropping changes, the refusal of an empty row, a row's name.
     frame_texts_ = {1760, 1761, 1763};
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     set_one_copy_for_all_tables(true);
     enable_exchange(0, exchange::TableId::Read);
     enable_exchange(1, exchange::TableId::Write);
@@ -87,7 +87,8 @@ std::optional<CheckFailure> TFSetAccess::check_tables() {
 
 std::optional<std::string> TFSetAccess::check_warning() {
     // One message for all of them, kept to a size a message box can show.
-    const std::vector<std::string> overlaps = report::read_overlap_warnings(collect_read_grid(read_), ctx_.texts, 12);
+    const std::vector<std::string> overlaps =
+        report::read_overlap_warnings(collect_read_grid(read_), ctx_.texts, 12);
     if (overlaps.empty()) return std::nullopt;
     std::string text;
     for (const std::string& w : overlaps) text += w + "\n";

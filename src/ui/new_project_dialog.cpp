@@ -17,7 +17,8 @@ namespace varnisto {
 TFNew_Project::TFNew_Project(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("FNew_Project"));
     setFont(dialog_font());
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
 
     TitlePanel title = make_title_panel(this, to_q(ctx_.state.SW_Code));
     title.panel->setGeometry(0, 0, 331, 62);

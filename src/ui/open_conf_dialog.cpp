@@ -3,8 +3,8 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QInputDialog>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
@@ -12,11 +12,11 @@
 
 #include "app/configurations.h"
 #include "image/image_unpack.h"
-#include "util/atomic_file.h"
 #include "ui/accessibility.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
 #include "ui/widget_kit.h"
+#include "util/atomic_file.h"
 
 namespace varnisto {
 
@@ -137,8 +137,8 @@ std::optional<TFOpenConf::ImageChoice> TFOpenConf::ask_for_image() {
     std::filesystem::path suggested = image.parent_path();
     if (suggested.filename() == Image_Folder_Name) suggested = suggested.parent_path();
     bool ok = false;
-    const QString name = QInputDialog::getText(this, to_q(ctx_.texts[100]), to_q(ctx_.texts[102]), QLineEdit::Normal,
-                                               to_q(suggested.filename().string()), &ok);
+    const QString name = QInputDialog::getText(this, to_q(ctx_.texts[100]), to_q(ctx_.texts[102]),
+                                               QLineEdit::Normal, to_q(suggested.filename().string()), &ok);
     if (!ok) return std::nullopt;
     return ImageChoice{image, from_q(name)};
 }
@@ -147,7 +147,8 @@ void TFOpenConf::From_Image() {
     const std::optional<ImageChoice> choice = image_ask_ ? image_ask_() : std::nullopt;
     if (!choice) return;
     const std::string bytes = read_file(choice->image);
-    const std::span<const std::uint8_t> image_bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const std::span<const std::uint8_t> image_bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                                    bytes.size());
     // The same refusals as a new configuration's name, before anything is made.
     if (int refusal = Create_Configuration(ctx_.state.Projects_Path, choice->name)) {
         ctx_.prompts.error(ctx_.texts[refusal]);

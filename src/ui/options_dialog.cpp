@@ -39,7 +39,8 @@ struct WaitCursor {
 TFSoftOptions::TFSoftOptions(AppContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx), http_(std::make_shared<SystemHttpGetter>()) {
     setObjectName(QStringLiteral("FSoftOptions"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFont(dialog_font());
     setFixedSize(Client_Width, Client_Height);
     open_url = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
@@ -64,7 +65,8 @@ TFSoftOptions::TFSoftOptions(AppContext& ctx, QWidget* parent)
         const QByteArray pic = "I_L" + QByteArray::number(k + 1);
         const QByteArray name = "L_L" + QByteArray::number(k + 1);
         I_L_[static_cast<size_t>(k)] = make_label(TS_Language_, pic.constData(), QRect(x, y, 48, 48));
-        L_L_[static_cast<size_t>(k)] = make_label(TS_Language_, name.constData(), QRect(x + 58, y + 14, 160, 20));
+        L_L_[static_cast<size_t>(k)] =
+            make_label(TS_Language_, name.constData(), QRect(x + 58, y + 14, 160, 20));
         for (QLabel* l : {I_L_[static_cast<size_t>(k)], L_L_[static_cast<size_t>(k)]}) {
             l->setCursor(Qt::PointingHandCursor);
             l->installEventFilter(this);
@@ -103,8 +105,10 @@ TFSoftOptions::TFSoftOptions(AppContext& ctx, QWidget* parent)
     // Software settings page.
     TS_Soft_Settings_ = new QWidget;
     TS_Soft_Settings_->setObjectName(QStringLiteral("TS_Soft_Settings"));
-    CB_Soft_Set_Jump_Table_ = make_widget<QCheckBox>(TS_Soft_Settings_, "CB_Soft_Set_Jump_Table", QRect(16, 16, 460, 20));
-    CB_DoubleClick_Auto_Size_ = make_widget<QCheckBox>(TS_Soft_Settings_, "CB_DoubleClick_Auto_Size", QRect(16, 44, 460, 20));
+    CB_Soft_Set_Jump_Table_ =
+        make_widget<QCheckBox>(TS_Soft_Settings_, "CB_Soft_Set_Jump_Table", QRect(16, 16, 460, 20));
+    CB_DoubleClick_Auto_Size_ =
+        make_widget<QCheckBox>(TS_Soft_Settings_, "CB_DoubleClick_Auto_Size", QRect(16, 44, 460, 20));
     PC_Options_->addTab(TS_Soft_Settings_, QString());
 
     for (QCheckBox* c : {CB_En_Con_, CB_Update_, CB_Soft_Set_Jump_Table_, CB_DoubleClick_Auto_Size_})
@@ -186,8 +190,8 @@ void TFSoftOptions::show_picture(QLabel* picture, const std::string& file) {
 }
 
 void TFSoftOptions::Update_Lang_Page(int Num_Page) {
-    const LangPage page =
-        varnisto::Update_Lang_Page(SL_Languages, Num_Page, ctx_.texts, ctx_.state.language_folders(), Language_In_Use);
+    const LangPage page = varnisto::Update_Lang_Page(SL_Languages, Num_Page, ctx_.texts,
+                                                     ctx_.state.language_folders(), Language_In_Use);
     L_Sel_Lang_->setText(to_q(page.sel_lang_text));
     L_Page_Lang_->setText(to_q(page.page_text));
     Btn_Prev_->setVisible(page.prev_visible);
@@ -212,7 +216,8 @@ void TFSoftOptions::Btn_NextClick(bool next) {
 void TFSoftOptions::LangClick(int slot) {
     try {
         const long index = static_cast<long>(Lang_Slots_Per_Page) * (Show_Page - 1) + slot - 1;
-        if (slot < 1 || slot > Lang_Slots_Per_Page || index < 0 || index >= static_cast<long>(SL_Languages.size()))
+        if (slot < 1 || slot > Lang_Slots_Per_Page || index < 0 ||
+            index >= static_cast<long>(SL_Languages.size()))
             return;
         const std::string name = lang_name_at(SL_Languages, Show_Page, slot);
         if (!ctx_.prompts.question(language_question(ctx_.texts, Language_In_Use, name))) return;
@@ -246,8 +251,9 @@ bool TFSoftOptions::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool press = key->modifiers() == Qt::NoModifier &&
-                           (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+        const bool press =
+            key->modifiers() == Qt::NoModifier &&
+            (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
         for (size_t k = 0; press && k < L_L_.size(); ++k) {
             if (watched == L_L_[k]) {
                 LangClick(static_cast<int>(k) + 1);

@@ -48,7 +48,8 @@ constexpr FieldColumns list_field{row_left, list_left, list_width, control_heigh
 constexpr FieldColumns edit_field{row_left, edit_left, edit_width, control_height, label_height};
 
 template <size_t N>
-QComboBox* make_list(QWidget* parent, const char* name, int top, const std::array<std::string_view, N>& items) {
+QComboBox* make_list(QWidget* parent, const char* name, int top,
+                     const std::array<std::string_view, N>& items) {
     auto* cb = make_widget<QComboBox>(parent, name, list_field.editor_at(top));
     for (std::string_view item : items) cb->addItem(to_q(std::string(item)));
     return cb;
@@ -60,8 +61,8 @@ QCheckBox* make_check(QWidget* parent, const char* name, int top) {
 
 // The bytes of one address row; a typed "." is swallowed (the data check rejects letters).
 std::array<QLineEdit*, 4> make_byte_row(QWidget* parent, const char* base, int top) {
-    const IpByteRow::Layout layout{byte_left, top, byte_step, byte_width, control_height,
-                                   Qt::AlignHCenter | Qt::AlignBottom};
+    const IpByteRow::Layout layout{
+        byte_left, top, byte_step, byte_width, control_height, Qt::AlignHCenter | Qt::AlignBottom};
     return (new IpByteRow(parent, base, layout, IpByteRow::Dot::Swallowed))->edits();
 }
 
@@ -100,7 +101,8 @@ void CornerButton::paintEvent(QPaintEvent*) {
 
 void CornerButton::keyPressEvent(QKeyEvent* event) {
     // Space is the button's own key; Enter acts too, as on the dialog's other buttons.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
         animateClick();
         return;
     }
@@ -110,7 +112,8 @@ void CornerButton::keyPressEvent(QKeyEvent* event) {
 TFParGen::TFParGen(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     install_accessible_interfaces();  // before the lists exist
     setObjectName(QStringLiteral("FParGen"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFont(dialog_font());
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -127,9 +130,11 @@ TFParGen::TFParGen(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
         "QGroupBox { border: 1px solid #C8C6B8; border-radius: 2px; margin-top: 7px; }"
         "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px;"
         " padding: 0px; background-color: #F8F7ED; }");
-    boxes_[Box_Modbus_Master] = make_widget<QGroupBox>(this, "GB_Modbus_Master", QRect(box_left, first_box_top, box_width, 260));
+    boxes_[Box_Modbus_Master] =
+        make_widget<QGroupBox>(this, "GB_Modbus_Master", QRect(box_left, first_box_top, box_width, 260));
     boxes_[Box_DALI] = make_widget<QGroupBox>(this, "GB_DALI", QRect(box_left, 336, box_width, 158));
-    boxes_[Box_Ethernet] = make_widget<QGroupBox>(this, "GB_Modbus_TCP_Slave", QRect(box_left, 500, box_width, 190));
+    boxes_[Box_Ethernet] =
+        make_widget<QGroupBox>(this, "GB_Modbus_TCP_Slave", QRect(box_left, 500, box_width, 190));
 
     for (QGroupBox* box : boxes_) box->setStyleSheet(box_style);
 
@@ -187,13 +192,15 @@ TFParGen::TFParGen(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
     connect(Btn_OK_, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
     connect(Btn_Cancel_, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
 
-    for (QLineEdit* e : findChildren<QLineEdit*>()) connect(e, &QLineEdit::textChanged, this, [this] { On_Change(); });
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        connect(e, &QLineEdit::textChanged, this, [this] { On_Change(); });
     // A pick counts as a change even when it is the item already shown.
     for (QComboBox* c : findChildren<QComboBox*>()) {
         connect(c, &QComboBox::currentIndexChanged, this, [this] { On_Change(); });
         connect(c, &QComboBox::activated, this, [this] { On_Change(); });
     }
-    for (QCheckBox* c : findChildren<QCheckBox*>()) connect(c, &QCheckBox::toggled, this, [this] { On_Change(); });
+    for (QCheckBox* c : findChildren<QCheckBox*>())
+        connect(c, &QCheckBox::toggled, this, [this] { On_Change(); });
 
     // What the fields show before any file has been read.
     fill(ParGen{});
@@ -218,11 +225,12 @@ void TFParGen::Collapse_Expand_Creation() {
 void TFParGen::TAB_order() {
     // Each box's corner button (only one of the two is shown) closes its box, so the dialog
     // still opens on the first field.
-    QList<QWidget*> chain{CB_Serial_Modbus_Master_, CB_Baud_Modbus_Master_, CB_Par_Modbus_Master_,
-                          CB_StopBits_Modbus_Master_, E_TO_Modbus_Master_, E_CD_Modbus_Master_,
-                          CB_Modbus_Master_Map_DALI_, collapse_[Box_Modbus_Master], expande_[Box_Modbus_Master],
-                          E_DALI_Console_Port_, CB_DALI_SwitchOff_, E_DALI_TimeOut_, CB_DALI_En_DALI2_,
-                          collapse_[Box_DALI], expande_[Box_DALI]};
+    QList<QWidget*> chain{
+        CB_Serial_Modbus_Master_,   CB_Baud_Modbus_Master_,       CB_Par_Modbus_Master_,
+        CB_StopBits_Modbus_Master_, E_TO_Modbus_Master_,          E_CD_Modbus_Master_,
+        CB_Modbus_Master_Map_DALI_, collapse_[Box_Modbus_Master], expande_[Box_Modbus_Master],
+        E_DALI_Console_Port_,       CB_DALI_SwitchOff_,           E_DALI_TimeOut_,
+        CB_DALI_En_DALI2_,          collapse_[Box_DALI],          expande_[Box_DALI]};
     for (auto* row : {&E_IP_, &E_SM_, &E_GAT_})
         for (QLineEdit* e : *row) chain.push_back(e);
     // The GATEWAY check box follows its bytes, although it stands above them.
@@ -333,18 +341,21 @@ void TFParGen::name_controls() {
         collapse_[i]->setAccessibleName(to_q(t[409]) + QLatin1Char(' ') + box);
         expande_[i]->setAccessibleName(to_q(t[410]) + QLatin1Char(' ') + box);
     }
-    for (auto [field, label] : {std::pair<QWidget*, QLabel*>{CB_Serial_Modbus_Master_, L_Modbus_Master_Serial_},
-                                {CB_Baud_Modbus_Master_, L_Modbus_Master_Baud_},
-                                {CB_Par_Modbus_Master_, L_Modbus_Master_Parity_},
-                                {CB_StopBits_Modbus_Master_, L_Modbus_Master_Stop_Bit_},
-                                {E_CD_Modbus_Master_, L_Modbus_Master_Cyclic_Delay_},
-                                {E_DALI_Console_Port_, L_DALI_Console_Port_}})
+    for (auto [field, label] :
+         {std::pair<QWidget*, QLabel*>{CB_Serial_Modbus_Master_, L_Modbus_Master_Serial_},
+          {CB_Baud_Modbus_Master_, L_Modbus_Master_Baud_},
+          {CB_Par_Modbus_Master_, L_Modbus_Master_Parity_},
+          {CB_StopBits_Modbus_Master_, L_Modbus_Master_Stop_Bit_},
+          {E_CD_Modbus_Master_, L_Modbus_Master_Cyclic_Delay_},
+          {E_DALI_Console_Port_, L_DALI_Console_Port_}})
         name_control(field, label->text(), label);
     // Both boxes have a "TimeOut (ms)": the box tells them apart.
     name_control(E_TO_Modbus_Master_,
-                 boxes_[Box_Modbus_Master]->title().trimmed() + QStringLiteral(", ") + L_Modbus_Master_TimeOut_->text(),
+                 boxes_[Box_Modbus_Master]->title().trimmed() + QStringLiteral(", ") +
+                     L_Modbus_Master_TimeOut_->text(),
                  L_Modbus_Master_TimeOut_);
-    name_control(E_DALI_TimeOut_, boxes_[Box_DALI]->title().trimmed() + QStringLiteral(", ") + L_DALI_TimeOut_->text(),
+    name_control(E_DALI_TimeOut_,
+                 boxes_[Box_DALI]->title().trimmed() + QStringLiteral(", ") + L_DALI_TimeOut_->text(),
                  L_DALI_TimeOut_);
     name_byte_fields(E_IP_, t[411]);
     name_byte_fields(E_SM_, t[412]);

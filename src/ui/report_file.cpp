@@ -19,7 +19,8 @@ std::filesystem::path write_configuration_report(const AppContext& ctx, std::fil
     for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (suffix.empty()) file += ".pdf";
     const std::string now = from_q(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-    const report::ConfigurationReport r = report::make_report(ctx.state.files(), ctx.state.Conf_Name, now, ctx.texts);
+    const report::ConfigurationReport r =
+        report::make_report(ctx.state.files(), ctx.state.Conf_Name, now, ctx.texts);
     // Made again from the project files whenever asked for: no need to flush them.
     if (suffix == ".html" || suffix == ".htm")
         write_file_atomic(file, report::report_html(r, ctx.texts), Durability::Rebuildable);

@@ -171,7 +171,8 @@ void RuleTableDialog::order_tabs() {
     // The page list, the tables (only the shown one is reached), then the bar's buttons.
     QList<QWidget*> chain{tabs_->tabBar()};
     for (const auto& t : tables_) chain.push_back(t->view);
-    for (QPushButton* b : bar_->panel()->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) chain.push_back(b);
+    for (QPushButton* b : bar_->panel()->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        chain.push_back(b);
     for (qsizetype i = 0; i + 1 < chain.size(); ++i) setTabOrder(chain[i], chain[i + 1]);
 }
 
@@ -189,7 +190,8 @@ void RuleTableDialog::show_row_buttons() {
     const int tab = current_tab();
     const bool rows = tab >= 0 && tab < static_cast<int>(tables_.size()) &&
                       tables_[static_cast<size_t>(tab)]->spec.family != RowFamily::None;
-    for (QPushButton* b : {Btn_Delete_Row_, Btn_Insert_Row_, Btn_Copy_Row_, Btn_Paste_Row_}) b->setVisible(rows);
+    for (QPushButton* b : {Btn_Delete_Row_, Btn_Insert_Row_, Btn_Copy_Row_, Btn_Paste_Row_})
+        b->setVisible(rows);
 }
 
 void RuleTableDialog::set_frame_texts() {
@@ -319,8 +321,8 @@ void RuleTableDialog::place_find_bar() {
     const QWidget* port = view(tab)->viewport();
     const QRect cells(port->mapTo(this, QPoint(0, 0)), port->size());
     const QSize size = find_bar_->sizeHint();
-    find_bar_->setGeometry(std::max(cells.right() - size.width() - 4, cells.left()), cells.top() + 4, size.width(),
-                           size.height());
+    find_bar_->setGeometry(std::max(cells.right() - size.width() - 4, cells.left()), cells.top() + 4,
+                           size.width(), size.height());
     find_bar_->raise();
 }
 
@@ -345,7 +347,8 @@ bool RuleTableDialog::eventFilter(QObject* watched, QEvent* event) {
         const bool shift_only = (key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
         if (shift_only && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
             for (const auto& t : tables_)
-                if (t->view == watched && extend_block(t->view, key->key() == Qt::Key_Up ? -1 : 1)) return true;
+                if (t->view == watched && extend_block(t->view, key->key() == Qt::Key_Up ? -1 : 1))
+                    return true;
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -397,12 +400,13 @@ void RuleTableDialog::key_row_operation(bool insert) {
 }
 
 std::string RuleTableDialog::rows_text(int tab, RowRange range) const {
-    if (tab < 0 || tab >= static_cast<int>(exchange_tabs_.size()) || !exchange_tabs_[static_cast<size_t>(tab)])
+    if (tab < 0 || tab >= static_cast<int>(exchange_tabs_.size()) ||
+        !exchange_tabs_[static_cast<size_t>(tab)])
         return {};
     std::vector<int> rows;
     for (int r = range.first; r < range.first + range.count; ++r) rows.push_back(r - 1);
-    return exchange::rows_as_tsv(exchange::table(exchange_tabs_[static_cast<size_t>(tab)]->id), collect_exchange(),
-                                 rows);
+    return exchange::rows_as_tsv(exchange::table(exchange_tabs_[static_cast<size_t>(tab)]->id),
+                                 collect_exchange(), rows);
 }
 
 void RuleTableDialog::copy_shortcut() {
@@ -415,7 +419,8 @@ void RuleTableDialog::copy_shortcut() {
 void RuleTableDialog::paste_shortcut() {
     const QString system = QGuiApplication::clipboard()->text();
     // The program's own rows while the system clipboard holds what their copy put there.
-    const bool ours = system.isEmpty() || plain_lines(system) == plain_lines(to_q(ctx_.state.Row_Clipboard.system_text));
+    const bool ours =
+        system.isEmpty() || plain_lines(system) == plain_lines(to_q(ctx_.state.Row_Clipboard.system_text));
     if (row_target() != nullptr && (ours || !exchange_target()))
         paste_row();
     else
@@ -553,9 +558,10 @@ void RuleTableDialog::paste_row() {
         const int row = row_range(*t).first;
         const bool copied = t->spec.copied != nullptr && *t->spec.copied;
         const RowClipboard& clip = ctx_.state.Row_Clipboard;
-        const bool pasted = t->spec.family == RowFamily::CheckBox
-                                ? Grid_Paste_Rows_Chk(paste_prompts(ctx_), clip, t->grid, row, copied)
-                                : Grid_Paste_Rows(paste_prompts(ctx_), clip, t->grid, row, copied, t->spec.scope);
+        const bool pasted =
+            t->spec.family == RowFamily::CheckBox
+                ? Grid_Paste_Rows_Chk(paste_prompts(ctx_), clip, t->grid, row, copied)
+                : Grid_Paste_Rows(paste_prompts(ctx_), clip, t->grid, row, copied, t->spec.scope);
         if (pasted) t->view->refresh();
     });
 }
@@ -574,7 +580,8 @@ void RuleTableDialog::enable_exchange(int tab, exchange::TableId id) {
     };
     // Copy and Paste are those of the row operations where the table has them.
     void (RuleTableDialog::*handlers[])() = {&RuleTableDialog::export_table, &RuleTableDialog::import_table,
-                                          &RuleTableDialog::copy_shortcut, &RuleTableDialog::paste_shortcut};
+                                             &RuleTableDialog::copy_shortcut,
+                                             &RuleTableDialog::paste_shortcut};
     for (std::size_t i = 0; i < std::size(actions); ++i) {
         auto* a = v->findChild<QAction*>(QString::fromLatin1(actions[i].first), Qt::FindDirectChildrenOnly);
         if (a == nullptr) a = add_view_action(v, actions[i].first, actions[i].second, this, handlers[i]);
@@ -582,15 +589,16 @@ void RuleTableDialog::enable_exchange(int tab, exchange::TableId id) {
     }
     exchange_tabs_[static_cast<size_t>(tab)] = std::move(ex);
     v->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(v, &QWidget::customContextMenuRequested, this, [this, tab](const QPoint& pos) { show_exchange_menu(tab, pos); });
+    connect(v, &QWidget::customContextMenuRequested, this,
+            [this, tab](const QPoint& pos) { show_exchange_menu(tab, pos); });
 }
 
 void RuleTableDialog::show_exchange_menu(int tab, const QPoint& pos) {
     const auto& ex = exchange_tabs_.at(static_cast<size_t>(tab));
     if (!ex) return;
     // Captions from the string table as it is now, so a change of language needs nothing more.
-    const int entries[] = {exchange::Text_Menu_Export, exchange::Text_Menu_Import, exchange::Text_Menu_Copy_Rows,
-                           exchange::Text_Menu_Paste_Rows};
+    const int entries[] = {exchange::Text_Menu_Export, exchange::Text_Menu_Import,
+                           exchange::Text_Menu_Copy_Rows, exchange::Text_Menu_Paste_Rows};
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("PM_Exchange"));
     for (std::size_t i = 0; i < ex->actions.size(); ++i) {
@@ -606,7 +614,8 @@ void RuleTableDialog::set_file_chooser(FileChooser* chooser) { file_chooser_ = c
 
 std::optional<exchange::TableId> RuleTableDialog::exchange_target() const {
     const int tab = current_tab();
-    if (tab < 0 || tab >= static_cast<int>(exchange_tabs_.size()) || !exchange_tabs_[static_cast<size_t>(tab)])
+    if (tab < 0 || tab >= static_cast<int>(exchange_tabs_.size()) ||
+        !exchange_tabs_[static_cast<size_t>(tab)])
         return std::nullopt;
     return exchange_tabs_[static_cast<size_t>(tab)]->id;
 }
@@ -648,8 +657,9 @@ void RuleTableDialog::import_table() {
         const exchange::TableDesc& desc = exchange::table(*id);
         if (!file_chooser_ && !file_dialog_) file_dialog_ = std::make_unique<FileDialogChooser>();
         FileChooser& chooser = file_chooser_ ? *file_chooser_ : *file_dialog_;
-        const auto file = chooser.open_file(this, to_q(ctx_.texts[exchange::Text_Import_Title]), ctx_.state.Conf_Path,
-                                            to_q(ctx_.texts[exchange::Text_File_Filter]));
+        const auto file =
+            chooser.open_file(this, to_q(ctx_.texts[exchange::Text_Import_Title]), ctx_.state.Conf_Path,
+                              to_q(ctx_.texts[exchange::Text_File_Filter]));
         if (!file) return;
         const exchange::ProjectTables current = collect_exchange();
         const exchange::Imported got =
@@ -659,7 +669,8 @@ void RuleTableDialog::import_table() {
             return;
         }
         const int in_use = exchange::rows_in_use(desc, current);
-        if (in_use > 0 && !ctx_.prompts.question(format_entry(ctx_.texts[exchange::Text_Replace_Question], {in_use})))
+        if (in_use > 0 &&
+            !ctx_.prompts.question(format_entry(ctx_.texts[exchange::Text_Replace_Question], {in_use})))
             return;
         fill_exchange(*id, *got.tables);
     });
@@ -674,8 +685,8 @@ void RuleTableDialog::copy_rows_to_clipboard() {
         for (const QModelIndex& i : v->selectionModel()->selectedIndexes()) rows.insert(i.row());
         if (rows.empty() && v->current_row() > 0) rows.insert(v->current_row() - 1);
         if (rows.empty()) return;
-        const std::string tsv =
-            exchange::rows_as_tsv(exchange::table(*id), collect_exchange(), std::vector<int>(rows.begin(), rows.end()));
+        const std::string tsv = exchange::rows_as_tsv(exchange::table(*id), collect_exchange(),
+                                                      std::vector<int>(rows.begin(), rows.end()));
         QGuiApplication::clipboard()->setText(to_q(tsv));
     });
 }
@@ -686,8 +697,9 @@ void RuleTableDialog::paste_rows_from_clipboard() {
         if (!id) return;
         GridView* v = view(current_tab());
         const int first = std::max(v->current_row(), 1) - 1;
-        const exchange::Pasted got = exchange::paste_tsv(exchange::table(*id), from_q(QGuiApplication::clipboard()->text()),
-                                                         first, collect_exchange(), ctx_.texts);
+        const exchange::Pasted got =
+            exchange::paste_tsv(exchange::table(*id), from_q(QGuiApplication::clipboard()->text()), first,
+                                collect_exchange(), ctx_.texts);
         if (!got.tables) {
             ctx_.prompts.error(got.refusal);
             return;

@@ -113,8 +113,8 @@ protected:
         const char* view_name;  // objectName of the GridView
         RowFamily family = RowFamily::None;
         ColumnScope scope = ColumnScope::Visible;  // columns copied and pasted (text family)
-        bool enable_new_rows = false;  // inserted and freed rows get Enable set in column 1
-        bool* copied = nullptr;        // the table's "a row has been copied" flag
+        bool enable_new_rows = false;              // inserted and freed rows get Enable set in column 1
+        bool* copied = nullptr;                    // the table's "a row has been copied" flag
     };
     // One button of the dialog's own, placed in the bar after Cancel.
     struct BarButton {
@@ -277,8 +277,8 @@ private:
     std::unique_ptr<ButtonBar> bar_;
     int page_margin_ = 0;
     bool one_copy_ = false;
-    bool loaded_ = false;    // the last reading succeeded
-    bool prepared_ = false;  // Show_Data ran for the coming showing
+    bool loaded_ = false;                        // the last reading succeeded
+    bool prepared_ = false;                      // Show_Data ran for the coming showing
     std::vector<std::vector<CellValue>> shown_;  // cell_values() after the last reading
     std::unique_ptr<TableUndo> undo_;
     FindBar* find_bar_ = nullptr;

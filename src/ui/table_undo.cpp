@@ -14,8 +14,8 @@ namespace {
 constexpr int Undo_Limit = 500;
 
 bool same(const GridCell& a, const GridCell& b) {
-    return a.text == b.text && a.has_check == b.has_check && a.checked == b.checked && a.read_only == b.read_only &&
-           a.background == b.background;
+    return a.text == b.text && a.has_check == b.has_check && a.checked == b.checked &&
+           a.read_only == b.read_only && a.background == b.background;
 }
 
 }  // namespace
@@ -141,7 +141,8 @@ void TableUndo::apply(const std::vector<Change>& changes, bool undoing) {
     }
 }
 
-TableUndo::Scope::Scope(TableUndo& undo, std::optional<Where> amend_edit_of) : undo_(undo), amend_(amend_edit_of) {
+TableUndo::Scope::Scope(TableUndo& undo, std::optional<Where> amend_edit_of)
+    : undo_(undo), amend_(amend_edit_of) {
     ++undo_.busy_;
 }
 

@@ -33,7 +33,9 @@ QSize available_client_size(const QWidget* window) {
     return (screen->availableGeometry().size() - frame).expandedTo(QSize(100, 100));
 }
 
-QSize fitted_size(const QWidget* window, QSize wanted) { return wanted.boundedTo(available_client_size(window)); }
+QSize fitted_size(const QWidget* window, QSize wanted) {
+    return wanted.boundedTo(available_client_size(window));
+}
 
 void fit_to_screen(QWidget* window, QSize wanted) {
     const QSize room = available_client_size(window);
@@ -46,7 +48,8 @@ void fit_to_screen(QWidget* window, QSize wanted) {
         // The content moves, as it stands, into a scrolled page of its own.
         auto* content = new QWidget;
         content->setObjectName(QStringLiteral("Fit_Content"));
-        const QList<QWidget*> children = window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        const QList<QWidget*> children =
+            window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
         if (QLayout* layout = window->layout()) content->setLayout(layout);
         for (QWidget* child : children) {
             if (child->isWindow()) continue;
@@ -129,11 +132,13 @@ QPushButton* make_button(QWidget* parent, const char* name, const QRect& geometr
     return b;
 }
 
-IpByteRow::IpByteRow(QWidget* parent, const char* base, const Layout& layout, Dot dot) : QObject(parent), dot_(dot) {
+IpByteRow::IpByteRow(QWidget* parent, const char* base, const Layout& layout, Dot dot)
+    : QObject(parent), dot_(dot) {
     for (std::size_t i = 0; i < 4; ++i) {
         const std::string name = std::string(base) + std::to_string(i + 1);
         const int left = layout.left + static_cast<int>(i) * layout.step;
-        QLineEdit* e = make_widget<QLineEdit>(parent, name.c_str(), QRect(left, layout.top, layout.edit_width, layout.height));
+        QLineEdit* e = make_widget<QLineEdit>(parent, name.c_str(),
+                                              QRect(left, layout.top, layout.edit_width, layout.height));
         if (layout.centred) e->setAlignment(Qt::AlignCenter);
         e->installEventFilter(this);
         edits_[i] = e;
@@ -206,7 +211,8 @@ private:
 void make_keyboard_link(QLabel* label) {
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     label->setFocusPolicy(Qt::StrongFocus);
-    label->setStyleSheet(label->styleSheet() + QStringLiteral(" QLabel:focus { border: 1px dotted palette(highlight); }"));
+    label->setStyleSheet(label->styleSheet() +
+                         QStringLiteral(" QLabel:focus { border: 1px dotted palette(highlight); }"));
     label->installEventFilter(new KeyboardLink(label));
 }
 
@@ -226,7 +232,8 @@ QPushButton* ButtonBar::add(const char* name, int left) {
     return make_button(panel_, name, QRect(QPoint(left, top_), size_));
 }
 
-GridView* add_grid_page(QTabWidget* tabs, const char* page_name, const char* view_name, Grid* grid, int margin) {
+GridView* add_grid_page(QTabWidget* tabs, const char* page_name, const char* view_name, Grid* grid,
+                        int margin) {
     auto* page = new QWidget;
     page->setObjectName(QString::fromLatin1(page_name));
     auto* layout = new QVBoxLayout(page);

@@ -106,9 +106,9 @@ class IpByteRow : public QObject {
     Q_OBJECT
 public:
     struct Layout {
-        int left;             // first field's left edge
+        int left;  // first field's left edge
         int top;
-        int step;             // from one field's left edge to the next
+        int step;  // from one field's left edge to the next
         int edit_width;
         int height;
         Qt::Alignment dot_alignment;
@@ -172,6 +172,7 @@ void fit_to_screen(QWidget* window, QSize wanted);
 
 // A tab page named `page_name` holding one GridView named `view_name` over `grid`, `margin`
 // pixels from the page's edges; the page is added to `tabs` with an empty caption.
-GridView* add_grid_page(QTabWidget* tabs, const char* page_name, const char* view_name, Grid* grid, int margin);
+GridView* add_grid_page(QTabWidget* tabs, const char* page_name, const char* view_name, Grid* grid,
+                        int margin);
 
 }  // namespace varnisto

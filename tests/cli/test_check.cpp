@@ -87,7 +87,8 @@ std::string line_of(const std::string& out, const std::string& check) {
     return "(no line)";
 }
 
-void expect_line(const std::string& out, const std::string& check, const std::string& expected, const fs::path& dir) {
+void expect_line(const std::string& out, const std::string& check, const std::string& expected,
+                 const fs::path& dir) {
     const std::string line = line_of(out, check);
     if (expected.starts_with("ERROR ")) {
         EXPECT_NE(line.find((dir / expected.substr(6)).string()), std::string::npos) << line;
@@ -114,8 +115,9 @@ TEST_P(CliCheck, PrintsEachChecksFirstFailureOrOK) {
     EXPECT_EQ(r.out.ends_with("\nOK\n"), all_ok) << r.out;
     // Checking never writes: the files are as they were and nothing was added.
     for (const auto& [name, content] : c.files) EXPECT_EQ(test::read_text(dir / name), content) << name;
-    EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator())),
-              c.files.size());
+    EXPECT_EQ(
+        static_cast<size_t>(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator())),
+        c.files.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,21 +128,40 @@ INSTANTIATE_TEST_SUITE_P(
         // Every check passes, but the Swap "y" of a read row and a Dimming Mode are read differently by
         // the dialogs and the build: warnings, so the status is 1 (see CliCheckFindings for --lenient).
         CheckCase{"parameters_and_modbus_of_a_site",
-                  {{"ParGen.xml", fixture("ParGen.xml")}, {"ModbusM_SetAccess.xml", fixture("ModbusM_SetAccess.xml")},
+                  {{"ParGen.xml", fixture("ParGen.xml")},
+                   {"ModbusM_SetAccess.xml", fixture("ModbusM_SetAccess.xml")},
                    {"DALI_Access.xml", fixture("DALI_Access.xml")}},
-                  1, "OK", "OK", "OK"},
+                  1,
+                  "OK",
+                  "OK",
+                  "OK"},
         CheckCase{"bad_address", {{"ParGen.xml", bad_par_gen}}, 1, params_message(bad_par_gen), "OK", "OK"},
         CheckCase{"function_value_not_a_number",
                   {{"DALI2_Access.xml", fixture("DALI2_Access.xml")}},
-                  1, "OK", "Functions - Error Row 4!! Value must be a valid float value", "OK"},
-        CheckCase{"write_rule_past_the_area", {{"ModbusM_SetAccess.xml", bad_modbus}}, 1, "OK", "OK",
+                  1,
+                  "OK",
+                  "Functions - Error Row 4!! Value must be a valid float value",
+                  "OK"},
+        CheckCase{"write_rule_past_the_area",
+                  {{"ModbusM_SetAccess.xml", bad_modbus}},
+                  1,
+                  "OK",
+                  "OK",
                   modbus_message(bad_modbus)},
-        CheckCase{"devices_not_well_formed", {{"DALI_Access.xml", "<DALI_Access><Enable_0>1"}}, 1, "OK",
-                  "ERROR DALI_Access.xml", "OK"},
+        CheckCase{"devices_not_well_formed",
+                  {{"DALI_Access.xml", "<DALI_Access><Enable_0>1"}},
+                  1,
+                  "OK",
+                  "ERROR DALI_Access.xml",
+                  "OK"},
         CheckCase{"every_check_fails",
-                  {{"ParGen.xml", "\x01\x02garbage"}, {"DALI2_Access.xml", "<a></b>"},
+                  {{"ParGen.xml", "\x01\x02garbage"},
+                   {"DALI2_Access.xml", "<a></b>"},
                    {"ModbusM_SetAccess.xml", bad_modbus}},
-                  1, "ERROR ParGen.xml", "ERROR DALI2_Access.xml", modbus_message(bad_modbus)}),
+                  1,
+                  "ERROR ParGen.xml",
+                  "ERROR DALI2_Access.xml",
+                  modbus_message(bad_modbus)}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(CliCheckUsage, RefusesAMissingFolderAndWrongArguments) {

@@ -75,8 +75,9 @@ std::string modbus_reads(int n) {
 }
 
 std::string dali2(const std::string& access, const std::string& functions) {
-    return "<DALI2_Access><DALI2_SetAccess_Rules>" + access + "</DALI2_SetAccess_Rules><DALI2_Functions_Rules>" +
-           functions + "</DALI2_Functions_Rules></DALI2_Access>";
+    return "<DALI2_Access><DALI2_SetAccess_Rules>" + access +
+           "</DALI2_SetAccess_Rules><DALI2_Functions_Rules>" + functions +
+           "</DALI2_Functions_Rules></DALI2_Access>";
 }
 
 std::string par_gen(const std::string& elements) { return "<Par_Gen>" + elements + "</Par_Gen>"; }
@@ -92,7 +93,8 @@ void write_dialog_saved(const fs::path& dir) {
     devices[5].Enabled = true;
     write_device_table(devices, f.DALI_Access_File);
     RuleTables rules;
-    rules.functions[0].texts = {"Set Out", "When Equal to Value", "Button Pressed", "DALI Channel 3", "100", "0", "f"};
+    rules.functions[0].texts = {
+        "Set Out", "When Equal to Value", "Button Pressed", "DALI Channel 3", "100", "0", "f"};
     rules.functions[1].texts = {"Dim Up", "No Condition", "2,5", "DALI Group 2", "", "1", ""};
     rules.access[0].texts = {"Sensor", "Push Button", "5", "3", "0", "100", "1000", "1 - f", "4", "2", "m"};
     rules.access[1].texts = {"Device", "Dimmer", "6", "0", "160", "100", "1000", "0 - None", "8", "", ""};
@@ -125,7 +127,8 @@ std::string at_folder(std::string line, const fs::path& dir) {
 }
 
 const std::string Left_Out_Functions =
-    "warning: \"@/DALI2_Access.xml\": 100000 function rules are written but the function table holds 255; the last "
+    "warning: \"@/DALI2_Access.xml\": 100000 function rules are written but the function table holds 255; "
+    "the last "
     "99745 were left out";
 
 class CliCheckFindings : public ::testing::TestWithParam<FindingCase> {};
@@ -140,7 +143,8 @@ TEST_P(CliCheckFindings, SaysWhatTheBuildSaysInItsWords) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     const CliRun check = run_cli(args);
     EXPECT_EQ(check.code, c.status) << check.out << check.err;
-    for (const std::string& line : c.lines) EXPECT_TRUE(has_line(check.out, at_folder(line, dir.path()))) << check.out;
+    for (const std::string& line : c.lines)
+        EXPECT_TRUE(has_line(check.out, at_folder(line, dir.path()))) << check.out;
     EXPECT_EQ(check.out.ends_with("\nOK\n"), c.status == 0) << check.out;
 
     // Every warning of the build, and its stop, stand in check's output in the same words.
@@ -149,8 +153,10 @@ TEST_P(CliCheckFindings, SaysWhatTheBuildSaysInItsWords) {
     for (const std::string& line : lines_of(build.err)) {
         if (!line.starts_with(own)) {
             EXPECT_EQ(build.code, 1) << line;
-            EXPECT_TRUE(has_line(check.out, "Build: " + line.substr(std::string("varnisto-cli build: ").size())))
-                << line << "\n" << check.out;
+            EXPECT_TRUE(
+                has_line(check.out, "Build: " + line.substr(std::string("varnisto-cli build: ").size())))
+                << line << "\n"
+                << check.out;
             continue;
         }
         const std::string w = line.substr(own.size());
@@ -169,60 +175,78 @@ TEST_P(CliCheckFindings, SaysWhatTheBuildSaysInItsWords) {
 INSTANTIATE_TEST_SUITE_P(
     Folders, CliCheckFindings,
     ::testing::Values(
-        FindingCase{"written_by_the_dialogs", {}, {}, 0, {"Parameters: OK", "DALI: OK", "Modbus: OK", "Build: OK"}},
-        FindingCase{"dali2_without_its_root",
-                    {{"DALI2_Access.xml", "<DALI2_Acces><DALI2_SetAccess_Rules/><DALI2_Functions_Rules/></DALI2_Acces>"}},
-                    {},
-                    1,
-                    {"DALI: OK", "Build: \"@/DALI2_Access.xml\": the element \"DALI2_Access\" is missing at the top level"}},
-        FindingCase{"function_rows_100000",
-                    {{"DALI2_Access.xml",
-                      dali2("", repeat(100000, [](int) {
-                                return std::string("<row Function=\"Toggle\" Condition=\"No Condition\" Value=\"1\" "
-                                                   "Channel=\"DALI Broadcast\" Val=\"\" Next_Function=\"\" Mnemonic=\"\"/>");
-                            }))}},
-                    {},
-                    1,
-                    {"DALI: OK", "Build: OK",
-                     "warning: Warning!! The DALI2 file holds 99750 Function rows and 0 DALI Rule rows more than the tables "
-                     "can hold: they are not loaded and will be lost on OK",
-                     Left_Out_Functions}},
-        FindingCase{"modbus_read_rows_1100",
-                    {{"ModbusM_SetAccess.xml", modbus_reads(1100)}},
-                    {},
-                    1,
-                    {"Modbus: OK", "Build: OK",
-                     "warning: The file holds more than 512 rules in a table: only the first 512 are loaded, and OK "
-                     "saves only those. Table: Modbus Read",
-                     "warning: \"@/ModbusM_SetAccess.xml\": 1100 requests are enabled but the request table holds 1024; "
-                     "the last 76 were left out"}},
+        FindingCase{
+            "written_by_the_dialogs", {}, {}, 0, {"Parameters: OK", "DALI: OK", "Modbus: OK", "Build: OK"}},
+        FindingCase{
+            "dali2_without_its_root",
+            {{"DALI2_Access.xml",
+              "<DALI2_Acces><DALI2_SetAccess_Rules/><DALI2_Functions_Rules/></DALI2_Acces>"}},
+            {},
+            1,
+            {"DALI: OK",
+             "Build: \"@/DALI2_Access.xml\": the element \"DALI2_Access\" is missing at the top level"}},
+        FindingCase{
+            "function_rows_100000",
+            {{"DALI2_Access.xml",
+              dali2("",
+                    repeat(100000,
+                           [](int) {
+                               return std::string(
+                                   "<row Function=\"Toggle\" Condition=\"No Condition\" Value=\"1\" "
+                                   "Channel=\"DALI Broadcast\" Val=\"\" Next_Function=\"\" Mnemonic=\"\"/>");
+                           }))}},
+            {},
+            1,
+            {"DALI: OK", "Build: OK",
+             "warning: Warning!! The DALI2 file holds 99750 Function rows and 0 DALI Rule rows more than the "
+             "tables "
+             "can hold: they are not loaded and will be lost on OK",
+             Left_Out_Functions}},
+        FindingCase{
+            "modbus_read_rows_1100",
+            {{"ModbusM_SetAccess.xml", modbus_reads(1100)}},
+            {},
+            1,
+            {"Modbus: OK", "Build: OK",
+             "warning: The file holds more than 512 rules in a table: only the first 512 are loaded, and OK "
+             "saves only those. Table: Modbus Read",
+             "warning: \"@/ModbusM_SetAccess.xml\": 1100 requests are enabled but the request table holds "
+             "1024; "
+             "the last 76 were left out"}},
         FindingCase{"modbus_read_rows_600",
                     {{"ModbusM_SetAccess.xml", modbus_reads(600)}},
                     {"--lenient"},
                     0,
                     {"Modbus: OK", "Build: OK",
-                     "note: The file holds more than 512 rules in a table: only the first 512 are loaded, and OK saves "
+                     "note: The file holds more than 512 rules in a table: only the first 512 are loaded, "
+                     "and OK saves "
                      "only those. Table: Modbus Read"}},
         FindingCase{"stop_bits_beyond_the_list_with_parity",
-                    {{"ParGen.xml", par_gen("<ModbusM_PARITY>1</ModbusM_PARITY><ModbusM_STOPBITS>5</ModbusM_STOPBITS>")}},
+                    {{"ParGen.xml",
+                      par_gen("<ModbusM_PARITY>1</ModbusM_PARITY><ModbusM_STOPBITS>5</ModbusM_STOPBITS>")}},
                     {},
                     1,
                     {"Parameters: OK", "Build: OK",
-                     "warning: \"@/ParGen.xml\": element ModbusM_STOPBITS \"5\": the dialog shows no selection and its "
-                     "check does not object (OK stores \"-1\"); the build stores Stop_Bits 5, which is no item of the "
+                     "warning: \"@/ParGen.xml\": element ModbusM_STOPBITS \"5\": the dialog shows no "
+                     "selection and its "
+                     "check does not object (OK stores \"-1\"); the build stores Stop_Bits 5, which is no "
+                     "item of the "
                      "list"}},
-        FindingCase{"parity_beyond_the_list_lenient",
-                    {{"ParGen.xml", par_gen("<ModbusM_PARITY>9</ModbusM_PARITY>")}},
-                    {"--lenient"},
-                    0,
-                    {"Parameters: OK",
-                     "note: \"@/ParGen.xml\": element ModbusM_PARITY \"9\": the dialog shows no selection and its check "
-                     "does not object (OK stores \"-1\"); the build stores Parity 9, which is no item of the list"}},
+        FindingCase{
+            "parity_beyond_the_list_lenient",
+            {{"ParGen.xml", par_gen("<ModbusM_PARITY>9</ModbusM_PARITY>")}},
+            {"--lenient"},
+            0,
+            {"Parameters: OK",
+             "note: \"@/ParGen.xml\": element ModbusM_PARITY \"9\": the dialog shows no selection and its "
+             "check "
+             "does not object (OK stores \"-1\"); the build stores Parity 9, which is no item of the list"}},
         FindingCase{"baud_rate_beyond_the_list",
                     {{"ParGen.xml", par_gen("<ModbusM_BAUDRATE>9</ModbusM_BAUDRATE>")}},
                     {},
                     1,
-                    {"warning: \"@/ParGen.xml\": element ModbusM_BAUDRATE \"9\": the dialog shows no selection and its "
+                    {"warning: \"@/ParGen.xml\": element ModbusM_BAUDRATE \"9\": the dialog shows no "
+                     "selection and its "
                      "check does not object (OK stores \"-1\"); the build reads \"9600\""}},
         FindingCase{"address_byte_the_dialog_refuses",
                     {{"ParGen.xml", par_gen("<MTCPs_IP4>999</MTCPs_IP4>")}},
@@ -236,15 +260,17 @@ TEST(CliBuildChecks, TellsTheDialogsFailuresAndStrictRefusesWhatCheckRefuses) {
     test::write_text(dir / "ParGen.xml", par_gen("<MTCPs_IP4>999</MTCPs_IP4>"));
     const CliRun strict = run_cli({"build", dir.path().string(), "--strict"});
     EXPECT_EQ(strict.code, 1);
-    EXPECT_TRUE(has_line(strict.err, "varnisto-cli build: Parameters: Error Ethernet!! IP Address 4 must be between 0 "
-                                     "and 255"))
+    EXPECT_TRUE(has_line(strict.err,
+                         "varnisto-cli build: Parameters: Error Ethernet!! IP Address 4 must be between 0 "
+                         "and 255"))
         << strict.err;
     EXPECT_FALSE(fs::exists(dir / "bin" / "bank.bin"));
 
     const CliRun plain = run_cli({"build", dir.path().string()});
     EXPECT_EQ(plain.code, 0) << plain.err;
-    EXPECT_EQ(plain.err,
-              "varnisto-cli build: warning: Parameters: Error Ethernet!! IP Address 4 must be between 0 and 255\n");
+    EXPECT_EQ(
+        plain.err,
+        "varnisto-cli build: warning: Parameters: Error Ethernet!! IP Address 4 must be between 0 and 255\n");
     EXPECT_TRUE(fs::exists(dir / "bin" / "bank.bin"));
 
     // A warning alone is enough for --strict; a folder the dialogs wrote builds.

@@ -34,7 +34,8 @@ TEST(CliNames, BuildAndCheckAnAccentedFolder) {
     EXPECT_EQ(test::read_text(conf / "bin" / "bank.bin"),
               std::string(reinterpret_cast<const char*>(expected.data()), expected.size()));
 
-    const test::ProgramRun shown = test::run_program(cli(), {"inspect", utf8_text(conf / "bin" / "bank.bin")});
+    const test::ProgramRun shown =
+        test::run_program(cli(), {"inspect", utf8_text(conf / "bin" / "bank.bin")});
     EXPECT_EQ(shown.code, 0) << shown.err;
 
     // The same findings as for the fixture's own folder, each folder named as it was given.

@@ -29,7 +29,9 @@ CliResult run_varnisto(const std::vector<std::string>& args) {
     return {r.code, r.out, r.err};
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 // The golden folder copied to `to` and built there.
 fs::path built_copy(const fs::path& to) {
@@ -47,7 +49,8 @@ TEST(CliUnpack, UnpackThenBuildGivesTheSameImage) {
     CliResult r = run_varnisto({"unpack", image.string(), out.string()});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, (out / "ParGen.xml").string() + "\n" + (out / "DALI_Access.xml").string() + "\n" +
-                         (out / "DALI2_Access.xml").string() + "\n" + (out / "ModbusM_SetAccess.xml").string() + "\n");
+                         (out / "DALI2_Access.xml").string() + "\n" +
+                         (out / "ModbusM_SetAccess.xml").string() + "\n");
     EXPECT_TRUE(contains(r.err, "not recovered from the image:")) << r.err;
     EXPECT_TRUE(contains(r.err, "Mnemonics")) << r.err;
     ASSERT_EQ(run_varnisto({"build", out.string()}).code, 0);
@@ -75,10 +78,10 @@ TEST(CliUnpack, RefusalsChangeNothing) {
         fs::path image, folder;
         const char* says;
     };
-    for (const Case& c : {Case{dir / "short.bin", dir / "A", "3 bytes instead of 43264"},
-                          Case{dir / "bad.bin", dir / "B", "checksum does not match"},
-                          Case{image, dir / "Used", "already holds files"},
-                          Case{dir / "none.bin", dir / "C", "none.bin"}}) {
+    for (const Case& c :
+         {Case{dir / "short.bin", dir / "A", "3 bytes instead of 43264"},
+          Case{dir / "bad.bin", dir / "B", "checksum does not match"},
+          Case{image, dir / "Used", "already holds files"}, Case{dir / "none.bin", dir / "C", "none.bin"}}) {
         CliResult r = run_varnisto({"unpack", c.image.string(), c.folder.string()});
         EXPECT_EQ(r.code, 1) << c.says;
         EXPECT_TRUE(contains(r.err, c.says)) << r.err;
@@ -115,7 +118,9 @@ TEST(CliDiff, ExitStatusTextAndJson) {
     EXPECT_EQ(j["differences"][0]["field"], "Baudrate");
     EXPECT_EQ(j["differences"][0]["a"], "19200");
     EXPECT_EQ(j["differences"][0]["b"], "115200");
-    EXPECT_TRUE(nlohmann::json::parse(run_varnisto({"diff", "--json", image.string(), image.string()}).out)["equal"].get<bool>());
+    EXPECT_TRUE(
+        nlohmann::json::parse(run_varnisto({"diff", "--json", image.string(), image.string()}).out)["equal"]
+            .get<bool>());
 
     test::write_text(dir / "short.bin", "abc");
     test::write_text(dir / "Broken" / "DALI_Access.xml", "<DALI_Access>");

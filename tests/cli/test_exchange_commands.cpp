@@ -42,14 +42,16 @@ std::size_t entries(const fs::path& folder) {
 TEST(CliExchange, ExportedTablesImportIntoTheSameProjectFiles) {
     test::TempDir from, to, csv;
     const exchange::ProjectTables full = test::full_odd_tables();
-    for (const exchange::TableDesc& d : exchange::tables()) exchange::save_table_file(d.id, from.path(), full);
+    for (const exchange::TableDesc& d : exchange::tables())
+        exchange::save_table_file(d.id, from.path(), full);
     // Functions before access rules: an access rule's Function must name a function rule in use.
     for (const char* name : {"devices", "functions", "access", "modbus-read", "modbus-write"}) {
         SCOPED_TRACE(name);
         const fs::path file = csv / (std::string(name) + ".csv");
         const CliResult e = cli({"export", from.path().string(), name, file.string()});
         ASSERT_EQ(e.code, 0) << e.err;
-        EXPECT_EQ(e.out, file.string() + ": " + std::to_string(exchange::table_named(name)->rows) + " rows of " + name + "\n");
+        EXPECT_EQ(e.out, file.string() + ": " + std::to_string(exchange::table_named(name)->rows) +
+                             " rows of " + name + "\n");
         const CliResult i = cli({"import", to.path().string(), name, file.string()});
         ASSERT_EQ(i.code, 0) << i.err;
         EXPECT_EQ(i.err, "");
@@ -63,18 +65,23 @@ TEST(CliExchange, RefusedImportExitsOneAndChangesNothing) {
     const exchange::ProjectTables full = test::full_odd_tables();
     exchange::save_table_file(exchange::TableId::Read, dir.path(), full);
     const std::string before = test::read_text(dir / ModbusM_SetAccess_File_Name);
-    test::write_text(dir / "in" / "bad.csv", "Slave_ID;Type;Address;NPoint;PollTime;MaxError;Position\r\n"
-                                             "1;Holding Register;70000;1;100;0;0\r\n");
-    const CliResult r = cli({"import", dir.path().string(), "modbus-read", (dir / "in" / "bad.csv").string()});
+    test::write_text(dir / "in" / "bad.csv",
+                     "Slave_ID;Type;Address;NPoint;PollTime;MaxError;Position\r\n"
+                     "1;Holding Register;70000;1;100;0;0\r\n");
+    const CliResult r =
+        cli({"import", dir.path().string(), "modbus-read", (dir / "in" / "bad.csv").string()});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "varnisto-cli import: \"" + (dir / "in" / "bad.csv").string() +
-                         "\": Error!!! Line 2, column Address: Error row 1!! [Modbus Read] Address must be between 0 "
-                         "and 65535\n");
+    EXPECT_EQ(
+        r.err,
+        "varnisto-cli import: \"" + (dir / "in" / "bad.csv").string() +
+            "\": Error!!! Line 2, column Address: Error row 1!! [Modbus Read] Address must be between 0 "
+            "and 65535\n");
     EXPECT_EQ(test::read_text(dir / ModbusM_SetAccess_File_Name), before);
     EXPECT_EQ(entries(dir.path()), 2u);
 
-    const CliResult missing = cli({"import", dir.path().string(), "modbus-read", (dir / "none.csv").string()});
+    const CliResult missing =
+        cli({"import", dir.path().string(), "modbus-read", (dir / "none.csv").string()});
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.err.find("none.csv"), std::string::npos) << missing.err;
     EXPECT_EQ(test::read_text(dir / ModbusM_SetAccess_File_Name), before);

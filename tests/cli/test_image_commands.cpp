@@ -35,7 +35,9 @@ void copy_full(const fs::path& to) {
 
 std::string bank(const fs::path& folder) { return test::read_text(folder / "bin" / "bank.bin"); }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 }  // namespace
 
@@ -45,9 +47,12 @@ TEST(CliBuild, FullConfigurationGivesTheBuildersImageAndOneLine) {
     copy_full(conf);
     CliRun r = run_cli({"build", conf.string()});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, (conf / "bin" / "bank.bin").string() + ": 5 requests, 3 rules, 4 functions, 3 enabled devices\n");
+    EXPECT_EQ(r.out, (conf / "bin" / "bank.bin").string() +
+                         ": 5 requests, 3 rules, 4 functions, 3 enabled devices\n");
     // The DALI dialog would refuse this file: the build says so and builds it as it stands.
-    EXPECT_EQ(r.err, "varnisto-cli build: warning: DALI: Functions - Error Row 4!! Value must be a valid float value\n");
+    EXPECT_EQ(
+        r.err,
+        "varnisto-cli build: warning: DALI: Functions - Error Row 4!! Value must be a valid float value\n");
     std::vector<std::uint8_t> want = image::Build_Image(image::ImageFiles::in_folder(conf)).image;
     EXPECT_EQ(bank(conf), std::string(want.begin(), want.end()));
 
@@ -82,13 +87,14 @@ TEST(CliBuild, StoppedBuildExits1AndLeavesTheEarlierImage) {
         const char* content;
         const char* says;
     };
-    for (Broken b : {Broken{"ParGen.xml", "<Par_Gen><MTCPs_IP1>", "not a valid XML file"},
-                     Broken{"DALI2_Access.xml", "<DALI2_Access><DALI2_SetAccess_Rules/></DALI2_Access>",
-                            "\"DALI2_Functions_Rules\" is missing"},
-                     Broken{"ModbusM_SetAccess.xml",
-                            "<R><Modbus_Read><row Slave_ID=\"1\" Type=\"Holding Register\" Address=\"0\" NPoint=\"1\" "
-                            "PollTime=\"x\" MaxError=\"0\" Position=\"0\"/></Modbus_Read><Modbus_Write/></R>",
-                            "Modbus_Read row 1: the attribute \"PollTime\" is not a number"}}) {
+    for (Broken b :
+         {Broken{"ParGen.xml", "<Par_Gen><MTCPs_IP1>", "not a valid XML file"},
+          Broken{"DALI2_Access.xml", "<DALI2_Access><DALI2_SetAccess_Rules/></DALI2_Access>",
+                 "\"DALI2_Functions_Rules\" is missing"},
+          Broken{"ModbusM_SetAccess.xml",
+                 "<R><Modbus_Read><row Slave_ID=\"1\" Type=\"Holding Register\" Address=\"0\" NPoint=\"1\" "
+                 "PollTime=\"x\" MaxError=\"0\" Position=\"0\"/></Modbus_Read><Modbus_Write/></R>",
+                 "Modbus_Read row 1: the attribute \"PollTime\" is not a number"}}) {
         test::TempDir work;
         fs::path c = work / "Hall";
         fs::copy(conf, c, fs::copy_options::recursive);
@@ -110,7 +116,8 @@ TEST(CliBuild, RowsPastATableAreWarnedAboutOnStderr) {
                 "\" NPoint=\"1\" PollTime=\"100\" MaxError=\"0\" Position=\"0\" Bit=\"\" Swap=\"N\"/>";
     }
     test::write_text(dir / "ModbusM_SetAccess.xml",
-                     "<EtherNetIP_to_Modbus><Modbus_Read>" + rows + "</Modbus_Read><Modbus_Write/></EtherNetIP_to_Modbus>");
+                     "<EtherNetIP_to_Modbus><Modbus_Read>" + rows +
+                         "</Modbus_Read><Modbus_Write/></EtherNetIP_to_Modbus>");
     CliRun r = run_cli({"build", dir.path().string()});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(contains(r.out, ": 1024 requests,")) << r.out;
@@ -156,7 +163,8 @@ TEST_P(CliExitTest, ExitCodeAndMessage) {
 namespace {
 
 std::string image_with_bad_checksum() {
-    std::vector<std::uint8_t> bytes = image::Build_Image(image::ImageFiles::in_folder("/nonexistent-folder")).image;
+    std::vector<std::uint8_t> bytes =
+        image::Build_Image(image::ImageFiles::in_folder("/nonexistent-folder")).image;
     bytes[32768 + 40] ^= 0x01;
     return std::string(bytes.begin(), bytes.end());
 }
@@ -165,17 +173,28 @@ std::string image_with_bad_checksum() {
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, CliExitTest,
-    ::testing::Values(ExitCase{"build_without_folder", {"build"}, "", 2, "usage: varnisto-cli build FOLDER"},
-                      ExitCase{"build_two_folders", {"build", "@", "@"}, "", 2, "usage"},
-                      ExitCase{"build_missing_folder", {"build", "@/none"}, "", 1, "is not a configuration folder"},
-                      ExitCase{"build_a_file", {"build", "@/file"}, "x", 1, "is not a configuration folder"},
-                      ExitCase{"inspect_without_file", {"inspect", "--json"}, "", 2, "usage: varnisto-cli inspect"},
-                      ExitCase{"inspect_missing_file", {"inspect", "@/none"}, "", 1, "Cannot read"},
-                      ExitCase{"inspect_short_file", {"inspect", "@/file"}, "short", 1, "is 5 bytes long; a configuration image is 43264 bytes"},
-                      ExitCase{"inspect_bad_checksum", {"inspect", "@/file"}, image_with_bad_checksum(), 1,
-                               "checksum does not match"},
-                      ExitCase{"inspect_bad_checksum_json", {"inspect", "--json", "@/file"}, image_with_bad_checksum(), 1,
-                               "checksum does not match"}),
+    ::testing::Values(
+        ExitCase{"build_without_folder", {"build"}, "", 2, "usage: varnisto-cli build FOLDER"},
+        ExitCase{"build_two_folders", {"build", "@", "@"}, "", 2, "usage"},
+        ExitCase{"build_missing_folder", {"build", "@/none"}, "", 1, "is not a configuration folder"},
+        ExitCase{"build_a_file", {"build", "@/file"}, "x", 1, "is not a configuration folder"},
+        ExitCase{"inspect_without_file", {"inspect", "--json"}, "", 2, "usage: varnisto-cli inspect"},
+        ExitCase{"inspect_missing_file", {"inspect", "@/none"}, "", 1, "Cannot read"},
+        ExitCase{"inspect_short_file",
+                 {"inspect", "@/file"},
+                 "short",
+                 1,
+                 "is 5 bytes long; a configuration image is 43264 bytes"},
+        ExitCase{"inspect_bad_checksum",
+                 {"inspect", "@/file"},
+                 image_with_bad_checksum(),
+                 1,
+                 "checksum does not match"},
+        ExitCase{"inspect_bad_checksum_json",
+                 {"inspect", "--json", "@/file"},
+                 image_with_bad_checksum(),
+                 1,
+                 "checksum does not match"}),
     [](const auto& p) { return std::string(p.param.label); });
 
 // Help and version as users of command-line programs expect; "--help" is never a folder name.

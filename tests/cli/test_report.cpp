@@ -34,7 +34,10 @@ private:
 #ifdef _WIN32
         _putenv_s(name_, value ? value : "");
 #else
-        if (value) ::setenv(name_, value, 1); else ::unsetenv(name_);
+        if (value)
+            ::setenv(name_, value, 1);
+        else
+            ::unsetenv(name_);
 #endif
     }
     const char* name_;
@@ -55,14 +58,16 @@ struct Site {
     fs::path folder = dir / "Site";
     Site() {
         fs::create_directories(folder);
-        for (const char* name : {"ParGen.xml", "DALI_Access.xml", "DALI2_Access.xml", "ModbusM_SetAccess.xml"})
+        for (const char* name :
+             {"ParGen.xml", "DALI_Access.xml", "DALI2_Access.xml", "ModbusM_SetAccess.xml"})
             fs::copy_file(varnisto::test::fixtures_dir() / "image_full" / name, folder / name);
     }
 };
 
 int pdf_pages(const std::string& pdf) {
     int n = 0;
-    for (size_t p = pdf.find("/Type /Page\n"); p != std::string::npos; p = pdf.find("/Type /Page\n", p + 1)) ++n;
+    for (size_t p = pdf.find("/Type /Page\n"); p != std::string::npos; p = pdf.find("/Type /Page\n", p + 1))
+        ++n;
     return n;
 }
 
@@ -94,7 +99,8 @@ TEST(CliReport, WritesHtmlAndPdfWithoutADisplay) {
 TEST(CliReport, TextsFromALanguageFile) {
     Site site;
     const fs::path html = site.dir / "report.html";
-    const fs::path italian = varnisto::test::fixtures_dir().parent_path().parent_path() / "share" / "LANGUAGE" / "Italiano.lng";
+    const fs::path italian =
+        varnisto::test::fixtures_dir().parent_path().parent_path() / "share" / "LANGUAGE" / "Italiano.lng";
     const CliRun r = run_cli({"report", arg(site.folder), "--html", arg(html), "--language", arg(italian)});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(varnisto::test::read_text(html).find("<h1>Rapporto di Configurazione</h1>"), std::string::npos);
@@ -133,12 +139,15 @@ TEST(CliCheckWarnings, ReadRequestsStoringIntoTheSameBytesAreNamed) {
     modbus.replace(modbus.find("Position=\"40\""), 13, "Position=\"19\"");
     varnisto::test::write_text(site.folder / "ModbusM_SetAccess.xml", modbus);
     // The DALI file of the fixture fails its check; take one that passes.
-    varnisto::test::write_text(site.folder / "DALI2_Access.xml",
-                               "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules/></DALI2_Access>");
+    varnisto::test::write_text(
+        site.folder / "DALI2_Access.xml",
+        "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules/></DALI2_Access>");
     const std::string first =
-        "Warning! [Modbus Read] Rows 1 and 4 store into the same byte 19 of the read data area: they overwrite each other\n";
+        "Warning! [Modbus Read] Rows 1 and 4 store into the same byte 19 of the read data area: they "
+        "overwrite each other\n";
     const std::string second =
-        "Warning! [Modbus Read] Rows 3 and 4 store into the same bytes 20 to 21 of the read data area: they overwrite "
+        "Warning! [Modbus Read] Rows 3 and 4 store into the same bytes 20 to 21 of the read data area: they "
+        "overwrite "
         "each other\n";
     const CliRun r = run_cli({"check", arg(site.folder)});
     EXPECT_EQ(r.code, 1) << r.out << r.err;

@@ -11,11 +11,26 @@ const std::string& odd(int i) { return odd_texts()[static_cast<size_t>(i) % odd_
 }  // namespace
 
 const std::vector<std::string>& odd_texts() {
-    static const std::vector<std::string> texts = {
-        "pump \"A\" left",  "comma, and; semicolon", "tab\there",     "line\nbreak",    "crlf\r\nbreak",
-        "Caffè ÄÖÜ — 温度 ✓", "=SUM(A1:A3)",            "+39 055 1234", "-minus",         "@at",
-        "'apostrophe",      "''=guarded twice",      " outer blanks ", "",              "\"",
-        ",",                ";",                     "\"\"quoted\"\"", "cr\ronly",       "plain"};
+    static const std::vector<std::string> texts = {"pump \"A\" left",
+                                                   "comma, and; semicolon",
+                                                   "tab\there",
+                                                   "line\nbreak",
+                                                   "crlf\r\nbreak",
+                                                   "Caffè ÄÖÜ — 温度 ✓",
+                                                   "=SUM(A1:A3)",
+                                                   "+39 055 1234",
+                                                   "-minus",
+                                                   "@at",
+                                                   "'apostrophe",
+                                                   "''=guarded twice",
+                                                   " outer blanks ",
+                                                   "",
+                                                   "\"",
+                                                   ",",
+                                                   ";",
+                                                   "\"\"quoted\"\"",
+                                                   "cr\ronly",
+                                                   "plain"};
     return texts;
 }
 
@@ -32,10 +47,22 @@ exchange::ProjectTables full_odd_tables() {
         FunctionRule& f = t.rules.functions[static_cast<size_t>(i)];
         f[Fun_Function] = std::string(Function_Names[static_cast<size_t>(i) % Function_Names.size()]);
         switch (i % 4) {
-            case 0: f[Fun_Value] = "12,5"; f[Fun_Condition] = "When Greater to Value"; break;
-            case 1: f[Fun_Value] = "Short Press"; f[Fun_Condition] = "When Equal to Value"; break;
-            case 2: f[Fun_Value] = "Vacant"; f[Fun_Condition] = "NAND Logic with Value"; break;
-            default: f[Fun_Value] = " 3.25 "; f[Fun_Condition] = "OR Logic with Value"; break;
+            case 0:
+                f[Fun_Value] = "12,5";
+                f[Fun_Condition] = "When Greater to Value";
+                break;
+            case 1:
+                f[Fun_Value] = "Short Press";
+                f[Fun_Condition] = "When Equal to Value";
+                break;
+            case 2:
+                f[Fun_Value] = "Vacant";
+                f[Fun_Condition] = "NAND Logic with Value";
+                break;
+            default:
+                f[Fun_Value] = " 3.25 ";
+                f[Fun_Condition] = "OR Logic with Value";
+                break;
         }
         f[Fun_Channel] = Channel_Names()[static_cast<size_t>(i) % Channel_Names().size()];
         f[Fun_Val] = num(i % 256);
@@ -57,7 +84,8 @@ exchange::ProjectTables full_odd_tables() {
         r[Acc_TimeOut] = num(100000000 - i);
         const int k = i % (Function_Rule_Count + 1);
         r[Acc_Function] = k == 0 ? std::string(dali2_access::Function_None)
-                                 : dali2_access::function_entry(k, t.rules.functions[static_cast<size_t>(k - 1)][Fun_Mnemonic]);
+                                 : dali2_access::function_entry(
+                                       k, t.rules.functions[static_cast<size_t>(k - 1)][Fun_Mnemonic]);
         r[Acc_Position] = num(i * 5 % 1441);
         r[Acc_NumBytes] = device ? "" : NumBytes[static_cast<size_t>(i) % 2];
         r[Acc_Mnemonic] = odd(i + 3);

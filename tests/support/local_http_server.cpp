@@ -27,7 +27,8 @@ LocalHttpServer::LocalHttpServer(std::string reply) : reply_(std::move(reply)) {
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
-    if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listen_fd_, 8) != 0) {
+    if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listen_fd_, 8) != 0) {
         ::close(listen_fd_);
         throw std::runtime_error("bind/listen on 127.0.0.1 failed");
     }
@@ -51,9 +52,13 @@ std::vector<std::string> LocalHttpServer::requests() const {
 }
 
 std::string LocalHttpServer::reply_with(int status, const std::string& body) {
-    const char* reason = status == 200 ? "OK" : status == 404 ? "Not Found" : status == 302 ? "Found" : "Error";
-    return "HTTP/1.0 " + std::to_string(status) + " " + reason + "\r\nContent-Type: text/html\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    const char* reason = status == 200   ? "OK"
+                         : status == 404 ? "Not Found"
+                         : status == 302 ? "Found"
+                                         : "Error";
+    return "HTTP/1.0 " + std::to_string(status) + " " + reason +
+           "\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
 }
 
 void LocalHttpServer::serve() {

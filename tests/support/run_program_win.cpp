@@ -39,18 +39,22 @@ ProgramRun run_program(const std::filesystem::path& program, const std::vector<s
     startup.hStdOutput = out_h;
     startup.hStdError = err_h;
     PROCESS_INFORMATION process{};
-    const BOOL started = ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                          nullptr, nullptr, &startup, &process);
+    const BOOL started = ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                          CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
     ::CloseHandle(out_h);
     ::CloseHandle(err_h);
-    if (!started) throw std::runtime_error("cannot start " + utf8_text(program) + ": " + win::error_text(::GetLastError()));
+    if (!started)
+        throw std::runtime_error("cannot start " + utf8_text(program) + ": " +
+                                 win::error_text(::GetLastError()));
     ::CloseHandle(process.hThread);
     // Bounded: a hung child fails the test instead of holding the run.
     const DWORD waited = ::WaitForSingleObject(process.hProcess, 120000);
     DWORD code = 0;
     ProgramRun r;
-    if (waited == WAIT_OBJECT_0 && ::GetExitCodeProcess(process.hProcess, &code)) r.code = static_cast<int>(code);
-    else ::TerminateProcess(process.hProcess, 255);
+    if (waited == WAIT_OBJECT_0 && ::GetExitCodeProcess(process.hProcess, &code))
+        r.code = static_cast<int>(code);
+    else
+        ::TerminateProcess(process.hProcess, 255);
     ::CloseHandle(process.hProcess);
     r.out = read_text(out);
     r.err = read_text(err);

@@ -37,7 +37,10 @@ public:
     std::vector<std::string> errors() const { return texts(Kind::Error); }
     std::vector<std::string> warnings() const { return texts(Kind::Warning); }
     std::vector<std::string> questions() const { return texts(Kind::Question); }
-    void clear() { messages.clear(); answers.clear(); }
+    void clear() {
+        messages.clear();
+        answers.clear();
+    }
 
     std::vector<Message> messages;
     std::deque<bool> answers;

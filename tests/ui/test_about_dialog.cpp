@@ -22,9 +22,7 @@ private:
     test::ScriptedPrompts prompts_;
     AppContext ctx_{state_, texts_, prompts_};
 
-    void init_state() {
-        state_.Maker_Web_Address = "http://maker.test";
-    }
+    void init_state() { state_.Maker_Web_Address = "http://maker.test"; }
 };
 
 void TestAboutDialog::fixed_texts_and_size() {

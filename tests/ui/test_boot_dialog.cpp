@@ -13,13 +13,13 @@
 #include <memory>
 
 #include "app/app_context.h"
+#include "app/launch.h"
 #include "network_fakes.h"
 #include "platform/echo_client.h"
 #include "scripted_prompts.h"
 #include "test_files.h"
 #include "ui/boot_dialog.h"
 #include "ui_test_support.h"
-#include "app/launch.h"
 #include "update/job_file.h"
 #include "util/errors.h"
 #include "util/xml.h"
@@ -111,7 +111,9 @@ class TestBootDialog : public QObject {
         void press_update() { QTest::mouseClick(get<QPushButton>("Btn_Update"), Qt::LeftButton); }
         QString status() { return get<QLabel>("L_Status")->text(); }
         std::string job_address() {
-            return load_xml_file(dir / "Ethernet_Update.xml").child("Ethernet_Update").child_value("IP_Address_Dev");
+            return load_xml_file(dir / "Ethernet_Update.xml")
+                .child("Ethernet_Update")
+                .child_value("IP_Address_Dev");
         }
     };
 
@@ -150,7 +152,8 @@ private slots:
         QCOMPARE(read_back->toolTip(),
                  QStringLiteral("Enable or disable the possibility to read back the Firmware/Configuration"));
         QCOMPARE(w.get<QPushButton>("Btn_Cancel")->text(), QStringLiteral("Cancel"));
-        QCOMPARE(w.get<QPushButton>("Btn_Cancel")->toolTip(), QStringLiteral("Exit without to do the Update"));
+        QCOMPARE(w.get<QPushButton>("Btn_Cancel")->toolTip(),
+                 QStringLiteral("Exit without to do the Update"));
         QCOMPARE(w.get<QPushButton>("Btn_Update")->text(), QStringLiteral("Execute Update Firmware"));
         QCOMPARE(w.get<QPushButton>("Btn_Update")->toolTip(), QStringLiteral("Start the update of Device"));
         QCOMPARE(w.ip(1)->toolTip(), QStringLiteral("Insert first byte of IP Address"));
@@ -160,12 +163,13 @@ private slots:
 
         // The longer Italian texts still fit.
         StringTable italian;
-        QVERIFY(italian.Load_Language_File(test::fixtures_dir().parent_path().parent_path() / "share" / "LANGUAGE" /
-                                           "Italiano.lng"));
+        QVERIFY(italian.Load_Language_File(test::fixtures_dir().parent_path().parent_path() / "share" /
+                                           "LANGUAGE" / "Italiano.lng"));
         World wi;
         wi.texts = italian;
         wi.show();
-        QCOMPARE(wi.get<QLabel>("L_IP_Address")->text(), QStringLiteral("Inserisci l'indirizzo IP del dispositivo"));
+        QCOMPARE(wi.get<QLabel>("L_IP_Address")->text(),
+                 QStringLiteral("Inserisci l'indirizzo IP del dispositivo"));
         for (const char* name : {"L_IP_Address", "L_Update_Option"}) {
             QLabel* l = wi.get<QLabel>(name);
             QVERIFY2(l->heightForWidth(l->width()) <= l->height(), name);
@@ -186,8 +190,10 @@ private slots:
         QTest::addColumn<QString>("last");
         QTest::addColumn<QStringList>("first_show");
         QTest::addColumn<QStringList>("after_invalid");
-        const QStringList zeros{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
-        const QStringList dflt{QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("2"), QStringLiteral("205")};
+        const QStringList zeros{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                QStringLiteral("0")};
+        const QStringList dflt{QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("2"),
+                               QStringLiteral("205")};
         QTest::newRow("default") << QStringLiteral("192.168.2.205") << dflt << dflt;
         QTest::newRow("blanks") << QStringLiteral(" 10 . 1 .2. 3 ")
                                 << QStringList{QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("2"),
@@ -240,21 +246,21 @@ private slots:
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("fields");
-        QTest::newRow("same address") << QStringList{QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"),
-                                                     QStringLiteral("1")}
+        QTest::newRow("same address") << QStringList{QStringLiteral("127"), QStringLiteral("0"),
+                                                     QStringLiteral("0"), QStringLiteral("1")}
                                       << QStringLiteral("127.0.0.1")
-                                      << QStringList{QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"),
-                                                     QStringLiteral("1")};
+                                      << QStringList{QStringLiteral("127"), QStringLiteral("0"),
+                                                     QStringLiteral("0"), QStringLiteral("1")};
         QTest::newRow("over the default") << QStringList{QStringLiteral("192"), QStringLiteral("168"),
                                                          QStringLiteral("2"), QStringLiteral("205")}
                                           << QStringLiteral("127.0.3.206")
-                                          << QStringList{QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("3"),
-                                                         QStringLiteral("206")};
-        QTest::newRow("dot in the last byte") << QStringList{QStringLiteral("1"), QStringLiteral("2"),
-                                                             QStringLiteral("3"), QStringLiteral("4")}
-                                              << QStringLiteral("127.0.0.9.")
-                                              << QStringList{QStringLiteral("127"), QStringLiteral("0"),
-                                                             QStringLiteral("0"), QStringLiteral("9")};
+                                          << QStringList{QStringLiteral("127"), QStringLiteral("0"),
+                                                         QStringLiteral("3"), QStringLiteral("206")};
+        QTest::newRow("dot in the last byte")
+            << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}
+            << QStringLiteral("127.0.0.9.")
+            << QStringList{QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"),
+                           QStringLiteral("9")};
     }
     void typed_dotted_address_replaces_the_bytes() {
         QFETCH(QStringList, before);
@@ -276,7 +282,8 @@ private slots:
     void address_is_four_decimal_bytes_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("checked");  // empty: refused before any request
-        QTest::newRow("leading zero is decimal") << QStringLiteral("127.0.0.010") << QStringLiteral("127.0.0.10");
+        QTest::newRow("leading zero is decimal")
+            << QStringLiteral("127.0.0.010") << QStringLiteral("127.0.0.10");
         QTest::newRow("zeros everywhere") << QStringLiteral("127.000.00.010") << QStringLiteral("127.0.0.10");
         QTest::newRow("host name") << QStringLiteral("updater.example.com.") << QString();
         QTest::newRow("one word") << QStringLiteral("localhost") << QString();
@@ -364,7 +371,8 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("kind");  // message: -1 none, 0 error, 1 warning
         QTest::addColumn<QString>("message");
-        const QString runs = QStringLiteral("#!/bin/sh\necho ran >> \"$(dirname \"$0\")/updater_runs.txt\"\n");
+        const QString runs =
+            QStringLiteral("#!/bin/sh\necho ran >> \"$(dirname \"$0\")/updater_runs.txt\"\n");
         QTest::newRow("success") << runs + QStringLiteral("exit 0\n") << 0700 << true
                                  << QStringLiteral("The updater has ended") << -1 << QString();
         QTest::newRow("exit status") << runs + QStringLiteral("exit 4\n") << 0700 << true
@@ -379,12 +387,12 @@ private slots:
         QTest::newRow("missing") << QString() << 0 << false
                                  << QStringLiteral("The updater is missing: Ethernet_Update.exe") << 0
                                  << QStringLiteral("The updater is missing: %1");
-        QTest::newRow("not executable") << runs << 0600 << true
-                                        << QStringLiteral("The updater is not executable: Ethernet_Update.exe") << 0
-                                        << QStringLiteral("The updater is not executable: %1");
+        QTest::newRow("not executable")
+            << runs << 0600 << true << QStringLiteral("The updater is not executable: Ethernet_Update.exe")
+            << 0 << QStringLiteral("The updater is not executable: %1");
         QTest::newRow("cannot start") << QStringLiteral("#!/no/such/interpreter\n") << 0700 << true
-                                      << QStringLiteral("The updater cannot be started: Ethernet_Update.exe") << 0
-                                      << QStringLiteral("The updater cannot be started: %1");
+                                      << QStringLiteral("The updater cannot be started: Ethernet_Update.exe")
+                                      << 0 << QStringLiteral("The updater cannot be started: %1");
     }
     void updater_outcome_is_said() {
         QFETCH(QString, script);
@@ -419,7 +427,8 @@ private slots:
             QCOMPARE(w.prompts.messages.size(), std::size_t(1));
             QCOMPARE(w.prompts.messages.front().kind,
                      kind == 0 ? test::ScriptedPrompts::Kind::Error : test::ScriptedPrompts::Kind::Warning);
-            QCOMPARE(QString::fromStdString(w.prompts.messages.front().text).section(QLatin1Char('\n'), 0, 0), full);
+            QCOMPARE(QString::fromStdString(w.prompts.messages.front().text).section(QLatin1Char('\n'), 0, 0),
+                     full);
         }
     }
 
@@ -433,10 +442,12 @@ private slots:
             w.show_active();
             auto* image = w.get<QLabel>("L_Image");
             auto* button = w.get<QPushButton>("Btn_Update");
-            const QString image_line = in_italian ? QStringLiteral("Immagine da inviare: bank.bin, 9 byte, CRC-32 CBF43926")
-                                                  : QStringLiteral("Image to send: bank.bin, 9 bytes, CRC-32 CBF43926");
+            const QString image_line =
+                in_italian ? QStringLiteral("Immagine da inviare: bank.bin, 9 byte, CRC-32 CBF43926")
+                           : QStringLiteral("Image to send: bank.bin, 9 bytes, CRC-32 CBF43926");
             QCOMPARE(image->text(), image_line);
-            QCOMPARE(image->toolTip(), QString::fromStdString((w.state.Conf_Path / "bin" / "bank.bin").string()));
+            QCOMPARE(image->toolTip(),
+                     QString::fromStdString((w.state.Conf_Path / "bin" / "bank.bin").string()));
             QVERIFY(fits(image));
             QVERIFY(image->isEnabled());
 
@@ -457,7 +468,8 @@ private slots:
                                                                      : QStringLiteral("boot_busy"));
             };
             std::vector<Seen> updating;
-            w.dialog->set_updater_runner([&](const std::filesystem::path& program, std::chrono::milliseconds limit) {
+            w.dialog->set_updater_runner([&](const std::filesystem::path& program,
+                                             std::chrono::milliseconds limit) {
                 updating.push_back(look());
                 test::save_screenshot(w.dialog.get(), in_italian ? QStringLiteral("boot_updating_italian")
                                                                  : QStringLiteral("boot_updating"));
@@ -465,7 +477,8 @@ private slots:
                 auto job = load_xml_file(w.dir / "Ethernet_Update.xml");
                 const std::string sent =
                     job.child("Ethernet_Update").child("Operations").last_child().child_value("Ope_FileName");
-                if (sent != image->toolTip().toStdString()) updating.back().status = QStringLiteral("other image");
+                if (sent != image->toolTip().toStdString())
+                    updating.back().status = QStringLiteral("other image");
                 return Start_Program(program, std::string(), false, limit);
             });
             w.press_update();
@@ -479,8 +492,9 @@ private slots:
             QCOMPARE(updating.size(), std::size_t(1));
             QVERIFY(updating[0].wait_cursor);
             QVERIFY(!updating[0].button_enabled);
-            QCOMPARE(updating[0].status, in_italian ? QStringLiteral("Aggiornamento in corso: attendere la fine")
-                                                    : QStringLiteral("The updater is running: wait for its end"));
+            QCOMPARE(updating[0].status, in_italian
+                                             ? QStringLiteral("Aggiornamento in corso: attendere la fine")
+                                             : QStringLiteral("The updater is running: wait for its end"));
             QVERIFY(!QApplication::overrideCursor());
             QVERIFY(button->isEnabled());
             QCOMPARE(w.updater_runs(), 1);
@@ -512,8 +526,10 @@ private slots:
                 test::write_text(w.state.Conf_Path / "bin" / "bank.bin", std::string(43264, '\x5a'));
                 std::filesystem::remove(w.dir / "Ethernet_Update.exe");
                 if (shot.script) {
-                    test::write_text(w.dir / "Ethernet_Update.exe", std::string("#!/bin/sh\n") + shot.script + "\n");
-                    std::filesystem::permissions(w.dir / "Ethernet_Update.exe", std::filesystem::perms::owner_all);
+                    test::write_text(w.dir / "Ethernet_Update.exe",
+                                     std::string("#!/bin/sh\n") + shot.script + "\n");
+                    std::filesystem::permissions(w.dir / "Ethernet_Update.exe",
+                                                 std::filesystem::perms::owner_all);
                 }
                 w.echo.script = {shot.device};
                 w.state.Last_IP_Address = "127.0.0.1";
@@ -522,9 +538,10 @@ private slots:
                 QVERIFY2(!w.status().isEmpty(), shot.name);
                 for (const char* name : {"L_Status", "L_Image", "L_Update_Option", "L_IP_Address"})
                     QVERIFY2(fits(w.get<QLabel>(name)), name);
-                test::save_screenshot(w.dialog.get(), QStringLiteral("boot_%1%2")
-                                                          .arg(QString::fromLatin1(shot.name),
-                                                               in_italian ? QStringLiteral("_italian") : QString()));
+                test::save_screenshot(w.dialog.get(),
+                                      QStringLiteral("boot_%1%2")
+                                          .arg(QString::fromLatin1(shot.name),
+                                               in_italian ? QStringLiteral("_italian") : QString()));
             }
         }
     }
@@ -544,14 +561,14 @@ private slots:
         QTest::addColumn<QString>("warning");
         QTest::addColumn<QString>("error");
         QTest::newRow("answers") << QList<int>{int(Step::Reply)} << true << QString() << QString();
-        QTest::newRow("silent") << QList<int>{int(Step::Silent)} << false << QStringLiteral("Device Not Found!")
-                                << QString();
+        QTest::newRow("silent") << QList<int>{int(Step::Silent)} << false
+                                << QStringLiteral("Device Not Found!") << QString();
         QTest::newRow("answers only the first") << QList<int>{int(Step::Reply), int(Step::Silent)} << false
                                                 << QStringLiteral("Device Not Found!") << QString();
         QTest::newRow("client error") << QList<int>{int(Step::Raise)} << false << QString()
                                       << QStringLiteral("Error!!! Check the Ip Address");
-        QTest::newRow("error after a reply") << QList<int>{int(Step::Reply), int(Step::Raise)} << false << QString()
-                                             << QStringLiteral("Error!!! Check the Ip Address");
+        QTest::newRow("error after a reply") << QList<int>{int(Step::Reply), int(Step::Raise)} << false
+                                             << QString() << QStringLiteral("Error!!! Check the Ip Address");
     }
     void update_outcomes() {
         QFETCH(QList<int>, script);
@@ -596,15 +613,18 @@ private slots:
             w.show();
             QCOMPARE(w.get<QComboBox>("CB_Update_Options")->currentIndex(), 2);
             QVERIFY(!w.get<QCheckBox>("CB_Update_Option_Read_Back")->isChecked());
-            QCOMPARE(w.ip_texts(), (QStringList{QStringLiteral("127"), QStringLiteral("0"), QStringLiteral("0"),
-                                               QStringLiteral("1")}));
+            QCOMPARE(w.ip_texts(), (QStringList{QStringLiteral("127"), QStringLiteral("0"),
+                                                QStringLiteral("0"), QStringLiteral("1")}));
         } else {
             QCOMPARE(QString::fromStdString(w.prompts.warnings().empty() ? "" : w.prompts.warnings().front()),
                      warning);
             // The error names the client's reason on a line below the entry.
-            const QString shown = QString::fromStdString(w.prompts.errors().empty() ? "" : w.prompts.errors().front());
+            const QString shown =
+                QString::fromStdString(w.prompts.errors().empty() ? "" : w.prompts.errors().front());
             QCOMPARE(shown.section(QLatin1Char('\n'), 0, 0), error);
-            if (!error.isEmpty()) QVERIFY2(shown.contains(QStringLiteral("Cannot resolve the address \"127.0.0.1\"")), qPrintable(shown));
+            if (!error.isEmpty())
+                QVERIFY2(shown.contains(QStringLiteral("Cannot resolve the address \"127.0.0.1\"")),
+                         qPrintable(shown));
             QCOMPARE(w.prompts.messages.size(), std::size_t(1));
             QCOMPARE(w.state.Last_IP_Address, std::string("192.168.2.205"));
             QCOMPARE(w.state.Update_Option_Index, 0);
@@ -636,7 +656,8 @@ private slots:
         // The job and the remembered address are the ones that were checked.
         QCOMPARE(w.state.Last_IP_Address, std::string("127.0.0.1"));
         auto job = load_xml_file(w.dir / "Ethernet_Update.xml");
-        QCOMPARE(std::string(job.child("Ethernet_Update").child_value("IP_Address_Dev")), std::string("127.0.0.1"));
+        QCOMPARE(std::string(job.child("Ethernet_Update").child_value("IP_Address_Dev")),
+                 std::string("127.0.0.1"));
         QCoreApplication::processEvents();
         QCOMPARE(w.echo.hosts.size(), std::size_t(2));
     }
@@ -688,7 +709,8 @@ private slots:
         });
         dialog.Form_Type = 1;
         QCOMPARE(dialog.exec(), int(QDialog::Rejected));
-        QVERIFY2(w.prompts.messages.empty(), w.prompts.messages.empty() ? "" : w.prompts.messages.front().text.c_str());
+        QVERIFY2(w.prompts.messages.empty(),
+                 w.prompts.messages.empty() ? "" : w.prompts.messages.front().text.c_str());
         QCOMPARE(dialog.ping_res, 1);
         QCOMPARE(w.updater_runs(), 1);
         auto seen = load_xml_file(w.dir / "job_seen.xml");

@@ -79,7 +79,10 @@ void TestConfigDialogs::new_name_refusals() {
     QVERIFY(!env.state.has_configuration());
     QCOMPARE(env.state.Conf_Name, std::string());
     int folders = 0;
-    for (auto& e : fs::directory_iterator(env.state.Projects_Path)) { (void)e; ++folders; }
+    for (auto& e : fs::directory_iterator(env.state.Projects_Path)) {
+        (void)e;
+        ++folders;
+    }
     QCOMPARE(folders, 1);
     QVERIFY(!fs::exists(env.dir / "escape"));
     QVERIFY(!fs::exists("/tmp/escape"));
@@ -101,7 +104,10 @@ void TestConfigDialogs::new_creates_and_activates() {
     QVERIFY(fs::is_directory(folder / "bin"));
     QVERIFY(fs::is_empty(folder / "bin"));
     int entries = 0;
-    for (auto& e : fs::directory_iterator(folder)) { (void)e; ++entries; }
+    for (auto& e : fs::directory_iterator(folder)) {
+        (void)e;
+        ++entries;
+    }
     QCOMPARE(entries, 1);
 }
 
@@ -138,10 +144,13 @@ void TestConfigDialogs::new_texts_and_size() {
     QCOMPARE(child<QLabel>(dlg, "L_SW_Code")->text(), QStringLiteral("QC31590"));
     QCOMPARE(child<QLabel>(dlg, "L_SW_Desc")->text(), QStringLiteral("Create New Configuration"));
     QCOMPARE(child<QLabel>(dlg, "Label1")->text(), QStringLiteral("Name of the new Configuration"));
-    QCOMPARE(child<QLineEdit>(dlg, "E_New_Proj")->toolTip(), QStringLiteral("Insert here the name of new configuration"));
-    QCOMPARE(child<QPushButton>(dlg, "Btn_OK")->toolTip(), QStringLiteral("Confirm the Name of new Configuration"));
+    QCOMPARE(child<QLineEdit>(dlg, "E_New_Proj")->toolTip(),
+             QStringLiteral("Insert here the name of new configuration"));
+    QCOMPARE(child<QPushButton>(dlg, "Btn_OK")->toolTip(),
+             QStringLiteral("Confirm the Name of new Configuration"));
     QCOMPARE(child<QPushButton>(dlg, "Btn_Cancel")->text(), QStringLiteral("Cancel"));
-    QCOMPARE(child<QPushButton>(dlg, "Btn_Cancel")->toolTip(), QStringLiteral("Cancel the New Configuration"));
+    QCOMPARE(child<QPushButton>(dlg, "Btn_Cancel")->toolTip(),
+             QStringLiteral("Cancel the New Configuration"));
     env.texts.set(102, "Nome della nuova configurazione");
     dlg.Set_Lang();
     QCOMPARE(child<QLabel>(dlg, "Label1")->text(), QStringLiteral("Nome della nuova configurazione"));
@@ -159,7 +168,8 @@ void TestConfigDialogs::open_lists_sorted_folders_only() {
     TFOpenConf dlg(env.ctx);
     dlg.show();
     QCOMPARE(items_of(child<QListWidget>(dlg, "ListBox1")),
-             (QStringList{QStringLiteral("Alpha"), QStringLiteral("ALPHA2"), QStringLiteral("beta"), QStringLiteral("zeta")}));
+             (QStringList{QStringLiteral("Alpha"), QStringLiteral("ALPHA2"), QStringLiteral("beta"),
+                          QStringLiteral("zeta")}));
     QCOMPARE(dlg.SL().size(), size_t(4));
 }
 
@@ -198,7 +208,8 @@ void TestConfigDialogs::open_empty_list_returns_empty_name() {
     Env env;
     fs::remove_all(env.state.Projects_Path);
     TFOpenConf dlg(env.ctx);
-    QTimer::singleShot(0, &dlg, [&dlg] { QTest::mouseClick(child<QPushButton>(dlg, "Btn_OK"), Qt::LeftButton); });
+    QTimer::singleShot(0, &dlg,
+                       [&dlg] { QTest::mouseClick(child<QPushButton>(dlg, "Btn_OK"), Qt::LeftButton); });
     QCOMPARE(dlg.exec(), int(QDialog::Accepted));
     QCOMPARE(dlg.Name_Conf(), std::string());
     QCOMPARE(child<QListWidget>(dlg, "ListBox1")->count(), 0);
@@ -219,7 +230,8 @@ void TestConfigDialogs::open_selection_sets_name_and_list_is_reread() {
     dlg.close();
     env.add("Added by hand");
     dlg.show();
-    QCOMPARE(items_of(list), (QStringList{QStringLiteral("Added by hand"), QStringLiteral("One"), QStringLiteral("Two")}));
+    QCOMPARE(items_of(list),
+             (QStringList{QStringLiteral("Added by hand"), QStringLiteral("One"), QStringLiteral("Two")}));
     QCOMPARE(dlg.Name_Conf(), std::string("Added by hand"));
 }
 
@@ -232,9 +244,11 @@ void TestConfigDialogs::open_texts_and_resizing() {
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Open Configuration"));
     QCOMPARE(child<QLabel>(dlg, "L_SW_Desc")->text(), QStringLiteral("Open an Existing Configuration"));
     QCOMPARE(child<QLabel>(dlg, "Label1")->text(), QStringLiteral("List of Avaliable Configurations"));
-    QCOMPARE(child<QListWidget>(dlg, "ListBox1")->toolTip(), QStringLiteral("Select from this list the configuration to open"));
+    QCOMPARE(child<QListWidget>(dlg, "ListBox1")->toolTip(),
+             QStringLiteral("Select from this list the configuration to open"));
     QCOMPARE(child<QPushButton>(dlg, "Btn_OK")->toolTip(), QStringLiteral("Open the Selected Configuration"));
-    QCOMPARE(child<QPushButton>(dlg, "Btn_Cancel")->toolTip(), QStringLiteral("Cancel open of Configuration"));
+    QCOMPARE(child<QPushButton>(dlg, "Btn_Cancel")->toolTip(),
+             QStringLiteral("Cancel open of Configuration"));
 
     QListWidget* list = child<QListWidget>(dlg, "ListBox1");
     QPushButton* cancel = child<QPushButton>(dlg, "Btn_Cancel");
@@ -245,7 +259,8 @@ void TestConfigDialogs::open_texts_and_resizing() {
     QCOMPARE(list->size(), list_before + QSize(520 - 377, 480 - 351));
     QCOMPARE(dlg.width() - cancel->mapTo(&dlg, QPoint(cancel->width(), 0)).x(), right_gap);
 
-    QTimer::singleShot(0, &dlg, [&dlg] { QTest::mouseClick(child<QPushButton>(dlg, "Btn_Cancel"), Qt::LeftButton); });
+    QTimer::singleShot(0, &dlg,
+                       [&dlg] { QTest::mouseClick(child<QPushButton>(dlg, "Btn_Cancel"), Qt::LeftButton); });
     QCOMPARE(dlg.exec(), int(QDialog::Rejected));
 }
 

@@ -1,9 +1,9 @@
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QHeaderView>
-#include <QTabBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 #include <pugixml.hpp>
@@ -45,11 +45,18 @@ RuleTables full_rules() {
         AccessRule& a = t.access[static_cast<size_t>(i)];
         const bool sensor = i % 3 == 0;
         a.Enable = i % 5 != 4;
-        a.texts = {sensor ? "Sensor" : "Device",
-                   std::string(sensor ? SenType[static_cast<size_t>(i % 7)] : DevType[static_cast<size_t>(i % 10)]),
-                   std::to_string(i % 64), std::to_string(i % 32), std::to_string(i % 256), "1000", "5000",
-                   std::to_string(i % 250 + 1) + " - Function " + std::to_string(i % 250 + 1),
-                   std::to_string(i * 5), sensor ? "2" : "1", "Rule " + std::to_string(i + 1)};
+        a.texts = {
+            sensor ? "Sensor" : "Device",
+            std::string(sensor ? SenType[static_cast<size_t>(i % 7)] : DevType[static_cast<size_t>(i % 10)]),
+            std::to_string(i % 64),
+            std::to_string(i % 32),
+            std::to_string(i % 256),
+            "1000",
+            "5000",
+            std::to_string(i % 250 + 1) + " - Function " + std::to_string(i % 250 + 1),
+            std::to_string(i * 5),
+            sensor ? "2" : "1",
+            "Rule " + std::to_string(i + 1)};
     }
     return t;
 }
@@ -70,7 +77,8 @@ RuleTables small_rules() {
     RuleTables t;
     for (size_t i = 0; i < 3; ++i) {
         t.functions[i] = full.functions[i];
-        t.functions[i][Fun_Next_Function] = std::string("0");  // not a literal: a false -Wrestrict of g++ 12 at -O3
+        t.functions[i][Fun_Next_Function] =
+            std::string("0");  // not a literal: a false -Wrestrict of g++ 12 at -O3
         t.access[i] = full.access[i];
         t.access[i][Acc_Function] = "1 - Function 1";
     }
@@ -96,7 +104,9 @@ class TestDaliDialog : public QObject {
     QTabWidget* tabs() { return dlg->findChild<QTabWidget*>(QStringLiteral("PC_DALI")); }
     QModelIndex idx(GridView* v, int row, int col) { return v->grid_model()->index(row - 1, col); }
     GridView* tab_view(int tab) {
-        return view(tab == TFDALI_Access::Page_Select_Device ? "ACG_Device" : tab == TFDALI_Access::Page_Set_Access ? "ASG" : "ACG");
+        return view(tab == TFDALI_Access::Page_Select_Device ? "ACG_Device"
+                    : tab == TFDALI_Access::Page_Set_Access  ? "ASG"
+                                                             : "ACG");
     }
     void click_tab(int tab) {
         QTabBar* bar = tabs()->tabBar();
@@ -108,7 +118,8 @@ class TestDaliDialog : public QObject {
     }
     void click_row_number(GridView* v, int row) {
         QHeaderView* h = v->verticalHeader();
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->width() / 2, h->sectionViewportPosition(row - 1) + 4));
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->width() / 2, h->sectionViewportPosition(row - 1) + 4));
     }
     // Each key goes to the widget that has the focus when it is typed, as from a keyboard.
     void type_keys(const QString& keys) {
@@ -116,7 +127,8 @@ class TestDaliDialog : public QObject {
     }
     void press(Qt::Key key) {
         QWidget* target = QApplication::focusWidget();
-        QTest::keyClick(target != nullptr && dlg->isAncestorOf(target) ? target : static_cast<QWidget*>(dlg), key);
+        QTest::keyClick(target != nullptr && dlg->isAncestorOf(target) ? target : static_cast<QWidget*>(dlg),
+                        key);
     }
     void open() {
         dlg->show();
@@ -156,7 +168,10 @@ private slots:
         QCOMPARE(button("Btn_Paste_Row")->geometry(), QRect(606, 6, 110, 28));
         QCOMPARE(view("ASG")->grid_model()->headerData(6, Qt::Horizontal, Qt::ToolTipRole).toString(),
                  QStringLiteral("Insert the DALI Commond, from 0 to 255"));
-        QVERIFY(!view("ASG")->grid_model()->data(view("ASG")->grid_model()->index(0, 6), Qt::ToolTipRole).isValid());
+        QVERIFY(!view("ASG")
+                     ->grid_model()
+                     ->data(view("ASG")->grid_model()->index(0, 6), Qt::ToolTipRole)
+                     .isValid());
         QVERIFY(view("ACG_Device")->isColumnHidden(Dev_Col_Dimming));
 
         texts.set(2556, "Accesso");
@@ -173,10 +188,14 @@ private slots:
         pugi::xml_document doc;
         QVERIFY(doc.load_file(state.DALI_Access_File.c_str()));
         int elements = 0;
-        for (pugi::xml_node c : doc.first_child().children()) { (void)c; ++elements; }
+        for (pugi::xml_node c : doc.first_child().children()) {
+            (void)c;
+            ++elements;
+        }
         QCOMPARE(elements, 192);
         QCOMPARE(test::read_text(state.DALI2_Access_File),
-                 std::string("<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules/></DALI2_Access><!--SW_VERSION = 1.101-->"));
+                 std::string("<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules/></"
+                             "DALI2_Access><!--SW_VERSION = 1.101-->"));
     }
 
     void savedTablesComeBackAfterReopening() {
@@ -212,8 +231,10 @@ private slots:
         f.set_text(1, function_column(Fun_Condition), "No Condition");
         f.set_text(1, function_column(Fun_Value), "Button Pressed");
         dlg->On_OK();
-        QCOMPARE(prompts.errors(), std::vector<std::string>{
-            "Function - Error Row 1!! Condition for this Event / Value must be \"When Equal to Value\""});
+        QCOMPARE(
+            prompts.errors(),
+            std::vector<std::string>{
+                "Function - Error Row 1!! Condition for this Event / Value must be \"When Equal to Value\""});
         QVERIFY(dlg->isVisible());
         QVERIFY(!std::filesystem::exists(state.DALI_Access_File));
         QVERIFY(!std::filesystem::exists(state.DALI2_Access_File));
@@ -298,14 +319,16 @@ private slots:
         const int vacant = combo->findText(QStringLiteral("Vacant"));
         QCOMPARE(vacant, 11);
         popup->scrollTo(popup->model()->index(vacant, 0));
-        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(popup->model()->index(vacant, 0)).center());
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {},
+                          popup->visualRect(popup->model()->index(vacant, 0)).center());
         QTRY_COMPARE(cell(f, 2, col), std::string("Vacant"));
         QCOMPARE(cell(f, 2, function_column(Fun_Condition)), std::string("NAND Logic with Value"));
 
         // Row 1 was typed, so OK refuses it; row 2 passes.
         dlg->On_OK();
-        QCOMPARE(prompts.errors(), std::vector<std::string>{
-            "Function - Error Row 1!! Condition for this Event / Value must be \"NAND Logic with Value\""});
+        QCOMPARE(prompts.errors(),
+                 std::vector<std::string>{"Function - Error Row 1!! Condition for this Event / Value must be "
+                                          "\"NAND Logic with Value\""});
     }
 
     void buttonBarFollowsTheTabAndTheTabSurvives() {
@@ -344,7 +367,8 @@ private slots:
         QVERIFY(recall != nullptr);
         QCOMPARE(recall->actions()[1]->text(), QStringLiteral("Select All Recall Min-Max Level for Switch"));
         recall->actions()[2]->trigger();
-        for (int r = 1; r <= 64; ++r) QCOMPARE(cell(d, r, Dev_Col_Recall), std::string("Recall Old Value Level for Switch"));
+        for (int r = 1; r <= 64; ++r)
+            QCOMPARE(cell(d, r, Dev_Col_Recall), std::string("Recall Old Value Level for Switch"));
         recall->actions()[0]->trigger();
         QCOMPARE(cell(d, 10, Dev_Col_Recall), std::string("None"));
     }
@@ -391,7 +415,8 @@ private slots:
         const std::string before = cell(a, 3, mn);
         prompts.answers = {false};
         QTest::mouseClick(button("Btn_Paste_Row"), Qt::LeftButton);
-        QCOMPARE(prompts.questions(), std::vector<std::string>{"Row Already used. Do you want to overwrite the values?"});
+        QCOMPARE(prompts.questions(),
+                 std::vector<std::string>{"Row Already used. Do you want to overwrite the values?"});
         QCOMPARE(cell(a, 3, mn), before);
 
         // Showing again forgets the copy of this table.
@@ -456,7 +481,8 @@ private slots:
         tabs()->setCurrentIndex(TFDALI_Access::Page_Functions);
         prompts.clear();
         QTest::mouseClick(button("Btn_Paste_Row"), Qt::LeftButton);
-        QCOMPARE(prompts.errors(), std::vector<std::string>{"Error in the Copy values!!! Copy a valid row before Paste it"});
+        QCOMPARE(prompts.errors(),
+                 std::vector<std::string>{"Error in the Copy values!!! Copy a valid row before Paste it"});
     }
 
     // What is typed into a cell counts when a button is pressed while the cell is still being
@@ -512,7 +538,8 @@ private slots:
 
     void surplusRowsAreToldOnceWhenOpening() {
         std::string xml = "<DALI2_Access><DALI2_Functions_Rules>";
-        for (int i = 0; i < 252; ++i) xml += "<row Function=\"Toggle\" Condition=\"No Condition\" Value=\"1\"/>";
+        for (int i = 0; i < 252; ++i)
+            xml += "<row Function=\"Toggle\" Condition=\"No Condition\" Value=\"1\"/>";
         xml += "</DALI2_Functions_Rules><DALI2_SetAccess_Rules/></DALI2_Access>";
         test::write_text(state.DALI2_Access_File, xml);
         dlg->show();
@@ -600,7 +627,8 @@ private slots:
         };
         // Unchanged, after a look at every tab (which rebuilds the Function list).
         open();
-        for (int tab : {TFDALI_Access::Page_Set_Access, TFDALI_Access::Page_Functions, TFDALI_Access::Page_Select_Device})
+        for (int tab : {TFDALI_Access::Page_Set_Access, TFDALI_Access::Page_Functions,
+                        TFDALI_Access::Page_Select_Device})
             click_tab(tab);
         leave();
         QVERIFY(!dlg->isVisible());
@@ -668,8 +696,9 @@ private slots:
         click_tab(TFDALI_Access::Page_Select_Device);
         QTest::mouseClick(button("Btn_OK"), Qt::LeftButton);
         const std::string name = tab == TFDALI_Access::Page_Set_Access ? "Set Access" : "Functions";
-        QCOMPARE(prompts.errors(), std::vector<std::string>{
-            name + " - Error Row 2!! The row is empty, so the rows below it would be lost: fill it in or delete it"});
+        QCOMPARE(prompts.errors(),
+                 std::vector<std::string>{name + " - Error Row 2!! The row is empty, so the rows below it "
+                                                 "would be lost: fill it in or delete it"});
         QVERIFY(dlg->isVisible());
         QVERIFY(!std::filesystem::exists(state.DALI_Access_File));
         QCOMPARE(test::read_text(state.DALI2_Access_File), rules);
@@ -705,8 +734,10 @@ private slots:
         QFETCH(QString, message);
         RuleTables t = full_rules();
         const size_t i = static_cast<size_t>(row - 1);
-        if (tab == TFDALI_Access::Page_Set_Access) t.access[i][Acc_Position] = std::string("1441");
-        else t.functions[i][Fun_Condition].clear();
+        if (tab == TFDALI_Access::Page_Set_Access)
+            t.access[i][Acc_Position] = std::string("1441");
+        else
+            t.functions[i][Fun_Condition].clear();
         write_rule_tables(t, state.DALI2_Access_File);
         const std::string rules = test::read_text(state.DALI2_Access_File);
         open();
@@ -741,14 +772,19 @@ private slots:
         // The cell itself is clicked first (a click on the current cell was what lost keys),
         // except a check box, which the first click would toggle.
         const Typing typing[] = {
-            {TFDALI_Access::Page_Select_Device, 2, Dev_Col_Recall, Dev_Col_Recall, "N"},       // list
-            {TFDALI_Access::Page_Select_Device, 2, Dev_Col_Min_Max, dev_other, " "},           // check box "N"
-            {TFDALI_Access::Page_Set_Access, 1, access_column(Acc_ChannelNumber), access_column(Acc_ChannelNumber), "34"},  // text
-            {TFDALI_Access::Page_Set_Access, 1, access_column(Acc_NumBytes), access_column(Acc_NumBytes), "1"},  // list
-            {TFDALI_Access::Page_Set_Access, 1, Access_Col_Enable, acc_other, " "},            // check state
-            {TFDALI_Access::Page_Functions, 2, function_column(Fun_Value), function_column(Fun_Value), "25"},  // list taking text
-            {TFDALI_Access::Page_Functions, 2, function_column(Fun_Function), fun_other, "T"},  // list, another cell first
-            {TFDALI_Access::Page_Functions, 2, function_column(Fun_Val), function_column(Fun_Val), "50"},  // text
+            {TFDALI_Access::Page_Select_Device, 2, Dev_Col_Recall, Dev_Col_Recall, "N"},  // list
+            {TFDALI_Access::Page_Select_Device, 2, Dev_Col_Min_Max, dev_other, " "},      // check box "N"
+            {TFDALI_Access::Page_Set_Access, 1, access_column(Acc_ChannelNumber),
+             access_column(Acc_ChannelNumber), "34"},  // text
+            {TFDALI_Access::Page_Set_Access, 1, access_column(Acc_NumBytes), access_column(Acc_NumBytes),
+             "1"},                                                                   // list
+            {TFDALI_Access::Page_Set_Access, 1, Access_Col_Enable, acc_other, " "},  // check state
+            {TFDALI_Access::Page_Functions, 2, function_column(Fun_Value), function_column(Fun_Value),
+             "25"},  // list taking text
+            {TFDALI_Access::Page_Functions, 2, function_column(Fun_Function), fun_other,
+             "T"},  // list, another cell first
+            {TFDALI_Access::Page_Functions, 2, function_column(Fun_Val), function_column(Fun_Val),
+             "50"},  // text
         };
         for (const Typing& t : typing) {
             if (tabs()->currentIndex() != t.tab) click_tab(t.tab);
@@ -757,7 +793,9 @@ private slots:
             QTest::qWait(QApplication::doubleClickInterval() + 50);
             QCOMPARE(v->indexWidget(idx(v, t.row, t.other)), nullptr);  // the first click opened nothing
             const bool box = std::string(t.keys) == " ";
-            auto state_of = [&] { return v->grid_model()->data(idx(v, t.row, t.column), Qt::CheckStateRole); };
+            auto state_of = [&] {
+                return v->grid_model()->data(idx(v, t.row, t.column), Qt::CheckStateRole);
+            };
             const QVariant before = state_of();
             click_cell(v, t.row, t.column);
             // A click on a box toggles it, and so does the space bar typed at once after it.
@@ -789,17 +827,22 @@ private slots:
         QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("refusal");
         QTest::newRow("English") << QString() << QStringLiteral("Do you want to exit without saving changes?")
-                                 << QStringLiteral("Functions - Error Row 2!! The row is empty, so the rows below it would be lost: fill it in or delete it");
-        QTest::newRow("Italiano") << QStringLiteral("Italiano") << QStringLiteral("Vuoi uscire senza salvare le modifiche?")
-                                  << QStringLiteral("Funzioni - Errore Riga 2!! La riga è vuota, quindi le righe sotto di essa andrebbero perse: compilala o cancellala");
+                                 << QStringLiteral(
+                                        "Functions - Error Row 2!! The row is empty, so the rows below it "
+                                        "would be lost: fill it in or delete it");
+        QTest::newRow("Italiano") << QStringLiteral("Italiano")
+                                  << QStringLiteral("Vuoi uscire senza salvare le modifiche?")
+                                  << QStringLiteral(
+                                         "Funzioni - Errore Riga 2!! La riga è vuota, quindi le righe sotto "
+                                         "di essa andrebbero perse: compilala o cancellala");
     }
     void screenshotsOfTheNewMessages() {
         QFETCH(QString, language);
         QFETCH(QString, question);
         QFETCH(QString, refusal);
         if (!language.isEmpty())
-            QVERIFY(texts.Load_Language_File(test::fixtures_dir().parent_path().parent_path() / "share" / "LANGUAGE" /
-                                             (language.toStdString() + ".lng")));
+            QVERIFY(texts.Load_Language_File(test::fixtures_dir().parent_path().parent_path() / "share" /
+                                             "LANGUAGE" / (language.toStdString() + ".lng")));
         dlg->Set_Lang();
         write_rule_tables(small_rules(), state.DALI2_Access_File);
         open();
@@ -812,8 +855,10 @@ private slots:
         QCOMPARE(prompts.errors(), std::vector<std::string>{refusal.toStdString()});
         QCOMPARE(prompts.questions(), std::vector<std::string>{question.toStdString()});
         const QString tag = language.isEmpty() ? QStringLiteral("english") : language.toLower();
-        QVERIFY(QFile::exists(test::save_message_screenshot(refusal, false, QStringLiteral("dali_empty_row_") + tag)));
-        QVERIFY(QFile::exists(test::save_message_screenshot(question, true, QStringLiteral("dali_discard_") + tag)));
+        QVERIFY(QFile::exists(
+            test::save_message_screenshot(refusal, false, QStringLiteral("dali_empty_row_") + tag)));
+        QVERIFY(QFile::exists(
+            test::save_message_screenshot(question, true, QStringLiteral("dali_discard_") + tag)));
         texts.Fill_Default_Texts();
     }
 

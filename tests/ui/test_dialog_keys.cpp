@@ -40,7 +40,8 @@ struct Env {
     }
     std::vector<std::string> configurations() const {
         std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(state.Projects_Path)) out.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(state.Projects_Path))
+            out.push_back(e.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -66,7 +67,8 @@ void press(QDialog& dlg, Qt::Key key) {
 }
 
 void type_keys(QDialog& dlg, const QString& keys) {
-    for (QChar ch : keys) QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dlg, ch.toLatin1());
+    for (QChar ch : keys)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dlg, ch.toLatin1());
 }
 
 }  // namespace

@@ -22,8 +22,10 @@ Grid make_grid() {
     std::vector<GridColumn> cols(ColumnCount);
     cols[ColN].title = std::string("N");
     cols[ColN].width = 40;
-    cols[ColEnable] = {"Enable", "Enable the rule", 50, CellEditor::CheckBox, false, false, 0xFFD8B0u, {}, {}};
-    cols[ColKind] = {"Kind", "Pick a kind", 80, CellEditor::List, false, false, 0xE0FAFEu, {"Device", "Sensor"}, {}};
+    cols[ColEnable] = {"Enable", "Enable the rule", 50, CellEditor::CheckBox, false, false, 0xFFD8B0u, {},
+                       {}};
+    cols[ColKind] = {"Kind",    "Pick a kind",        80, CellEditor::List, false, false,
+                     0xE0FAFEu, {"Device", "Sensor"}, {}};
     cols[ColType] = {"Type", "", 100, CellEditor::List, false, false, std::nullopt, {}, {}};
     cols[ColType].list_provider = [](const Grid& g, int row) {
         if (g.text(row, ColKind) == "Device") return std::vector<std::string>{"Lamp", "Relay"};
@@ -32,7 +34,8 @@ Grid make_grid() {
     };
     cols[ColText] = {"Text", "", 80, CellEditor::Text, false, false, std::nullopt, {}, {}};
     cols[ColHidden] = {"Hidden", "", 60, CellEditor::Text, true, false, std::nullopt, {}, {}};
-    cols[ColEvent] = {"Event", "", 120, CellEditor::EditableList, false, false, std::nullopt, {"Pressed", "Released"}, {}};
+    cols[ColEvent] = {
+        "Event", "", 120, CellEditor::EditableList, false, false, std::nullopt, {"Pressed", "Released"}, {}};
     return Grid(512, cols);
 }
 
@@ -71,7 +74,8 @@ private slots:
     void modelPassesTester() {
         grid.set_text(3, ColText, "x");
         grid.cell(4, ColText).has_check = true;
-        QAbstractItemModelTester tester(view->grid_model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(view->grid_model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         view->refresh();
         QVERIFY(view->grid_model()->setData(idx(2, ColText), QStringLiteral("y")));
     }
@@ -84,8 +88,10 @@ private slots:
         QCOMPARE(view->columnWidth(ColKind), 80);
         QCOMPARE(view->verticalHeader()->width(), 40);
         auto* m = view->grid_model();
-        QCOMPARE(m->headerData(ColEnable, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Enable"));
-        QCOMPARE(m->headerData(ColKind, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("Pick a kind"));
+        QCOMPARE(m->headerData(ColEnable, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("Enable"));
+        QCOMPARE(m->headerData(ColKind, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                 QStringLiteral("Pick a kind"));
         QVERIFY(!m->headerData(ColType, Qt::Horizontal, Qt::ToolTipRole).isValid());
         QCOMPARE(m->headerData(511, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("512"));
         QCOMPARE(m->data(idx(7, ColEnable), Qt::BackgroundRole).value<QColor>(), QColor(0xFF, 0xD8, 0xB0));
@@ -200,9 +206,11 @@ private slots:
             const char* where = same ? "same cell" : "other cell of the row";
             QTest::addRow("text, %s", where) << 1 << same << QStringLiteral("34") << QStringLiteral("34");
             QTest::addRow("list, %s", where) << 2 << same << QStringLiteral("10") << QStringLiteral("10");
-            QTest::addRow("list taking text, %s", where) << 3 << same << QStringLiteral("25") << QStringLiteral("25");
+            QTest::addRow("list taking text, %s", where)
+                << 3 << same << QStringLiteral("25") << QStringLiteral("25");
             // Each click on the box toggles it, and so does the space bar.
-            QTest::addRow("check box, %s", where) << 5 << same << QStringLiteral(" ") << QString::fromLatin1(same ? "N" : "Y");
+            QTest::addRow("check box, %s", where)
+                << 5 << same << QStringLiteral(" ") << QString::fromLatin1(same ? "N" : "Y");
         }
     }
     void keysTypedRightAfterAClickAllLand() {
@@ -215,7 +223,9 @@ private slots:
         std::vector<std::string> numbers;
         for (int i = 0; i < 128; ++i) numbers.push_back(std::to_string(i));
         cols[2] = {"Position", "", 80, CellEditor::List, false, false, std::nullopt, numbers, {}};
-        cols[3] = {"Value", "", 80, CellEditor::EditableList, false, false, std::nullopt, {"Pressed", "Released"}, {}};
+        cols[3] = {"Value", "",    80,           CellEditor::EditableList,
+                   false,   false, std::nullopt, {"Pressed", "Released"},
+                   {}};
         cols[4] = {"Other", "", 80, CellEditor::Text, false, false, std::nullopt, {}, {}};
         cols[5] = {"Enable", "", 50, CellEditor::CheckBox, false, false, std::nullopt, {}, {}};
         Grid g(20, cols);
@@ -227,7 +237,8 @@ private slots:
         const int first = same_cell ? column : 4;
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(idx(3, first)).center());
         QTest::qWait(QApplication::doubleClickInterval() + 50);
-        if (auto* open = view->viewport()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly); open && open->isVisible()) {
+        if (auto* open = view->viewport()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+            open && open->isVisible()) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         }
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(idx(3, column)).center());
@@ -253,7 +264,8 @@ private slots:
         combo->showPopup();
         auto* popup = qobject_cast<QListView*>(combo->view());
         QTRY_VERIFY(popup->isVisible());
-        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(popup->model()->index(0, 0)).center());
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {},
+                          popup->visualRect(popup->model()->index(0, 0)).center());
         QTRY_COMPARE(grid.text(3, ColEvent), std::string("Pressed"));
         QCOMPARE(chosen.count(), 1);
     }

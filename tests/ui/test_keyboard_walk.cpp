@@ -226,7 +226,8 @@ void TestKeyboardWalk::main_window() {
         (QStringList{QStringLiteral("Btn_Info"), QStringLiteral("Btn_Opz"), QStringLiteral("Btn_Close"),
                      QStringLiteral("Btn_New"), QStringLiteral("Btn_Open"), QStringLiteral("Btn_Prm_Gen"),
                      QStringLiteral("Btn_DALI_Access"), QStringLiteral("Btn_ModM_SetAccess"),
-                     QStringLiteral("Btn_CreateBin"), QStringLiteral("Btn_Report"), QStringLiteral("Btn_Data_Map"), QStringLiteral("L_Web")}));
+                     QStringLiteral("Btn_CreateBin"), QStringLiteral("Btn_Report"),
+                     QStringLiteral("Btn_Data_Map"), QStringLiteral("L_Web")}));
     // Enter on the maker's site follows the link.
     QList<QUrl> opened;
     p.window->open_url = [&opened](const QUrl& url) { opened << url; };

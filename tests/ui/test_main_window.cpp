@@ -95,7 +95,8 @@ private slots:
         for (const char* folder : {"MASTER", "PROJECTS", "LANGUAGE"}) {
             QVERIFY2(std::filesystem::is_directory(p.dir / folder), folder);
         }
-        QCOMPARE(p.window->windowTitle(), QStringLiteral("Orvalo - Configurator QC31590 - DALI / Modbus Master "));
+        QCOMPARE(p.window->windowTitle(),
+                 QStringLiteral("Orvalo - Configurator QC31590 - DALI / Modbus Master "));
         QCOMPARE(p.text("L_Name_Conf"), QStringLiteral("None Configuration Opened "));
         QCOMPARE(p.text("L_Name_Conf_L2"), QStringLiteral("Use Step1 to open or create new configuration"));
         QCOMPARE(p.window->state().Language_Name, std::string("English"));
@@ -116,7 +117,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("hint");
         auto row = [](const char* name, QRect g, const char* text, const char* hint) {
-            QTest::newRow(name) << QString::fromLatin1(name) << g << QString::fromUtf8(text) << QString::fromUtf8(hint);
+            QTest::newRow(name) << QString::fromLatin1(name) << g << QString::fromUtf8(text)
+                                << QString::fromUtf8(hint);
         };
         row("L_SW_Code", QRect(16, 8, 0, 0), "QC31590", "");
         row("L_SW_Desc", QRect(16, 42, 0, 0), "DALI / Modbus Master - Converter", "");
@@ -133,11 +135,15 @@ private slots:
         row("Btn_Info", QRect(516, 8, 50, 50), "", "Information");
         row("Btn_Opz", QRect(574, 8, 50, 50), "", "Options");
         row("Btn_Close", QRect(632, 8, 50, 50), "", "Close Configurator");
-        row("Btn_New", QRect(80, 112, 170, 36), "New Configuration", "Create a new configuration for the device");
+        row("Btn_New", QRect(80, 112, 170, 36), "New Configuration",
+            "Create a new configuration for the device");
         row("Btn_Open", QRect(258, 112, 170, 36), "Open Configuration", "Open an exists configuration");
-        row("Btn_Prm_Gen", QRect(80, 156, 170, 36), "Set Communication", "Set the main parameters of Protocols");
-        row("Btn_DALI_Access", QRect(80, 200, 170, 36), "DALI Access", "Select the DALI Device Present in the Network");
-        row("Btn_ModM_SetAccess", QRect(80, 244, 170, 36), "Set Access", "Set the Rules for the Modbus TCP Master");
+        row("Btn_Prm_Gen", QRect(80, 156, 170, 36), "Set Communication",
+            "Set the main parameters of Protocols");
+        row("Btn_DALI_Access", QRect(80, 200, 170, 36), "DALI Access",
+            "Select the DALI Device Present in the Network");
+        row("Btn_ModM_SetAccess", QRect(80, 244, 170, 36), "Set Access",
+            "Set the Rules for the Modbus TCP Master");
         row("Btn_CreateBin", QRect(80, 288, 170, 36), "Update Device UDP",
             "Update the actual Firmware and/or Configuration in the device");
     }
@@ -184,15 +190,17 @@ private slots:
         emit web->linkActivated(QStringLiteral("%1/HOME/default.asp?frompg=QC31590").arg(address));
         QCOMPARE(p.opened.size(), size_t(1));
         QCOMPARE(p.opened[0].toString(), address + QStringLiteral("/HOME/default.asp?frompg=QC31590"));
-        QVERIFY(web->text().contains(QStringLiteral("href=\"") + address + QStringLiteral("/HOME/default.asp?frompg=QC31590\"")));
+        QVERIFY(web->text().contains(QStringLiteral("href=\"") + address +
+                                     QStringLiteral("/HOME/default.asp?frompg=QC31590\"")));
     }
 
     void language_file_is_applied_at_start() {
         Program p;
-        test::write_text(p.dir / "LANGUAGE/Italiano.lng",
-                         "Italiano\r\nSTR 0000 = Inizio\r\nSTR 0009 = \xC2\xB6Nessuna configurazione aperta \xC2\xB6\r\n"
-                         "STR 0015 = Nuova configurazione\r\nSTR 0022 = Crea una nuova configurazione\r\n"
-                         "STR 0014 = Chiudi /#/ the close button\r\n");
+        test::write_text(
+            p.dir / "LANGUAGE/Italiano.lng",
+            "Italiano\r\nSTR 0000 = Inizio\r\nSTR 0009 = \xC2\xB6Nessuna configurazione aperta \xC2\xB6\r\n"
+            "STR 0015 = Nuova configurazione\r\nSTR 0022 = Crea una nuova configurazione\r\n"
+            "STR 0014 = Chiudi /#/ the close button\r\n");
         test::write_text(p.dir / "Varnisto.xml", settings_with("", "Italiano"));
         p.start();
         QCOMPARE(p.text("L_Begin"), QStringLiteral("Inizio"));
@@ -237,7 +245,8 @@ private slots:
         QCOMPARE(p.text("L_Name_Conf_L2"), QStringLiteral("Plant A"));
         test::save_screenshot(p.window.get(), QStringLiteral("main_window"));
         // With a configuration, steps 2 to 5 do not refuse.
-        for (const char* b : {"Btn_Prm_Gen", "Btn_DALI_Access", "Btn_ModM_SetAccess", "Btn_CreateBin"}) p.click(b);
+        for (const char* b : {"Btn_Prm_Gen", "Btn_DALI_Access", "Btn_ModM_SetAccess", "Btn_CreateBin"})
+            p.click(b);
         QVERIFY(!p.refused());
     }
 
@@ -364,7 +373,8 @@ private slots:
         QVERIFY(ran_while_stopped);
         QVERIFY(link->isVisible());
         QVERIFY(link->text().contains(QStringLiteral("New Version Available. Click Here for more Details")));
-        const QString target = to_q(p.window->state().Maker_Web_Address) + QStringLiteral("/Home/download/download.asp#QD31590");
+        const QString target =
+            to_q(p.window->state().Maker_Web_Address) + QStringLiteral("/Home/download/download.asp#QD31590");
         QVERIFY(link->text().contains(QStringLiteral("href=\"") + target + QLatin1Char('"')));
         QCOMPARE(p.window->Timer_Update->interval(), 7200000);
         QVERIFY(p.window->Timer_Update->isActive());

@@ -26,7 +26,9 @@ namespace {
 
 using test::FakeHttp;
 
-fs::path shipped_italian() { return test::fixtures_dir().parent_path().parent_path() / "share/LANGUAGE/Italiano.lng"; }
+fs::path shipped_italian() {
+    return test::fixtures_dir().parent_path().parent_path() / "share/LANGUAGE/Italiano.lng";
+}
 
 struct Program {
     test::TempDir dir;
@@ -85,7 +87,8 @@ T* in(QWidget* w, const char* name) {
 
 int slot_of(TFSoftOptions* d, const char* language) {
     for (int k = 1; k <= 6; ++k) {
-        if (in<QLabel>(d, ("L_L" + std::to_string(k)).c_str())->text() == QString::fromLatin1(language)) return k;
+        if (in<QLabel>(d, ("L_L" + std::to_string(k)).c_str())->text() == QString::fromLatin1(language))
+            return k;
     }
     return 0;
 }
@@ -228,10 +231,12 @@ void TestMainWindowOptions::update_tick_with_a_newer_version_shows_the_link() {
     QCOMPARE(p.window->Timer_Update->interval(), 60000);
     // The tick, without waiting a minute: fire the timer's own signal.
     QVERIFY(QMetaObject::invokeMethod(p.window->Timer_Update, "timeout", Qt::DirectConnection));
-    QCOMPARE(p.http->urls, std::vector<std::string>{"http://maker.test/home/download/GetversionSW.asp?nomesw=QC31590"});
+    QCOMPARE(p.http->urls,
+             std::vector<std::string>{"http://maker.test/home/download/GetversionSW.asp?nomesw=QC31590"});
     auto* link = p.child<QLabel>("LL_Update");
     QVERIFY(link->isVisible());
-    QVERIFY(link->text().contains(QStringLiteral("href=\"http://maker.test/Home/download/download.asp#QD31590\"")));
+    QVERIFY(link->text().contains(
+        QStringLiteral("href=\"http://maker.test/Home/download/download.asp#QD31590\"")));
     QVERIFY(link->text().contains(QStringLiteral("New Version Available. Click Here for more Details")));
     QCOMPARE(p.window->Timer_Update->interval(), 7200000);
     QVERIFY(p.window->Timer_Update->isActive());

@@ -36,10 +36,13 @@ struct Program {
         window->open_url = [](const QUrl&) {};
         window->show();
     }
-    QString line(const char* name) const { return window->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+    QString line(const char* name) const {
+        return window->findChild<QLabel*>(QString::fromLatin1(name))->text();
+    }
     // Clicks a step button and runs `inside` on the modal dialog it opens; `inside` must end it.
     QDialog* step(const char* button, const std::function<void(QDialog*)>& inside) const {
-        return test::click_and_handle_modal(window->findChild<QPushButton*>(QString::fromLatin1(button)), inside);
+        return test::click_and_handle_modal(window->findChild<QPushButton*>(QString::fromLatin1(button)),
+                                            inside);
     }
 };
 
@@ -129,10 +132,12 @@ void TestMainWindowSteps::open_with_empty_list_leaves_none_active() {
     Program p;
     fs::create_directories(p.dir / "PROJECTS" / "Old");
     p.start();
-    p.step("Btn_Open", [](QDialog* dlg) { QTest::mouseClick(child<QPushButton>(dlg, "Btn_OK"), Qt::LeftButton); });
+    p.step("Btn_Open",
+           [](QDialog* dlg) { QTest::mouseClick(child<QPushButton>(dlg, "Btn_OK"), Qt::LeftButton); });
     QVERIFY(p.window->state().has_configuration());
     fs::remove_all(p.dir / "PROJECTS" / "Old");
-    p.step("Btn_Open", [](QDialog* dlg) { QTest::mouseClick(child<QPushButton>(dlg, "Btn_OK"), Qt::LeftButton); });
+    p.step("Btn_Open",
+           [](QDialog* dlg) { QTest::mouseClick(child<QPushButton>(dlg, "Btn_OK"), Qt::LeftButton); });
     QVERIFY(!p.window->state().has_configuration());
     QCOMPARE(p.window->state().Conf_Name, std::string());
     QCOMPARE(p.line("L_Name_Conf"), QStringLiteral("None Configuration Opened "));
@@ -143,13 +148,15 @@ void TestMainWindowSteps::cancel_of_step_one_changes_nothing() {
     Program p;
     fs::create_directories(p.dir / "PROJECTS" / "Keep");
     p.start();
-    p.step("Btn_Open", [](QDialog* dlg) { QTest::mouseClick(child<QPushButton>(dlg, "Btn_OK"), Qt::LeftButton); });
+    p.step("Btn_Open",
+           [](QDialog* dlg) { QTest::mouseClick(child<QPushButton>(dlg, "Btn_OK"), Qt::LeftButton); });
     QCOMPARE(p.window->state().Conf_Name, std::string("Keep"));
     p.step("Btn_New", [](QDialog* dlg) {
         child<QLineEdit>(dlg, "E_New_Proj")->setText(QStringLiteral("Other"));
         QTest::mouseClick(child<QPushButton>(dlg, "Btn_Cancel"), Qt::LeftButton);
     });
-    p.step("Btn_Open", [](QDialog* dlg) { QTest::mouseClick(child<QPushButton>(dlg, "Btn_Cancel"), Qt::LeftButton); });
+    p.step("Btn_Open",
+           [](QDialog* dlg) { QTest::mouseClick(child<QPushButton>(dlg, "Btn_Cancel"), Qt::LeftButton); });
     QCOMPARE(p.window->state().Conf_Name, std::string("Keep"));
     QVERIFY(!fs::exists(p.dir / "PROJECTS" / "Other"));
 }

@@ -1,11 +1,11 @@
+#include <QApplication>
 #include <QHeaderView>
-#include <QTabBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
-#include <QApplication>
 #include <QTest>
 #include <QTimer>
 
@@ -43,34 +43,62 @@ std::string full_file() {
         const int position = enabled ? next_bit / 8 : i % 100;
         const int bit = enabled ? next_bit % 8 : i % 8;
         if (enabled) next_bit += npoint;
-        s.append("<row Enable=\"").append(enabled ? "Y" : "N")
-            .append("\" Slave_ID=\"").append(num(1 + i % 247))
-            .append("\" Type=\"").append(coil ? "Coil Status" : enabled ? "Input Status" : "Input Register")
-            .append("\" Address=\"").append(num(i * 100))
-            .append("\" NPoint=\"").append(num(npoint))
-            .append("\" PollTime=\"").append(num(100 + i))
-            .append("\" MaxError=\"").append(num(i % 10))
-            .append("\" Position=\"").append(num(position))
-            .append("\" Bit=\"").append(coil || enabled ? num(bit) : "")
-            .append("\" Swap=\"").append(i % 2 ? "Y" : "N")
-            .append("\" Mnemonic=\"read rule ").append(num(i)).append("\"/>");
+        s.append("<row Enable=\"")
+            .append(enabled ? "Y" : "N")
+            .append("\" Slave_ID=\"")
+            .append(num(1 + i % 247))
+            .append("\" Type=\"")
+            .append(coil      ? "Coil Status"
+                    : enabled ? "Input Status"
+                              : "Input Register")
+            .append("\" Address=\"")
+            .append(num(i * 100))
+            .append("\" NPoint=\"")
+            .append(num(npoint))
+            .append("\" PollTime=\"")
+            .append(num(100 + i))
+            .append("\" MaxError=\"")
+            .append(num(i % 10))
+            .append("\" Position=\"")
+            .append(num(position))
+            .append("\" Bit=\"")
+            .append(coil || enabled ? num(bit) : "")
+            .append("\" Swap=\"")
+            .append(i % 2 ? "Y" : "N")
+            .append("\" Mnemonic=\"read rule ")
+            .append(num(i))
+            .append("\"/>");
     }
     s.append("</Modbus_Read><Modbus_Write>");
     for (int i = 1; i <= 512; ++i) {
         const bool coil = i % 2 == 0;
-        s.append("<row Enable=\"").append(i % 7 == 0 ? "N" : "Y")
-            .append("\" Slave_ID=\"").append(num(1 + i % 200))
-            .append("\" Type=\"").append(coil ? "Coil Status" : "Holding Register")
-            .append("\" Address=\"").append(num(65535 - i))
-            .append("\" NPoint=\"").append(num(1 + i % 8))
-            .append("\" PollTime=\"").append(num(i % 3 == 0 ? 0 : 500))
-            .append("\" OnChange=\"").append(i % 3 == 0 ? "Y" : "N")
-            .append("\" OnCMD=\"").append(i % 4 == 0 ? "Y" : "")
-            .append("\" MaxError=\"").append(num(i))
-            .append("\" Position=\"").append(num(i * 2))
-            .append("\" Bit=\"").append(coil ? num(i % 8) : "")
-            .append("\" Swap=\"").append(i % 3 ? "N" : "Y")
-            .append("\" Mnemonic=\"").append(i % 11 ? "write" : "").append("\"/>");
+        s.append("<row Enable=\"")
+            .append(i % 7 == 0 ? "N" : "Y")
+            .append("\" Slave_ID=\"")
+            .append(num(1 + i % 200))
+            .append("\" Type=\"")
+            .append(coil ? "Coil Status" : "Holding Register")
+            .append("\" Address=\"")
+            .append(num(65535 - i))
+            .append("\" NPoint=\"")
+            .append(num(1 + i % 8))
+            .append("\" PollTime=\"")
+            .append(num(i % 3 == 0 ? 0 : 500))
+            .append("\" OnChange=\"")
+            .append(i % 3 == 0 ? "Y" : "N")
+            .append("\" OnCMD=\"")
+            .append(i % 4 == 0 ? "Y" : "")
+            .append("\" MaxError=\"")
+            .append(num(i))
+            .append("\" Position=\"")
+            .append(num(i * 2))
+            .append("\" Bit=\"")
+            .append(coil ? num(i % 8) : "")
+            .append("\" Swap=\"")
+            .append(i % 3 ? "N" : "Y")
+            .append("\" Mnemonic=\"")
+            .append(i % 11 ? "write" : "")
+            .append("\"/>");
     }
     s.append("</Modbus_Write></EtherNetIP_to_Modbus><!--SW_VERSION = 1.101-->");
     return s;
@@ -135,7 +163,8 @@ private:
     // A click on the row number, which selects the row.
     void click_row_number(GridView* v, int row) {
         QHeaderView* h = v->verticalHeader();
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->width() / 2, h->sectionViewportPosition(row - 1) + 4));
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->width() / 2, h->sectionViewportPosition(row - 1) + 4));
     }
     // The keys go where the user's keys would: the focused widget of the dialog.
     void press(Qt::Key key) {
@@ -180,10 +209,12 @@ private slots:
         QVERIFY(dlg->windowFlags() & Qt::WindowMaximizeButtonHint);
         QCOMPARE(dlg->windowTitle(), QStringLiteral("Set Modbus Access"));
         QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("L_SW_Code"))->text(), QStringLiteral("QC31590"));
-        QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("L_SW_Desc"))->text(), QStringLiteral("Set Modbus Access"));
+        QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("L_SW_Desc"))->text(),
+                 QStringLiteral("Set Modbus Access"));
         QCOMPARE(tabs()->tabText(0), QStringLiteral("Modbus Read"));
         QCOMPARE(tabs()->tabText(1), QStringLiteral("Modbus Write"));
-        const char* names[] = {"Btn_OK", "Btn_Cancel", "Btn_Delete_Row", "Btn_Insert_Row", "Btn_Copy_Row", "Btn_Paste_Row"};
+        const char* names[] = {"Btn_OK",         "Btn_Cancel",   "Btn_Delete_Row",
+                               "Btn_Insert_Row", "Btn_Copy_Row", "Btn_Paste_Row"};
         const char* captions[] = {"OK", "Cancel", "Delete Row", "Insert Row", "Copy Row", "Paste Row"};
         for (int i = 0; i < 6; ++i) {
             QPushButton* b = button(names[i]);
@@ -204,7 +235,8 @@ private slots:
         texts.set(1719, "Bit iniziale");
         dlg->Set_Lang();
         QCOMPARE(button("Btn_Delete_Row")->text(), QStringLiteral("Riga via"));
-        QCOMPARE(dlg->read_view()->grid_model()->headerData(RdBit, Qt::Horizontal).toString(), QStringLiteral("Bit iniziale"));
+        QCOMPARE(dlg->read_view()->grid_model()->headerData(RdBit, Qt::Horizontal).toString(),
+                 QStringLiteral("Bit iniziale"));
         texts.Fill_Default_Texts();
     }
 
@@ -225,8 +257,8 @@ private slots:
     void okOnEmptyTablesWritesEmptySections() {
         open();
         click("Btn_OK");
-        QCOMPARE(test::read_text(file()),
-                 std::string("<EtherNetIP_to_Modbus><Modbus_Read/><Modbus_Write/></EtherNetIP_to_Modbus><!--SW_VERSION = 1.101-->"));
+        QCOMPARE(test::read_text(file()), std::string("<EtherNetIP_to_Modbus><Modbus_Read/><Modbus_Write/></"
+                                                      "EtherNetIP_to_Modbus><!--SW_VERSION = 1.101-->"));
     }
 
     void failedCheckKeepsDialogOpenAndWritesNothing() {
@@ -234,13 +266,15 @@ private slots:
         put_read(1, "1", "");
         dlg->write_table().set_text(1, WrSlaveID, "300");
         click("Btn_OK");
-        QCOMPARE(prompts.errors(), std::vector<std::string>{"Error row 1!! [Modbus Write] Slave ID must be between 1 and 247"});
+        QCOMPARE(prompts.errors(),
+                 std::vector<std::string>{"Error row 1!! [Modbus Write] Slave ID must be between 1 and 247"});
         QVERIFY(dlg->isVisible());
         QVERIFY(!std::filesystem::exists(file()));
     }
 
     void failedSaveIsReportedAndDialogStaysOpen() {
-        test::write_text(file(), "<EtherNetIP_to_Modbus><Modbus_Read/><Modbus_Write/></EtherNetIP_to_Modbus>");
+        test::write_text(file(),
+                         "<EtherNetIP_to_Modbus><Modbus_Read/><Modbus_Write/></EtherNetIP_to_Modbus>");
         open();
         put_read(1, "1", "kept");
         state.ModbusM_SetAccess_File = dir->path() / "missing_folder" / "ModbusM_SetAccess.xml";
@@ -336,7 +370,8 @@ private slots:
         combo->showPopup();
         auto* popup = qobject_cast<QListView*>(combo->view());
         QTRY_VERIFY(popup->isVisible());
-        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(popup->model()->index(2, 0)).center());
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {},
+                          popup->visualRect(popup->model()->index(2, 0)).center());
         QTRY_COMPARE(dlg->read_table().text(1, RdType), std::string("Holding Register"));
         QTRY_VERIFY(v->viewport()->findChild<GridListEditor*>() == nullptr);
         v->set_current_cell({1, RdPosition});
@@ -443,15 +478,43 @@ private slots:
         auto row = [](Grid& g, int r, std::initializer_list<std::pair<int, const char*>> cells) {
             for (auto [c, t] : cells) g.set_text(r, c, t);
         };
-        row(rd, 1, {{RdSlaveID, "3"}, {RdType, "Coil Status"}, {RdAddress, "10"}, {RdNPoint, "10"}, {RdPollTime, "100"},
-                    {RdMaxError, "2"}, {RdPosition, "5"}, {RdBit, "3"}, {RdSwap, "N"}});
+        row(rd, 1,
+            {{RdSlaveID, "3"},
+             {RdType, "Coil Status"},
+             {RdAddress, "10"},
+             {RdNPoint, "10"},
+             {RdPollTime, "100"},
+             {RdMaxError, "2"},
+             {RdPosition, "5"},
+             {RdBit, "3"},
+             {RdSwap, "N"}});
         row(rd, 2, {{RdEnable, "N"}, {RdSlaveID, "300"}});  // disabled: neither checked nor taken
-        row(rd, 3, {{RdSlaveID, "4"}, {RdType, "Input Register"}, {RdAddress, "20"}, {RdNPoint, "3"},
-                    {RdPollTime, "50"}, {RdMaxError, "0"}, {RdPosition, "7"}});
-        row(wr, 1, {{WrSlaveID, "5"}, {WrType, "Holding Register"}, {WrAddress, "30"}, {WrNPoint, "2"},
-                    {WrPollTime, "0"}, {WrMaxError, "1"}, {WrPosition, "100"}});
-        row(wr, 2, {{WrSlaveID, "6"}, {WrType, "Coil Status"}, {WrAddress, "40"}, {WrNPoint, "1"}, {WrPollTime, "9"},
-                    {WrMaxError, "1"}, {WrPosition, "1539"}, {WrBit, "7"}, {WrSwap, "Y"}});
+        row(rd, 3,
+            {{RdSlaveID, "4"},
+             {RdType, "Input Register"},
+             {RdAddress, "20"},
+             {RdNPoint, "3"},
+             {RdPollTime, "50"},
+             {RdMaxError, "0"},
+             {RdPosition, "7"}});
+        row(wr, 1,
+            {{WrSlaveID, "5"},
+             {WrType, "Holding Register"},
+             {WrAddress, "30"},
+             {WrNPoint, "2"},
+             {WrPollTime, "0"},
+             {WrMaxError, "1"},
+             {WrPosition, "100"}});
+        row(wr, 2,
+            {{WrSlaveID, "6"},
+             {WrType, "Coil Status"},
+             {WrAddress, "40"},
+             {WrNPoint, "1"},
+             {WrPollTime, "9"},
+             {WrMaxError, "1"},
+             {WrPosition, "1539"},
+             {WrBit, "7"},
+             {WrSwap, "Y"}});
         click("Btn_OK");
         QVERIFY(prompts.messages.empty());
         QVERIFY(!dlg->isVisible());
@@ -483,8 +546,9 @@ private slots:
         window.show();
         std::filesystem::create_directories(window.state().Projects_Path / "Plant" / "bin");
         Activate_Configuration(window.state(), "Plant");
-        test::write_text(window.state().ModbusM_SetAccess_File,
-                         "<EtherNetIP_to_Modbus><Modbus_Read><row Slave_ID=\"17\"/></Modbus_Read></EtherNetIP_to_Modbus>");
+        test::write_text(
+            window.state().ModbusM_SetAccess_File,
+            "<EtherNetIP_to_Modbus><Modbus_Read><row Slave_ID=\"17\"/></Modbus_Read></EtherNetIP_to_Modbus>");
         TFSetAccess* seen = nullptr;
         std::string slave;
         QTimer::singleShot(0, [&] {
@@ -494,7 +558,8 @@ private slots:
                 seen->reject();
             }
         });
-        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Btn_ModM_SetAccess")), Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Btn_ModM_SetAccess")),
+                          Qt::LeftButton);
         QVERIFY(seen != nullptr);
         QCOMPARE(slave, std::string("17"));
         QVERIFY(window_prompts.messages.empty());
@@ -602,8 +667,9 @@ private slots:
         click_cell(v, 4, RdMnemonic);
         click("Btn_OK");
         const std::string name = tab == 0 ? "Modbus Read" : "Modbus Write";
-        QCOMPARE(prompts.errors(), std::vector<std::string>{
-            name + " - Error Row 2!! The row is empty, so the rows below it would be lost: fill it in or delete it"});
+        QCOMPARE(prompts.errors(),
+                 std::vector<std::string>{name + " - Error Row 2!! The row is empty, so the rows below it "
+                                                 "would be lost: fill it in or delete it"});
         QVERIFY(dlg->isVisible());
         QCOMPARE(test::read_text(file()), saved);
         QCOMPARE(tabs()->currentIndex(), tab);
@@ -624,13 +690,17 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("message");
-        QTest::newRow("read NPoint, row 451") << 0 << 451 << int(RdNPoint)
-                                              << QStringLiteral("Error row 451!! [Modbus Read] NPoint must be between 1 and 125");
+        QTest::newRow("read NPoint, row 451")
+            << 0 << 451 << int(RdNPoint)
+            << QStringLiteral("Error row 451!! [Modbus Read] NPoint must be between 1 and 125");
         QTest::newRow("write Position, row 300")
-            << 1 << 300 << int(WrPosition) << QStringLiteral("Error row 300!! [Modbus Write] Position must be between 0 and 1539");
+            << 1 << 300 << int(WrPosition)
+            << QStringLiteral("Error row 300!! [Modbus Write] Position must be between 0 and 1539");
         QTest::newRow("write last byte, row 512: its Position")
             << 1 << 512 << int(WrPosition)
-            << QStringLiteral("Error row 512!! [Modbus Write] Too many bytes to read starting from the Position indicate");
+            << QStringLiteral(
+                   "Error row 512!! [Modbus Write] Too many bytes to read starting from the Position "
+                   "indicate");
     }
     void failedCheckPointsAtTheFaultyCell() {
         QFETCH(int, tab);
@@ -674,8 +744,8 @@ private slots:
             const char* keys;
         };
         // Swap starts "N": the click checks it, the space bar unchecks it again.
-        const Typing typing[] = {{0, RdSlaveID, "34"}, {0, RdPosition, "25"}, {1, WrSlaveID, "12"},
-                                 {1, WrPosition, "10"}, {1, WrNPoint, "50"},  {1, WrSwap, " "}};
+        const Typing typing[] = {{0, RdSlaveID, "34"},  {0, RdPosition, "25"}, {1, WrSlaveID, "12"},
+                                 {1, WrPosition, "10"}, {1, WrNPoint, "50"},   {1, WrSwap, " "}};
         for (const Typing& t : typing) {
             if (tabs()->currentIndex() != t.tab) click_tab(t.tab);
             GridView* v = tab_view(t.tab);
@@ -689,8 +759,9 @@ private slots:
             if (t.column == WrSwap) QTRY_COMPARE(dlg->write_table().text(1, WrSwap), std::string("Y"));
             type_keys(QString::fromLatin1(t.keys));
             if (t.column != WrSwap) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            QTRY_VERIFY(v->viewport()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly) == nullptr ||
-                        !v->viewport()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly)->isVisible());
+            QTRY_VERIFY(
+                v->viewport()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly) == nullptr ||
+                !v->viewport()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly)->isVisible());
         }
         click("Btn_OK");
         QVERIFY(prompts.errors().empty());
@@ -721,9 +792,14 @@ private slots:
         QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("refusal");
         QTest::newRow("English") << QString() << QStringLiteral("Do you want to exit without saving changes?")
-                                 << QStringLiteral("Modbus Write - Error Row 2!! The row is empty, so the rows below it would be lost: fill it in or delete it");
-        QTest::newRow("Italiano") << QStringLiteral("Italiano") << QStringLiteral("Vuoi uscire senza salvare le modifiche?")
-                                  << QStringLiteral("Scrittura Modbus - Errore Riga 2!! La riga è vuota, quindi le righe sotto di essa andrebbero perse: compilala o cancellala");
+                                 << QStringLiteral(
+                                        "Modbus Write - Error Row 2!! The row is empty, so the rows below it "
+                                        "would be lost: fill it in or delete it");
+        QTest::newRow("Italiano") << QStringLiteral("Italiano")
+                                  << QStringLiteral("Vuoi uscire senza salvare le modifiche?")
+                                  << QStringLiteral(
+                                         "Scrittura Modbus - Errore Riga 2!! La riga è vuota, quindi le "
+                                         "righe sotto di essa andrebbero perse: compilala o cancellala");
     }
     void screenshotsOfTheNewMessages() {
         QFETCH(QString, language);
@@ -731,8 +807,8 @@ private slots:
         QFETCH(QString, refusal);
         texts.Fill_Default_Texts();
         if (!language.isEmpty())
-            QVERIFY(texts.Load_Language_File(test::fixtures_dir().parent_path().parent_path() / "share" / "LANGUAGE" /
-                                             (language.toStdString() + ".lng")));
+            QVERIFY(texts.Load_Language_File(test::fixtures_dir().parent_path().parent_path() / "share" /
+                                             "LANGUAGE" / (language.toStdString() + ".lng")));
         dlg->Set_Lang();
         Save_Modbus_Access(file(), three_rules());
         open();
@@ -745,8 +821,10 @@ private slots:
         QCOMPARE(prompts.errors(), std::vector<std::string>{refusal.toStdString()});
         QCOMPARE(prompts.questions(), std::vector<std::string>{question.toStdString()});
         const QString tag = language.isEmpty() ? QStringLiteral("english") : language.toLower();
-        QVERIFY(QFile::exists(test::save_message_screenshot(refusal, false, QStringLiteral("modbus_empty_row_") + tag)));
-        QVERIFY(QFile::exists(test::save_message_screenshot(question, true, QStringLiteral("modbus_discard_") + tag)));
+        QVERIFY(QFile::exists(
+            test::save_message_screenshot(refusal, false, QStringLiteral("modbus_empty_row_") + tag)));
+        QVERIFY(QFile::exists(
+            test::save_message_screenshot(question, true, QStringLiteral("modbus_discard_") + tag)));
         texts.Fill_Default_Texts();
     }
 

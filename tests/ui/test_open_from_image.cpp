@@ -72,10 +72,12 @@ void TestOpenFromImage::refusals_make_nothing_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("short_image");
     QTest::addColumn<QString>("says");
-    QTest::newRow("existing name") << QStringLiteral("Existing") << false
-                                   << QStringLiteral("Error! Name project is not valid because directory already exists");
+    QTest::newRow("existing name")
+        << QStringLiteral("Existing") << false
+        << QStringLiteral("Error! Name project is not valid because directory already exists");
     QTest::newRow("empty name") << QString() << false << QStringLiteral("Error! Name Project is not valid");
-    QTest::newRow("name leaving PROJECTS") << QStringLiteral("../Out") << false << QStringLiteral("Error! Name project is not valid");
+    QTest::newRow("name leaving PROJECTS")
+        << QStringLiteral("../Out") << false << QStringLiteral("Error! Name project is not valid");
     QTest::newRow("not an image") << QStringLiteral("New") << true << QStringLiteral("43264");
 }
 
@@ -94,7 +96,8 @@ void TestOpenFromImage::refusals_make_nothing() {
     const std::string error = env.prompts.errors().front();
     QVERIFY2(error.find(says.toStdString()) != std::string::npos, error.c_str());
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(env.state.Projects_Path)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(env.state.Projects_Path))
+        names.push_back(e.path().filename().string());
     QCOMPARE(names, std::vector<std::string>{"Existing"});
     QVERIFY(!fs::exists(env.dir / "Out"));
     dlg.close();

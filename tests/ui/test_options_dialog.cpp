@@ -38,12 +38,8 @@ T* child(QWidget* w, const char* name) {
     return c;
 }
 
-QLabel* slot_name(QWidget* w, int k) {
-    return child<QLabel>(w, ("L_L" + std::to_string(k)).c_str());
-}
-QLabel* slot_picture(QWidget* w, int k) {
-    return child<QLabel>(w, ("I_L" + std::to_string(k)).c_str());
-}
+QLabel* slot_name(QWidget* w, int k) { return child<QLabel>(w, ("L_L" + std::to_string(k)).c_str()); }
+QLabel* slot_picture(QWidget* w, int k) { return child<QLabel>(w, ("I_L" + std::to_string(k)).c_str()); }
 
 const char* italian_file =
     "\xEF\xBB\xBF"
@@ -192,7 +188,7 @@ void TestOptionsDialog::choosing_a_language_yes_reloads_every_dialog() {
     QCOMPARE(child<QLabel>(&dlg, "L_Sel_Lang")->text(), QStringLiteral("Lingua selezionata : Italiano"));
     QCOMPARE(child<QLabel>(&dlg, "L_Page_Lang")->text(), QStringLiteral("Pagina 1 / 1"));
     QCOMPARE(env.texts[303], std::string("Connection Options"));  // not in the file: English
-    QCOMPARE(env.state.Language_Name, std::string("English"));     // only OK stores it
+    QCOMPARE(env.state.Language_Name, std::string("English"));    // only OK stores it
     QCOMPARE(dlg.Language_In_Use, std::string("Italiano"));
 
     // Back to English through the picture-less slot, asked in Italian now.
@@ -338,13 +334,15 @@ void TestOptionsDialog::check_update_shows_the_result() {
     dlg.show();
     child<QTabWidget>(&dlg, "PC_Options")->setCurrentIndex(1);
     QTest::mouseClick(child<QPushButton>(&dlg, "Btn_Check_Update"), Qt::LeftButton);
-    QCOMPARE(http->urls, std::vector<std::string>{"http://maker.test/home/download/GetversionSW.asp?nomesw=QC31590"});
+    QCOMPARE(http->urls,
+             std::vector<std::string>{"http://maker.test/home/download/GetversionSW.asp?nomesw=QC31590"});
     auto* ll = child<QLabel>(&dlg, "LL_Check_Update");
     QVERIFY(ll->isVisible());
     if (newer) {
         QCOMPARE(ll->textFormat(), Qt::RichText);
-        QCOMPARE(ll->text(), QStringLiteral("<a href=\"http://maker.test/Home/download/download.asp#QD31590\">"
-                                            "New Version Available. Click Here for more Details</a>"));
+        QCOMPARE(ll->text(),
+                 QStringLiteral("<a href=\"http://maker.test/Home/download/download.asp#QD31590\">"
+                                "New Version Available. Click Here for more Details</a>"));
         emit ll->linkActivated(QStringLiteral("http://maker.test/Home/download/download.asp#QD31590"));
         QCOMPARE(opened, QStringList{QStringLiteral("http://maker.test/Home/download/download.asp#QD31590")});
     } else {

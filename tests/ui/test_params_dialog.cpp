@@ -41,8 +41,10 @@ int bottom_of(QWidget& w, const char* name) {
 std::string fixture(const char* name) { return test::read_text(test::fixtures_dir() / "params" / name); }
 
 const char* const box_names[] = {"GB_Modbus_Master", "GB_DALI", "GB_Modbus_TCP_Slave"};
-const char* const collapse_names[] = {"Btn_Modbus_Master_Collapse", "Btn_DALI_Collapse", "Btn_Modbus_TCP_Slave_Collapse"};
-const char* const expande_names[] = {"Btn_Modbus_Master_Expande", "Btn_DALI_Expande", "Btn_Modbus_TCP_Slave_Expande"};
+const char* const collapse_names[] = {"Btn_Modbus_Master_Collapse", "Btn_DALI_Collapse",
+                                      "Btn_Modbus_TCP_Slave_Collapse"};
+const char* const expande_names[] = {"Btn_Modbus_Master_Expande", "Btn_DALI_Expande",
+                                     "Btn_Modbus_TCP_Slave_Expande"};
 
 }  // namespace
 
@@ -82,7 +84,8 @@ void TestParamsDialog::defaults_without_file_and_ok_writes_them() {
     QCOMPARE(child<QComboBox>(dlg, "CB_Baud_Modbus_Master")->currentText(), QStringLiteral("115200"));
     QCOMPARE(child<QComboBox>(dlg, "CB_Serial_Modbus_Master")->currentText(), QStringLiteral("RS232"));
     QCOMPARE(child<QComboBox>(dlg, "CB_Par_Modbus_Master")->currentText(), QStringLiteral("NONE"));
-    QCOMPARE(child<QComboBox>(dlg, "CB_StopBits_Modbus_Master")->currentText(), QStringLiteral("1 Stop Bits"));
+    QCOMPARE(child<QComboBox>(dlg, "CB_StopBits_Modbus_Master")->currentText(),
+             QStringLiteral("1 Stop Bits"));
     QCOMPARE(child<QLineEdit>(dlg, "E_DALI_Console_Port")->text(), QStringLiteral("10001"));
     QVERIFY(!child<QCheckBox>(dlg, "CB_ModTCPs_EN_GAT")->isChecked());
     QVERIFY(!child<QCheckBox>(dlg, "CB_DALI_Disable_Scan")->isVisible());
@@ -104,7 +107,8 @@ void TestParamsDialog::round_trip_keeps_every_value() {
     dlg.show();
     QCOMPARE(child<QLineEdit>(dlg, "E_IP1")->text(), QStringLiteral("010"));
     QCOMPARE(child<QComboBox>(dlg, "CB_Baud_Modbus_Master")->currentText(), QStringLiteral("9600"));
-    QCOMPARE(child<QComboBox>(dlg, "CB_StopBits_Modbus_Master")->currentText(), QStringLiteral("2 Stop Bits"));
+    QCOMPARE(child<QComboBox>(dlg, "CB_StopBits_Modbus_Master")->currentText(),
+             QStringLiteral("2 Stop Bits"));
     QCOMPARE(child<QLineEdit>(dlg, "E_GAT4")->text(), QStringLiteral("300"));
     QVERIFY(!child<QCheckBox>(dlg, "CB_ModTCPs_EN_GAT")->isChecked());  // "true" is not "1"
     QVERIFY(child<QCheckBox>(dlg, "CB_DALI_En_DALI2")->isChecked());
@@ -149,7 +153,9 @@ void TestParamsDialog::changed_address_is_saved_and_shown_again() {
 
 void TestParamsDialog::list_index_beyond_the_list_saves_minus_one() {
     Env env;
-    test::write_text(env.state.ParGen_File, "<Par_Gen><ModbusM_BAUDRATE>9</ModbusM_BAUDRATE><ModbusM_PARITY>abc</ModbusM_PARITY></Par_Gen>");
+    test::write_text(
+        env.state.ParGen_File,
+        "<Par_Gen><ModbusM_BAUDRATE>9</ModbusM_BAUDRATE><ModbusM_PARITY>abc</ModbusM_PARITY></Par_Gen>");
     TFParGen dlg(env.ctx);
     dlg.show();
     QCOMPARE(child<QComboBox>(dlg, "CB_Baud_Modbus_Master")->currentIndex(), -1);
@@ -167,18 +173,25 @@ void TestParamsDialog::data_check_reports_first_failure_data() {
     QTest::addColumn<int>("entry");
     QTest::newRow("ip byte 3") << QStringList{QStringLiteral("E_IP3=256")} << QStringList{} << 471;
     QTest::newRow("mask byte 1") << QStringList{QStringLiteral("E_SM1=x")} << QStringList{} << 473;
-    QTest::newRow("gateway ignored while clear") << QStringList{QStringLiteral("E_GAT1=300")} << QStringList{} << 0;
-    QTest::newRow("gateway tested while set") << QStringList{QStringLiteral("E_GAT2=300"), QStringLiteral("E_GAT3=300")}
-                                              << QStringList{QStringLiteral("CB_ModTCPs_EN_GAT")} << 478;
-    QTest::newRow("timeout") << QStringList{QStringLiteral("E_TO_Modbus_Master=100001")} << QStringList{} << 1287;
-    QTest::newRow("cyclic") << QStringList{QStringLiteral("E_CD_Modbus_Master=10001")} << QStringList{} << 1288;
-    QTest::newRow("console port 10000") << QStringList{QStringLiteral("E_DALI_Console_Port=10000")} << QStringList{} << 466;
-    QTest::newRow("dali timeout ignored while clear") << QStringList{QStringLiteral("E_DALI_TimeOut=abc")} << QStringList{} << 0;
+    QTest::newRow("gateway ignored while clear")
+        << QStringList{QStringLiteral("E_GAT1=300")} << QStringList{} << 0;
+    QTest::newRow("gateway tested while set")
+        << QStringList{QStringLiteral("E_GAT2=300"), QStringLiteral("E_GAT3=300")}
+        << QStringList{QStringLiteral("CB_ModTCPs_EN_GAT")} << 478;
+    QTest::newRow("timeout") << QStringList{QStringLiteral("E_TO_Modbus_Master=100001")} << QStringList{}
+                             << 1287;
+    QTest::newRow("cyclic") << QStringList{QStringLiteral("E_CD_Modbus_Master=10001")} << QStringList{}
+                            << 1288;
+    QTest::newRow("console port 10000")
+        << QStringList{QStringLiteral("E_DALI_Console_Port=10000")} << QStringList{} << 466;
+    QTest::newRow("dali timeout ignored while clear")
+        << QStringList{QStringLiteral("E_DALI_TimeOut=abc")} << QStringList{} << 0;
     QTest::newRow("dali timeout tested while set") << QStringList{QStringLiteral("E_DALI_TimeOut=abc")}
                                                    << QStringList{QStringLiteral("CB_DALI_SwitchOff")} << 557;
-    QTest::newRow("first of several") << QStringList{QStringLiteral("E_CD_Modbus_Master=x"), QStringLiteral("E_SM4=x"),
-                                                     QStringLiteral("E_DALI_Console_Port=x")}
-                                      << QStringList{} << 476;
+    QTest::newRow("first of several")
+        << QStringList{QStringLiteral("E_CD_Modbus_Master=x"), QStringLiteral("E_SM4=x"),
+                       QStringLiteral("E_DALI_Console_Port=x")}
+        << QStringList{} << 476;
 }
 
 void TestParamsDialog::data_check_reports_first_failure() {
@@ -260,7 +273,8 @@ void TestParamsDialog::cancel_question_no_keeps_edits_yes_discards() {
 
     env.prompts.answers = {false};
     dlg.Btn_CancelClick();
-    QCOMPARE(env.prompts.questions(), std::vector<std::string>{"Do you want to exit without saving changes?"});
+    QCOMPARE(env.prompts.questions(),
+             std::vector<std::string>{"Do you want to exit without saving changes?"});
     QVERIFY(dlg.isVisible());
     QCOMPARE(port->text(), QStringLiteral("10001"));
 
@@ -308,7 +322,8 @@ void TestParamsDialog::escape_does_what_cancel_does() {
     QTest::keyClicks(ip, QStringLiteral("7"));
     env.prompts.answers = {false};
     QTest::keyClick(ip, Qt::Key_Escape);
-    QCOMPARE(env.prompts.questions(), std::vector<std::string>{"Do you want to exit without saving changes?"});
+    QCOMPARE(env.prompts.questions(),
+             std::vector<std::string>{"Do you want to exit without saving changes?"});
     QVERIFY(dlg.isVisible());
     QCOMPARE(ip->text(), QStringLiteral("17"));
     env.prompts.answers = {true};
@@ -427,18 +442,35 @@ void TestParamsDialog::tab_order() {
     TFParGen dlg(env.ctx);
     dlg.show();
     // Each box's corner button closes its box.
-    const QStringList expected{
-        QStringLiteral("CB_Serial_Modbus_Master"), QStringLiteral("CB_Baud_Modbus_Master"),
-        QStringLiteral("CB_Par_Modbus_Master"), QStringLiteral("CB_StopBits_Modbus_Master"),
-        QStringLiteral("E_TO_Modbus_Master"), QStringLiteral("E_CD_Modbus_Master"),
-        QStringLiteral("CB_Modbus_Master_Map_DALI"), QStringLiteral("Btn_Modbus_Master_Collapse"),
-        QStringLiteral("E_DALI_Console_Port"),
-        QStringLiteral("CB_DALI_SwitchOff"), QStringLiteral("E_DALI_TimeOut"), QStringLiteral("CB_DALI_En_DALI2"),
-        QStringLiteral("Btn_DALI_Collapse"), QStringLiteral("E_IP1"), QStringLiteral("E_IP2"), QStringLiteral("E_IP3"), QStringLiteral("E_IP4"),
-        QStringLiteral("E_SM1"), QStringLiteral("E_SM2"), QStringLiteral("E_SM3"), QStringLiteral("E_SM4"),
-        QStringLiteral("E_GAT1"), QStringLiteral("E_GAT2"), QStringLiteral("E_GAT3"), QStringLiteral("E_GAT4"),
-        QStringLiteral("CB_ModTCPs_EN_GAT"), QStringLiteral("Btn_Modbus_TCP_Slave_Collapse"), QStringLiteral("Btn_OK"),
-        QStringLiteral("Btn_Cancel")};
+    const QStringList expected{QStringLiteral("CB_Serial_Modbus_Master"),
+                               QStringLiteral("CB_Baud_Modbus_Master"),
+                               QStringLiteral("CB_Par_Modbus_Master"),
+                               QStringLiteral("CB_StopBits_Modbus_Master"),
+                               QStringLiteral("E_TO_Modbus_Master"),
+                               QStringLiteral("E_CD_Modbus_Master"),
+                               QStringLiteral("CB_Modbus_Master_Map_DALI"),
+                               QStringLiteral("Btn_Modbus_Master_Collapse"),
+                               QStringLiteral("E_DALI_Console_Port"),
+                               QStringLiteral("CB_DALI_SwitchOff"),
+                               QStringLiteral("E_DALI_TimeOut"),
+                               QStringLiteral("CB_DALI_En_DALI2"),
+                               QStringLiteral("Btn_DALI_Collapse"),
+                               QStringLiteral("E_IP1"),
+                               QStringLiteral("E_IP2"),
+                               QStringLiteral("E_IP3"),
+                               QStringLiteral("E_IP4"),
+                               QStringLiteral("E_SM1"),
+                               QStringLiteral("E_SM2"),
+                               QStringLiteral("E_SM3"),
+                               QStringLiteral("E_SM4"),
+                               QStringLiteral("E_GAT1"),
+                               QStringLiteral("E_GAT2"),
+                               QStringLiteral("E_GAT3"),
+                               QStringLiteral("E_GAT4"),
+                               QStringLiteral("CB_ModTCPs_EN_GAT"),
+                               QStringLiteral("Btn_Modbus_TCP_Slave_Collapse"),
+                               QStringLiteral("Btn_OK"),
+                               QStringLiteral("Btn_Cancel")};
     QStringList seen;
     QWidget* w = child<QWidget>(dlg, "CB_Serial_Modbus_Master");
     for (int guard = 0; guard < 200 && seen.size() < expected.size(); ++guard, w = w->nextInFocusChain()) {
@@ -497,10 +529,13 @@ void TestParamsDialog::texts_follow_the_string_table() {
     QCOMPARE(child<QLabel>(dlg, "L_SW_Code")->text(), QStringLiteral("QC31590"));
     QCOMPARE(child<QLabel>(dlg, "L_SW_Desc")->text(), QStringLiteral("Set Communication Setting"));
     QCOMPARE(child<QLabel>(dlg, "L_Modbus_Master_Cyclic_Delay")->text(), QStringLiteral("Cyclic Delay (ms)"));
-    QCOMPARE(child<QCheckBox>(dlg, "CB_Modbus_Master_Map_DALI")->text(), QStringLiteral("Map each DALI Device in a Register"));
-    QCOMPARE(child<QLineEdit>(dlg, "E_GAT3")->toolTip(), QStringLiteral("Insert third byte of Default Gateway"));
+    QCOMPARE(child<QCheckBox>(dlg, "CB_Modbus_Master_Map_DALI")->text(),
+             QStringLiteral("Map each DALI Device in a Register"));
+    QCOMPARE(child<QLineEdit>(dlg, "E_GAT3")->toolTip(),
+             QStringLiteral("Insert third byte of Default Gateway"));
     QCOMPARE(child<QWidget>(dlg, "Btn_DALI_Expande")->toolTip(), QStringLiteral("Expand"));
-    QCOMPARE(child<QWidget>(dlg, "Btn_OK")->toolTip(), QStringLiteral("Confirm and Save the current configuration"));
+    QCOMPARE(child<QWidget>(dlg, "Btn_OK")->toolTip(),
+             QStringLiteral("Confirm and Save the current configuration"));
     QVERIFY(child<QComboBox>(dlg, "CB_Baud_Modbus_Master")->toolTip().isEmpty());
 
     env.texts.set(1279, " Modbus Master IT ");
@@ -544,7 +579,8 @@ void TestParamsDialog::screenshots() {
     QCOMPARE(dlg.height(), 214);
 
     // The shipped Italian texts, to see that they fit.
-    const fs::path italian = test::fixtures_dir().parent_path().parent_path() / "share" / "LANGUAGE" / "Italiano.lng";
+    const fs::path italian =
+        test::fixtures_dir().parent_path().parent_path() / "share" / "LANGUAGE" / "Italiano.lng";
     if (!fs::exists(italian)) QSKIP("no Italian language file");
     QVERIFY(env.texts.Load_Language_File(italian));
     for (const char* e : expande_names) QTest::mouseClick(child<QWidget>(dlg, e), Qt::LeftButton);

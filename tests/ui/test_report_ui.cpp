@@ -39,7 +39,8 @@ struct Program {
     void start(bool with_configuration = true) {
         if (with_configuration) {
             fs::create_directories(site() / "bin");
-            for (const char* name : {"ParGen.xml", "DALI_Access.xml", "DALI2_Access.xml", "ModbusM_SetAccess.xml"})
+            for (const char* name :
+                 {"ParGen.xml", "DALI_Access.xml", "DALI2_Access.xml", "ModbusM_SetAccess.xml"})
                 fs::copy_file(test::fixtures_dir() / "image_full" / name, site() / name);
         }
         fs::create_directories(dir / "LANGUAGE");
@@ -58,7 +59,9 @@ struct Program {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
-    QPushButton* button(const char* name) const { return window->findChild<QPushButton*>(QString::fromLatin1(name)); }
+    QPushButton* button(const char* name) const {
+        return window->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
     void italian() {
         window->state().Language_Name = "Italiano";
         Load_Language(window->texts(), window->state().Language_Path, window->state().Language_Name);
@@ -86,7 +89,8 @@ private slots:
         p.italian();
         QCOMPARE(report->text(), QStringLiteral("Rapporto di Configurazione"));
         QCOMPARE(map->text(), QStringLiteral("Mappa dei Dati"));
-        for (QPushButton* b : {report, map}) QVERIFY(b->fontMetrics().horizontalAdvance(b->text()) < b->width() - 8);
+        for (QPushButton* b : {report, map})
+            QVERIFY(b->fontMetrics().horizontalAdvance(b->text()) < b->width() - 8);
         test::save_screenshot(p.window.get(), QStringLiteral("main_window_report_it"));
     }
 
@@ -96,7 +100,8 @@ private slots:
         p.answer = QString::fromStdString((p.dir / "out" / "site report").string());  // no suffix: PDF
         fs::create_directories(p.dir / "out");
         QTest::mouseClick(p.button("Btn_Report"), Qt::LeftButton);
-        QVERIFY2(p.prompts.messages.empty(), p.prompts.messages.empty() ? "" : p.prompts.messages[0].text.c_str());
+        QVERIFY2(p.prompts.messages.empty(),
+                 p.prompts.messages.empty() ? "" : p.prompts.messages[0].text.c_str());
         QCOMPARE(p.offered, std::vector<QString>{QString::fromStdString((p.site() / "Site.pdf").string())});
         const fs::path pdf = p.dir / "out" / "site report.pdf";
         QCOMPARE(test::read_text(pdf).substr(0, 5), std::string("%PDF-"));
@@ -118,7 +123,8 @@ private slots:
         p.answer = QString::fromStdString((p.dir / "r.pdf").string());
         QTest::mouseClick(p.button("Btn_Report"), Qt::LeftButton);
         QTest::mouseClick(p.button("Btn_Data_Map"), Qt::LeftButton);
-        QCOMPARE(p.prompts.errors(), (std::vector<std::string>{"Error! Project not Valid", "Error! Project not Valid"}));
+        QCOMPARE(p.prompts.errors(),
+                 (std::vector<std::string>{"Error! Project not Valid", "Error! Project not Valid"}));
         QVERIFY(p.offered.empty());
         QVERIFY(!fs::exists(p.dir / "r.pdf"));
 
@@ -179,7 +185,8 @@ private slots:
         Program p;
         p.start();
         test::write_text(p.site() / "ModbusM_SetAccess.xml", "<EtherNetIP_to_Modbus><");
-        QDialog* d = test::click_and_handle_modal(p.button("Btn_Data_Map"), [](QDialog* dlg) { dlg->reject(); }, 300);
+        QDialog* d = test::click_and_handle_modal(
+            p.button("Btn_Data_Map"), [](QDialog* dlg) { dlg->reject(); }, 300);
         QVERIFY(d == nullptr);
         QCOMPARE(p.prompts.errors().size(), size_t(1));
     }
@@ -204,8 +211,9 @@ private slots:
         prompts.answers = {false};
         QTest::mouseClick(ok, Qt::LeftButton);
         QCOMPARE(prompts.questions(),
-                 std::vector<std::string>{"Warning! [Modbus Read] Rows 3 and 4 store into the same byte 21 of the read "
-                                          "data area: they overwrite each other\n\nSave anyway?"});
+                 std::vector<std::string>{
+                     "Warning! [Modbus Read] Rows 3 and 4 store into the same byte 21 of the read "
+                     "data area: they overwrite each other\n\nSave anyway?"});
         QVERIFY(dlg.isVisible());
         QCOMPARE(test::read_text(state.ModbusM_SetAccess_File), modbus);
 

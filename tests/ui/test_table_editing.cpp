@@ -55,8 +55,18 @@ ModbusTables modbus_rules(int rows) {
     ModbusTables t;
     for (int r = 0; r < rows; ++r) {
         ReadRule& rd = t.read[static_cast<size_t>(r)];
-        rd.texts = {"", "Y", std::to_string(r % 200 + 1), "Holding Register", std::to_string(r), "1", "1000", "3",
-                    std::to_string(r % 60 * 2), "", "N", "rule " + std::to_string(r + 1)};
+        rd.texts = {"",
+                    "Y",
+                    std::to_string(r % 200 + 1),
+                    "Holding Register",
+                    std::to_string(r),
+                    "1",
+                    "1000",
+                    "3",
+                    std::to_string(r % 60 * 2),
+                    "",
+                    "N",
+                    "rule " + std::to_string(r + 1)};
     }
     WriteRule& wr = t.write[0];
     wr.texts = {"", "Y", "9", "Coil Status", "0", "8", "0", "Y", "N", "1", "0", "0", "N", "lamp"};
@@ -74,11 +84,25 @@ void write_dali_files(const SharedState& state) {
     write_device_table(d, state.DALI_Access_File);
     RuleTables t;
     for (size_t i = 0; i < 3; ++i) {
-        t.functions[i].texts = {std::string(Function_Names[i + 1]), "When Greater to Value", "12.5",
-                                Channel_Names()[i], "10", "0", "Function " + std::to_string(i + 1)};
+        t.functions[i].texts = {std::string(Function_Names[i + 1]),
+                                "When Greater to Value",
+                                "12.5",
+                                Channel_Names()[i],
+                                "10",
+                                "0",
+                                "Function " + std::to_string(i + 1)};
         t.access[i].Enable = i != 1;
-        t.access[i].texts = {"Device", std::string(DevType[i]), std::to_string(i), "0", "5", "1000", "5000",
-                             "1 - Function 1", std::to_string(i * 5), "1", "Rule " + std::to_string(i + 1)};
+        t.access[i].texts = {"Device",
+                             std::string(DevType[i]),
+                             std::to_string(i),
+                             "0",
+                             "5",
+                             "1000",
+                             "5000",
+                             "1 - Function 1",
+                             std::to_string(i * 5),
+                             "1",
+                             "Rule " + std::to_string(i + 1)};
     }
     write_rule_tables(t, state.DALI2_Access_File);
 }
@@ -123,7 +147,8 @@ class TestTableEditing : public QObject {
     // A key on the widget that has the focus, as from a keyboard.
     void key(QDialog* d, Qt::Key k, Qt::KeyboardModifiers mods = {}) {
         QWidget* target = QApplication::focusWidget();
-        QTest::keyClick(target != nullptr && d->isAncestorOf(target) ? target : static_cast<QWidget*>(d), k, mods);
+        QTest::keyClick(target != nullptr && d->isAncestorOf(target) ? target : static_cast<QWidget*>(d), k,
+                        mods);
     }
     // Each key goes to the widget that has the focus when it is typed (the first one opens the
     // cell's editor).
@@ -141,7 +166,9 @@ class TestTableEditing : public QObject {
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
         QCOMPARE(tabs->currentIndex(), i);
     }
-    QPushButton* button(QDialog* d, const char* name) { return d->findChild<QPushButton*>(QLatin1String(name)); }
+    QPushButton* button(QDialog* d, const char* name) {
+        return d->findChild<QPushButton*>(QLatin1String(name));
+    }
     // Picks `item` from the list of a list cell: the list pops up and the item is clicked.
     void choose(GridView* v, int row, int col, const QString& item) {
         v->setFocus();
@@ -156,7 +183,8 @@ class TestTableEditing : public QObject {
         const int i = combo->findText(item);
         QVERIFY(i >= 0);
         popup->scrollTo(popup->model()->index(i, 0));
-        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(popup->model()->index(i, 0)).center());
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {},
+                          popup->visualRect(popup->model()->index(i, 0)).center());
         QTRY_VERIFY(v->viewport()->findChild<GridListEditor*>() == nullptr);
         // The offscreen platform gives the activation back to no window when a popup closes;
         // a desktop gives it back to the dialog, with the focus in the grid.
@@ -174,7 +202,8 @@ class TestTableEditing : public QObject {
         QMenu* menu = nullptr;
         QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
         for (QAction* a : menu->actions())
-            if (a->text() == item) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            if (a->text() == item)
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
         QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
     }
 
@@ -212,15 +241,17 @@ private slots:
     // bytes again; redone (Ctrl+Y or Ctrl+Shift+Z), they are as the change left them.
     void undoAndRedoEachKindOfChange_data() {
         QTest::addColumn<QString>("kind");
-        for (const char* k : {"typed cell", "check box", "list choice", "delete row", "insert rows by key",
-                              "paste of several rows", "import", "spreadsheet paste", "header menu", "select all",
-                              "event choice with its condition", "check box kept apart", "delete rows by key"})
+        for (const char* k :
+             {"typed cell", "check box", "list choice", "delete row", "insert rows by key",
+              "paste of several rows", "import", "spreadsheet paste", "header menu", "select all",
+              "event choice with its condition", "check box kept apart", "delete rows by key"})
             QTest::newRow(k) << QString::fromLatin1(k);
     }
     void undoAndRedoEachKindOfChange() {
         QFETCH(QString, kind);
         const bool on_dali = kind == QLatin1String("header menu") || kind == QLatin1String("select all") ||
-                             kind.startsWith(QLatin1String("event")) || kind.startsWith(QLatin1String("check box kept")) ||
+                             kind.startsWith(QLatin1String("event")) ||
+                             kind.startsWith(QLatin1String("check box kept")) ||
                              kind == QLatin1String("delete rows by key");
         std::unique_ptr<RuleTableDialog> owner;
         std::vector<const Grid*> grids;
@@ -259,8 +290,9 @@ private slots:
 
         show(dlg);
         const auto before = tables();
-        test::write_text(dir->path() / "in.csv", "Slave_ID,Type,Address,NPoint,PollTime,MaxError,Position\r\n"
-                                                 "77,Input Register,5,1,100,0,0\r\n");
+        test::write_text(dir->path() / "in.csv",
+                         "Slave_ID,Type,Address,NPoint,PollTime,MaxError,Position\r\n"
+                         "77,Input Register,5,1,100,0,0\r\n");
         chooser.answer = dir->path() / "in.csv";
         if (kind == QLatin1String("typed cell")) {
             click_cell(mb->read_view(), 3, RdMnemonic);
@@ -300,13 +332,16 @@ private slots:
         } else if (kind == QLatin1String("header menu")) {
             header_menu(da->findChild<GridView*>(QStringLiteral("ACG_Device")), Dev_Col_Recall,
                         QStringLiteral("Select All Recall Old Value Level for Switch"));
-            QCOMPARE(da->device_grid().text(1, Dev_Col_Recall), std::string("Recall Old Value Level for Switch"));
+            QCOMPARE(da->device_grid().text(1, Dev_Col_Recall),
+                     std::string("Recall Old Value Level for Switch"));
         } else if (kind == QLatin1String("select all")) {
             QTest::mouseClick(button(dlg, "Btn_Select_All"), Qt::LeftButton);
         } else if (kind.startsWith(QLatin1String("event"))) {
             click_tab(dlg, "PC_DALI", TFDALI_Access::Page_Functions);
-            choose(da->findChild<GridView*>(QStringLiteral("ACG")), 2, function_column(Fun_Value), QStringLiteral("Vacant"));
-            QCOMPARE(da->function_grid().text(2, function_column(Fun_Condition)), std::string("NAND Logic with Value"));
+            choose(da->findChild<GridView*>(QStringLiteral("ACG")), 2, function_column(Fun_Value),
+                   QStringLiteral("Vacant"));
+            QCOMPARE(da->function_grid().text(2, function_column(Fun_Condition)),
+                     std::string("NAND Logic with Value"));
         } else if (kind.startsWith(QLatin1String("check box kept"))) {
             click_tab(dlg, "PC_DALI", TFDALI_Access::Page_Set_Access);
             click_cell(da->findChild<GridView*>(QStringLiteral("ASG")), 2, Access_Col_Enable);
@@ -506,7 +541,8 @@ private slots:
         click_row_number(v, 4, Qt::ShiftModifier);
         prompts.answers = {false};
         key(dlg.get(), Qt::Key_Delete);
-        QCOMPARE(prompts.questions(), std::vector<std::string>{"Are you sure to delete the 3 rows from row number 2"});
+        QCOMPARE(prompts.questions(),
+                 std::vector<std::string>{"Are you sure to delete the 3 rows from row number 2"});
         QCOMPARE(dlg->read_table().text(2, RdMnemonic), std::string("rule 2"));
         QCOMPARE(dlg->undo_stack().count(), 0);
         prompts.clear();
@@ -527,7 +563,8 @@ private slots:
         QCOMPARE(v->selectionModel()->selectedRows().size(), 3);
         key(dlg.get(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(state.Row_Clipboard.row_count(), 3);
-        QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Y\t1\tHolding Register\t0\t")));
+        QVERIFY(
+            QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Y\t1\tHolding Register\t0\t")));
         // Into rows 6 to 8, all empty: no question.
         click_cell(v, 6, RdAddress);
         key(dlg.get(), Qt::Key_V, Qt::ControlModifier);
@@ -537,13 +574,15 @@ private slots:
         // Over rows 4 to 6, in use: one question for the three.
         click_row_number(v, 4);
         QTest::mouseClick(button(dlg.get(), "Btn_Paste_Row"), Qt::LeftButton);
-        QCOMPARE(prompts.questions(), std::vector<std::string>{"Row Already used. Do you want to overwrite the values?"});
+        QCOMPARE(prompts.questions(),
+                 std::vector<std::string>{"Row Already used. Do you want to overwrite the values?"});
         QCOMPARE(dlg->read_table().text(5, RdMnemonic), std::string("rule 5"));
         // Past the last row: refused.
         prompts.clear();
         click_cell(v, 511, RdAddress);
         key(dlg.get(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(prompts.errors(), std::vector<std::string>{"Error!!! The copied rows go past the last row of the table"});
+        QCOMPARE(prompts.errors(),
+                 std::vector<std::string>{"Error!!! The copied rows go past the last row of the table"});
         QCOMPARE(dlg->read_table().text(511, RdSlaveID), std::string(""));
 
         // The write table has another shape and no copy of its own: its flag refuses the rows.
@@ -608,8 +647,9 @@ private slots:
             QCOMPARE(button(dlg.get(), "Btn_Delete_Row")->geometry(), QRect(252, 6, 110, 28));
             QCOMPARE(button(dlg.get(), "Btn_Paste_Row")->geometry(), QRect(606, 6, 110, 28));
             const QString del = QKeySequence(Qt::Key_Delete).toString(QKeySequence::NativeText);
-            QCOMPARE(button(dlg.get(), "Btn_Delete_Row")->toolTip(),
-                     button(dlg.get(), "Btn_Delete_Row")->text() + QStringLiteral(" (") + del + QLatin1Char(')'));
+            QCOMPARE(
+                button(dlg.get(), "Btn_Delete_Row")->toolTip(),
+                button(dlg.get(), "Btn_Delete_Row")->text() + QStringLiteral(" (") + del + QLatin1Char(')'));
             QVERIFY(button(dlg.get(), "Btn_Paste_Row")->toolTip().endsWith(QStringLiteral("(Ctrl+V)")));
             click_cell(dlg->read_view(), 1, RdSlaveID);
             key(dlg.get(), Qt::Key_F, Qt::ControlModifier);
@@ -622,10 +662,10 @@ private slots:
             QToolTip::showText(b->mapToGlobal(QPoint(10, 10)), b->toolTip(), b);
             QWidget* tip = nullptr;
             QTRY_VERIFY((tip = [] {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->inherits("QTipLabel") && w->isVisible()) return w;
-                return static_cast<QWidget*>(nullptr);
-            }()) != nullptr);
+                            for (QWidget* w : QApplication::topLevelWidgets())
+                                if (w->inherits("QTipLabel") && w->isVisible()) return w;
+                            return static_cast<QWidget*>(nullptr);
+                        }()) != nullptr);
             test::save_screenshot(tip, QStringLiteral("row_button_tip") + suffix);
             QToolTip::hideText();
             QVERIFY(!dlg->find_bar()->findChild<QLabel*>(QStringLiteral("L_Find"))->text().isEmpty());

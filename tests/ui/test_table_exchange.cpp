@@ -1,7 +1,6 @@
 // Spreadsheet exchange in the two table dialogs: Export and Import from the grid's context
 // menu and shortcuts, rows through the system clipboard, all driven by real input events.
 #include <QApplication>
-#include <algorithm>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -11,12 +10,13 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/app_context.h"
-#include "exchange/table_exchange.h"
-#include "modbus/modbus_file.h"
 #include "dali/dali_grids.h"
 #include "dali/rule_tables.h"
+#include "exchange/table_exchange.h"
+#include "modbus/modbus_file.h"
 #include "scripted_prompts.h"
 #include "test_files.h"
 #include "ui/dali_dialog.h"
@@ -45,7 +45,8 @@ public:
         offered.push_back(suggested);
         return answer;
     }
-    std::optional<fs::path> open_file(QWidget*, const QString& title, const fs::path& folder, const QString&) override {
+    std::optional<fs::path> open_file(QWidget*, const QString& title, const fs::path& folder,
+                                      const QString&) override {
         titles << title;
         offered.push_back(folder);
         return answer;
@@ -62,7 +63,8 @@ const char* modbus_file =
     "<row Enable=\"N\" Slave_ID=\"3\" Type=\"Coil Status\" Address=\"12\" NPoint=\"1\" PollTime=\"100\" "
     "MaxError=\"0\" Position=\"4\" Bit=\"0\" Swap=\"N\" Mnemonic=\"third, &quot;quoted&quot;\"/>"
     "</Modbus_Read><Modbus_Write>"
-    "<row Enable=\"Y\" Slave_ID=\"5\" Type=\"Coil Status\" Address=\"0\" NPoint=\"8\" PollTime=\"0\" OnChange=\"Y\" "
+    "<row Enable=\"Y\" Slave_ID=\"5\" Type=\"Coil Status\" Address=\"0\" NPoint=\"8\" PollTime=\"0\" "
+    "OnChange=\"Y\" "
     "OnCMD=\"N\" MaxError=\"1\" Position=\"0\" Bit=\"0\" Swap=\"N\" Mnemonic=\"=lamp\"/>"
     "<row Enable=\"Y\" Slave_ID=\"6\" Type=\"Holding Register\" Address=\"1\" NPoint=\"2\" PollTime=\"0\" "
     "OnChange=\"N\" OnCMD=\"Y\" MaxError=\"1\" Position=\"2\" Bit=\"\" Swap=\"Y\" Mnemonic=\"pump\"/>"
@@ -91,7 +93,8 @@ private:
     }
     void click_row_header(GridView* v, int row, Qt::KeyboardModifiers mods = {}) {
         QHeaderView* h = v->verticalHeader();
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, mods, QPoint(h->width() / 2, h->sectionViewportPosition(row - 1) + 4));
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, mods,
+                          QPoint(h->width() / 2, h->sectionViewportPosition(row - 1) + 4));
     }
     void key(GridView* v, Qt::Key k) {
         if (!v->hasFocus()) v->setFocus();
@@ -182,7 +185,8 @@ private slots:
         QCOMPARE(chooser.offered.at(0), dir->path() / "modbus-write.csv");
         QCOMPARE(test::read_text(dir->path() / "out" / "write.csv"),
                  std::string("\xEF\xBB\xBF"
-                             "Enable,Slave_ID,Type,Address,NPoint,PollTime,OnChange,OnCMD,MaxError,Position,Bit,Swap,Mnemonic\r\n"
+                             "Enable,Slave_ID,Type,Address,NPoint,PollTime,OnChange,OnCMD,MaxError,Position,"
+                             "Bit,Swap,Mnemonic\r\n"
                              "Y,5,Coil Status,0,8,0,Y,N,1,0,0,N,'=lamp\r\n"
                              "Y,6,Holding Register,1,2,0,N,Y,1,2,,Y,pump\r\n"));
         QVERIFY(prompts.messages.empty());
@@ -190,9 +194,10 @@ private slots:
 
     void importFromContextMenuReplacesRowsAfterQuestionAndOkSavesIt() {
         test::write_text(dir->path() / "ModbusM_SetAccess.xml", modbus_file);
-        test::write_text(dir->path() / "in.csv", "Mnemonic;Slave_ID;Type;Address;NPoint;PollTime;MaxError;Position\r\n"
-                                                 "ten;10;Input Register;0;1;50;0;0\r\n"
-                                                 "\"eleven; \"\"odd\"\"\";11;Input Register;1;1;50;0;2\r\n");
+        test::write_text(dir->path() / "in.csv",
+                         "Mnemonic;Slave_ID;Type;Address;NPoint;PollTime;MaxError;Position\r\n"
+                         "ten;10;Input Register;0;1;50;0;0\r\n"
+                         "\"eleven; \"\"odd\"\"\";11;Input Register;1;1;50;0;2\r\n");
         chooser.answer = dir->path() / "in.csv";
         auto dlg = modbus();
         show(dlg.get());
@@ -201,8 +206,9 @@ private slots:
         // No: the table stays as it was.
         prompts.answers = {false};
         QVERIFY(pick_from_menu(v, 2, RdType, "Act_Import_CSV"));
-        QCOMPARE(prompts.questions(), std::vector<std::string>{
-                                          "The import replaces the 3 rows in use of this table. Do you want to continue?"});
+        QCOMPARE(prompts.questions(),
+                 std::vector<std::string>{
+                     "The import replaces the 3 rows in use of this table. Do you want to continue?"});
         QCOMPARE(dlg->read_table().text(1, RdMnemonic), std::string("first"));
 
         prompts.clear();
@@ -226,8 +232,9 @@ private slots:
 
     void refusedImportChangesNothingAndCancelDropsAnImport() {
         test::write_text(dir->path() / "ModbusM_SetAccess.xml", modbus_file);
-        test::write_text(dir->path() / "bad.csv", "Slave_ID,Type,Address,NPoint,PollTime,MaxError,Position\r\n"
-                                                  "1,Holding Register,0,1,100,0,127\r\n");
+        test::write_text(dir->path() / "bad.csv",
+                         "Slave_ID,Type,Address,NPoint,PollTime,MaxError,Position\r\n"
+                         "1,Holding Register,0,1,100,0,127\r\n");
         test::write_text(dir->path() / "good.csv", "Slave_ID,Enable\r\n9,N\r\n");
         auto dlg = modbus();
         show(dlg.get());
@@ -235,8 +242,9 @@ private slots:
         click_cell(v, 1, RdSlaveID);
         chooser.answer = dir->path() / "bad.csv";
         key(v, Qt::Key_I);
-        QCOMPARE(prompts.errors(), std::vector<std::string>{"Error!!! Line 2, column Position: Error row 1!! [Modbus Read] "
-                                                            "Too many bytes to save starting from the Position indicate"});
+        QCOMPARE(prompts.errors(),
+                 std::vector<std::string>{"Error!!! Line 2, column Position: Error row 1!! [Modbus Read] "
+                                          "Too many bytes to save starting from the Position indicate"});
         QVERIFY(prompts.questions().empty());
         QCOMPARE(dlg->read_table().text(3, RdMnemonic), std::string("third, \"quoted\""));
 
@@ -255,12 +263,13 @@ private slots:
         show(dlg.get());
         GridView* v = dlg->read_view();
         // As a spreadsheet copies two rows of eleven cells.
-        QGuiApplication::clipboard()->setText(QStringLiteral(
-            "Y\t20\tInput Status\t7\t16\t10\t0\t100\t3\tN\tfrom the sheet\n"
-            "N\t21\tCoil Status\t8\t1\t10\t0\t101\t0\tY\t\"two\nlines\"\n"));
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("Y\t20\tInput Status\t7\t16\t10\t0\t100\t3\tN\tfrom the sheet\n"
+                           "N\t21\tCoil Status\t8\t1\t10\t0\t101\t0\tY\t\"two\nlines\"\n"));
         click_cell(v, 3, RdMnemonic);
         key(v, Qt::Key_V);
-        QCOMPARE(prompts.questions(), std::vector<std::string>{"Row Already used. Do you want to overwrite the values?"});
+        QCOMPARE(prompts.questions(),
+                 std::vector<std::string>{"Row Already used. Do you want to overwrite the values?"});
         QCOMPARE(dlg->read_table().text(2, RdMnemonic), std::string("second"));
         QCOMPARE(dlg->read_table().text(3, RdSlaveID), std::string("20"));
         QCOMPARE(dlg->read_table().text(3, RdMnemonic), std::string("from the sheet"));
@@ -272,10 +281,11 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\tc\n"));
         click_cell(v, 6, RdSlaveID);
         key(v, Qt::Key_V);
-        QCOMPARE(prompts.errors(), std::vector<std::string>{
-                                       "Error!!! The rows do not fit the table: each row must have 11 cells, in this "
-                                       "order: Enable, Slave_ID, Type, Address, NPoint, PollTime, MaxError, Position, "
-                                       "Bit, Swap, Mnemonic"});
+        QCOMPARE(prompts.errors(),
+                 std::vector<std::string>{
+                     "Error!!! The rows do not fit the table: each row must have 11 cells, in this "
+                     "order: Enable, Slave_ID, Type, Address, NPoint, PollTime, MaxError, Position, "
+                     "Bit, Swap, Mnemonic"});
         QCOMPARE(dlg->read_table().text(6, RdSlaveID), std::string(""));
     }
 
@@ -312,8 +322,9 @@ private slots:
         // Function rules from a file, then the access rules' Function list follows them.
         click_tab(tabs, TFDALI_Access::Page_Functions);
         GridView* fun = dlg.findChild<GridView*>(QStringLiteral("ACG"));
-        test::write_text(dir->path() / "fun.csv", "Function;Condition;Value;Mnemonic\r\n"
-                                                  "Set Out;When Greater to Value;12,5;Pump\r\n");
+        test::write_text(dir->path() / "fun.csv",
+                         "Function;Condition;Value;Mnemonic\r\n"
+                         "Set Out;When Greater to Value;12,5;Pump\r\n");
         chooser.answer = dir->path() / "fun.csv";
         QVERIFY(pick_from_menu(fun, 1, 1, "Act_Import_CSV"));
         QVERIFY(prompts.messages.empty());
@@ -323,9 +334,9 @@ private slots:
 
         // Access rules pasted: the Enable check boxes follow the Y / N cells.
         GridView* acc = dlg.findChild<GridView*>(QStringLiteral("ASG"));
-        QGuiApplication::clipboard()->setText(QStringLiteral(
-            "N\tSensor\tPush Button\t1\t0\t0\t100\t100\t1 - Pump\t0\t1\tbutton\n"
-            "Y\tDevice\tDimmer\t2\t0\t0\t100\t100\t0 - None\t2\t\tdimmer\n"));
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("N\tSensor\tPush Button\t1\t0\t0\t100\t100\t1 - Pump\t0\t1\tbutton\n"
+                           "Y\tDevice\tDimmer\t2\t0\t0\t100\t100\t0 - None\t2\t\tdimmer\n"));
         // A text cell: a click on a list cell may open its list, which would take the keys.
         click_cell(acc, 2, access_column(Acc_Mnemonic));
         QTRY_COMPARE(acc->current_cell().row, 2);
@@ -342,8 +353,9 @@ private slots:
         chooser.answer = dir->path() / "devices.csv";
         key(dev, Qt::Key_E);
         const std::string csv = test::read_text(dir->path() / "devices.csv");
-        QVERIFY(csv.starts_with("\xEF\xBB\xBF"
-                                "DALI_ID_DEVICE,DALI_ID_DEVICE_MIN_MAN_VALUE,DALI_ID_DEVICE_RECALL_LEVEL\r\n0,0,None\r\n"));
+        QVERIFY(csv.starts_with(
+            "\xEF\xBB\xBF"
+            "DALI_ID_DEVICE,DALI_ID_DEVICE_MIN_MAN_VALUE,DALI_ID_DEVICE_RECALL_LEVEL\r\n0,0,None\r\n"));
         QCOMPARE(std::count(csv.begin(), csv.end(), '\n'), 65L);
     }
 
@@ -363,11 +375,14 @@ private slots:
                                    QStringLiteral("exchange_dali") + suffix));
             auto dlg = modbus();
             show(dlg.get());
-            QVERIFY(pick_from_menu(dlg->read_view(), 2, RdType, "none", QStringLiteral("exchange_modbus") + suffix));
+            QVERIFY(pick_from_menu(dlg->read_view(), 2, RdType, "none",
+                                   QStringLiteral("exchange_modbus") + suffix));
             QAction* a = dlg->read_view()->findChild<QAction*>(QStringLiteral("Act_Import_CSV"));
-            QCOMPARE(a->text(), italian ? QStringLiteral("Importa da un file CSV...") : QStringLiteral("Import from CSV File..."));
+            QCOMPARE(a->text(), italian ? QStringLiteral("Importa da un file CSV...")
+                                        : QStringLiteral("Import from CSV File..."));
             // No button moved.
-            QCOMPARE(dlg->findChild<QPushButton*>(QStringLiteral("Btn_Paste_Row"))->geometry(), QRect(606, 6, 110, 28));
+            QCOMPARE(dlg->findChild<QPushButton*>(QStringLiteral("Btn_Paste_Row"))->geometry(),
+                     QRect(606, 6, 110, 28));
         }
         texts.Fill_Default_Texts();
     }

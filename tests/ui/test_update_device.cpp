@@ -127,7 +127,8 @@ private slots:
                  1);
         QCOMPARE(first_field, QStringLiteral("127"));
         QCOMPARE(p.form_type_seen, 1);
-        QVERIFY2(p.prompts.messages.empty(), p.prompts.messages.empty() ? "" : p.prompts.messages.front().text.c_str());
+        QVERIFY2(p.prompts.messages.empty(),
+                 p.prompts.messages.empty() ? "" : p.prompts.messages.front().text.c_str());
         QCOMPARE(std::filesystem::file_size(p.image()), std::uintmax_t(43264));
         QCOMPARE(p.updater_runs(), 1);
         auto job = load_xml_file(p.dir / "job_seen.xml");
@@ -174,7 +175,8 @@ private slots:
             device.during = [&] {
                 if (device.hosts.size() != 1) return;
                 QTimer::singleShot(0, &d, [&] {
-                    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Btn_Cancel")), Qt::LeftButton);
+                    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Btn_Cancel")),
+                                      Qt::LeftButton);
                 });
             };
             press_update(d);
@@ -205,8 +207,8 @@ private slots:
             line = d.findChild<QLabel*>(QStringLiteral("L_Status"))->text();
         }),
                  1);
-        QCOMPARE(p.prompts.errors(),
-                 std::vector<std::string>{"The updater is missing: " + (p.dir / "Ethernet_Update.exe").string()});
+        QCOMPARE(p.prompts.errors(), std::vector<std::string>{"The updater is missing: " +
+                                                              (p.dir / "Ethernet_Update.exe").string()});
         QCOMPARE(line, QStringLiteral("The updater is missing: Ethernet_Update.exe"));
         QVERIFY(!std::filesystem::exists(p.dir / "Ethernet_Update.xml"));
     }

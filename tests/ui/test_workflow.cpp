@@ -100,8 +100,8 @@ void press(QDialog* d, const char* name) { QTest::mouseClick(child<QPushButton>(
 // Function, Position, Num Bytes, Mnemonic.
 void fill_dali(QDialog* d) {
     auto* devices = child<GridView>(d, "ACG_Device");
-    tick(devices, 1, 1, true);   // device 0 enabled
-    tick(devices, 6, 1, true);   // device 5 enabled, Min-Max, recall old value
+    tick(devices, 1, 1, true);  // device 0 enabled
+    tick(devices, 6, 1, true);  // device 5 enabled, Min-Max, recall old value
     tick(devices, 6, 2, true);
     put(devices, 6, 3, "Recall Old Value Level for Switch");
     put(devices, 8, 3, "Recall Min-Max Level for Switch");  // device 7, not enabled
@@ -123,7 +123,8 @@ void fill_dali(QDialog* d) {
     put(functions, 2, 7, "dim");
 
     auto* access = child<GridView>(d, "ASG");
-    const char* r1[] = {"Sensor", "Push Button", "5", "3", "7", "1000", "5000", "1 - lights on", "10", "2", "hall button"};
+    const char* r1[] = {"Sensor", "Push Button",   "5",  "3", "7",          "1000",
+                        "5000",   "1 - lights on", "10", "2", "hall button"};
     for (int c = 0; c < 11; ++c) put(access, 1, c + 2, r1[c]);
     const char* r2[] = {"Device", "Led Lamp", "12", "0", "160", "200", "3000", "0 - None", "4", "1", "lamp"};
     for (int c = 0; c < 11; ++c) put(access, 2, c + 2, r2[c]);
@@ -211,7 +212,8 @@ void TestWorkflow::new_configuration_to_finished_update_and_back() {
     QVERIFY(fs::exists(p.conf() / "DALI2_Access.xml"));
     p.step("Btn_ModM_SetAccess", fill_modbus);
     QVERIFY(fs::exists(p.conf() / "ModbusM_SetAccess.xml"));
-    QVERIFY2(p.prompts.messages.empty(), p.prompts.messages.empty() ? "" : p.prompts.messages.front().text.c_str());
+    QVERIFY2(p.prompts.messages.empty(),
+             p.prompts.messages.empty() ? "" : p.prompts.messages.front().text.c_str());
 
     // Step 5: the image, then the update with the device answering on loopback.
     QDialog* boot = p.step("Btn_CreateBin", [](QDialog* d) {
@@ -225,7 +227,8 @@ void TestWorkflow::new_configuration_to_finished_update_and_back() {
         press(d, "Btn_Cancel");
     });
     QVERIFY(qobject_cast<TFBoot*>(boot));
-    QVERIFY2(p.prompts.messages.empty(), p.prompts.messages.empty() ? "" : p.prompts.messages.front().text.c_str());
+    QVERIFY2(p.prompts.messages.empty(),
+             p.prompts.messages.empty() ? "" : p.prompts.messages.front().text.c_str());
     QCOMPARE(p.device.hosts.front(), std::string("127.0.0.1"));
     QCOMPARE(test::read_text(p.dir / "updater_runs.txt"), std::string("ran\n"));
     const fs::path image = p.conf() / "bin" / "bank.bin";
@@ -338,7 +341,8 @@ void TestWorkflow::new_configuration_to_finished_update_and_back() {
         press(d, "Btn_Cancel");
     });
     QVERIFY(again);
-    QVERIFY2(p.prompts.messages.empty(), p.prompts.messages.empty() ? "" : p.prompts.messages.front().text.c_str());
+    QVERIFY2(p.prompts.messages.empty(),
+             p.prompts.messages.empty() ? "" : p.prompts.messages.front().text.c_str());
     // The same files give the same image.
     QCOMPARE(inspect(image), r);
 }

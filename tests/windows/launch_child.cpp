@@ -1,8 +1,8 @@
 // Stand-in for the updater in the Windows launch tests: waits VARNISTO_CHILD_SLEEP_MS, then
 // writes the arguments it was given (as the C runtime would hand them to main), each followed
 // by "|", as UTF-8 to the file VARNISTO_CHILD_OUT.
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +14,8 @@
 int main() {
     const wchar_t* out = _wgetenv(L"VARNISTO_CHILD_OUT");
     if (out == nullptr) return 2;
-    if (const wchar_t* ms = _wgetenv(L"VARNISTO_CHILD_SLEEP_MS")) ::Sleep(static_cast<DWORD>(std::wcstoul(ms, nullptr, 10)));
+    if (const wchar_t* ms = _wgetenv(L"VARNISTO_CHILD_SLEEP_MS"))
+        ::Sleep(static_cast<DWORD>(std::wcstoul(ms, nullptr, 10)));
     int count = 0;
     wchar_t** args = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     if (args == nullptr) return 3;

@@ -1,6 +1,6 @@
-// Saves two versions of a file (large, so that a cut one would be seen) by turns through the atomic replace until it is killed (bounded
-// all the same), for the Windows test that kills a saver: VARNISTO_SAVER_FILE is the file,
-// VARNISTO_SAVER_STARTED a marker made after the first save.
+// Saves two versions of a file (large, so that a cut one would be seen) by turns through the atomic replace
+// until it is killed (bounded all the same), for the Windows test that kills a saver: VARNISTO_SAVER_FILE is
+// the file, VARNISTO_SAVER_STARTED a marker made after the first save.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

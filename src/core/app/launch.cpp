@@ -44,7 +44,8 @@ LaunchResult Start_Program(const std::filesystem::path& NomeSW, const std::strin
     LaunchResult result;
     pid_t pid = 0;
     // glibc reports a failed exec in the child as the result of posix_spawn.
-    if (const int err = ::posix_spawn(&pid, NomeSW.c_str(), nullptr, nullptr, argv.data(), environ); err != 0) {
+    if (const int err = ::posix_spawn(&pid, NomeSW.c_str(), nullptr, nullptr, argv.data(), environ);
+        err != 0) {
         // ENOENT for a file that is there names its missing interpreter.
         std::error_code ec;
         const bool missing = err == ENOENT && !std::filesystem::exists(NomeSW, ec);

@@ -16,7 +16,8 @@ namespace {
 // CreateProcessW hands a batch file to cmd.exe, which would read the parameters as commands.
 bool runs_through_the_shell(const std::filesystem::path& program) {
     std::wstring ext = program.extension().native();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
     return ext == L".bat" || ext == L".cmd";
 }
 
@@ -45,7 +46,8 @@ LaunchResult Start_Program(const std::filesystem::path& NomeSW, const std::strin
                            std::chrono::milliseconds limit) {
     using Outcome = LaunchResult::Outcome;
     if (runs_through_the_shell(NomeSW))
-        return not_run(Outcome::NotExecutable, "a batch file would run through cmd.exe, which reads the parameters as commands");
+        return not_run(Outcome::NotExecutable,
+                       "a batch file would run through cmd.exe, which reads the parameters as commands");
     // The same arguments as on Linux: the parameter text split at blanks, each one quoted so
     // the program reads it back unchanged.
     std::vector<std::wstring> args;
@@ -63,8 +65,9 @@ LaunchResult Start_Program(const std::filesystem::path& NomeSW, const std::strin
                           &process)) {
         const DWORD err = ::GetLastError();
         const Outcome outcome = err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND ? Outcome::Missing
-                                : err == ERROR_ACCESS_DENIED || err == ERROR_BAD_EXE_FORMAT ? Outcome::NotExecutable
-                                                                                             : Outcome::NotStarted;
+                                : err == ERROR_ACCESS_DENIED || err == ERROR_BAD_EXE_FORMAT
+                                    ? Outcome::NotExecutable
+                                    : Outcome::NotStarted;
         return not_run(outcome, win::error_text(err));
     }
     ::CloseHandle(process.hThread);

@@ -3,7 +3,6 @@
 #include <fstream>
 #include <system_error>
 
-
 #include "app/version.h"
 #include "util/path_text.h"
 #include "util/text.h"
@@ -45,7 +44,8 @@ std::filesystem::path create_program_folders(const SharedState& state) {
         }
         if (refused.empty() && !can_write_in(*folder)) refused = *folder;
     }
-    if (!state.Installed && !state.App_Path.empty() && !can_write_in(state.App_Path)) refused = state.App_Path;
+    if (!state.Installed && !state.App_Path.empty() && !can_write_in(state.App_Path))
+        refused = state.App_Path;
     return refused;
 }
 

@@ -34,6 +34,8 @@ std::string main_window_title(const SharedState& state);
 std::string program_title();
 
 // True when the periodic update check may run (both internet flags set).
-inline bool update_check_enabled(const SharedState& state) { return state.enable_internet && state.enable_update; }
+inline bool update_check_enabled(const SharedState& state) {
+    return state.enable_internet && state.enable_update;
+}
 
 }  // namespace varnisto

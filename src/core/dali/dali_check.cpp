@@ -8,18 +8,18 @@ namespace varnisto {
 
 namespace {
 
-CheckFailure fail(const StringTable& texts, int entry, std::initializer_list<long long> numbers, DaliTable table,
-                  int row, int column) {
+CheckFailure fail(const StringTable& texts, int entry, std::initializer_list<long long> numbers,
+                  DaliTable table, int row, int column) {
     return {entry, format_entry(texts[entry], numbers), table, row, column};
 }
 
-CheckFailure function_fail(const StringTable& texts, int entry, std::initializer_list<long long> numbers, int row,
-                           FunctionText t) {
+CheckFailure function_fail(const StringTable& texts, int entry, std::initializer_list<long long> numbers,
+                           int row, FunctionText t) {
     return fail(texts, entry, numbers, Dali_Functions_Table, row, function_column(t));
 }
 
-CheckFailure access_fail(const StringTable& texts, int entry, std::initializer_list<long long> numbers, int row,
-                         AccessText t) {
+CheckFailure access_fail(const StringTable& texts, int entry, std::initializer_list<long long> numbers,
+                         int row, AccessText t) {
     return fail(texts, entry, numbers, Dali_Access_Table, row, access_column(t));
 }
 
@@ -45,7 +45,8 @@ int function_rules_in_use(const std::vector<FunctionRule>& functions) {
     return n;
 }
 
-std::optional<CheckFailure> Controllo_dati(const RuleTables& tables, const StringTable& texts, char separator) {
+std::optional<CheckFailure> Controllo_dati(const RuleTables& tables, const StringTable& texts,
+                                           char separator) {
     const int n = function_rules_in_use(tables.functions);
 
     for (int i = 0; i < n; ++i) {
@@ -77,11 +78,16 @@ std::optional<CheckFailure> Controllo_dati(const RuleTables& tables, const Strin
         } else if (!contains_ignoring_case(dali2_access::sensor_types, r[Acc_Type])) {
             return access_fail(texts, 2530, {row}, row, Acc_Type);
         }
-        if (!integer_in_range(r[Acc_ChannelNumber], 0, 63)) return access_fail(texts, 2531, {row}, row, Acc_ChannelNumber);
-        if (!integer_in_range(r[Acc_Instance], 0, 31)) return access_fail(texts, 2532, {row}, row, Acc_Instance);
-        if (!integer_in_range(r[Acc_Command], 0, 255)) return access_fail(texts, 2536, {row}, row, Acc_Command);
-        if (!integer_in_range(r[Acc_TimeSend], 0, 100000000)) return access_fail(texts, 2533, {row}, row, Acc_TimeSend);
-        if (!integer_in_range(r[Acc_TimeOut], 0, 100000000)) return access_fail(texts, 2534, {row}, row, Acc_TimeOut);
+        if (!integer_in_range(r[Acc_ChannelNumber], 0, 63))
+            return access_fail(texts, 2531, {row}, row, Acc_ChannelNumber);
+        if (!integer_in_range(r[Acc_Instance], 0, 31))
+            return access_fail(texts, 2532, {row}, row, Acc_Instance);
+        if (!integer_in_range(r[Acc_Command], 0, 255))
+            return access_fail(texts, 2536, {row}, row, Acc_Command);
+        if (!integer_in_range(r[Acc_TimeSend], 0, 100000000))
+            return access_fail(texts, 2533, {row}, row, Acc_TimeSend);
+        if (!integer_in_range(r[Acc_TimeOut], 0, 100000000))
+            return access_fail(texts, 2534, {row}, row, Acc_TimeOut);
         if (!trim_view(r[Acc_Function]).empty() &&
             !integer_in_range(dali2_access::dialog_function_number(r[Acc_Function]), 0, n))
             return access_fail(texts, 2553, {row, n}, row, Acc_Function);

@@ -22,6 +22,7 @@ int function_rules_in_use(const std::vector<FunctionRule>& functions);
 // the enabled access rules in use). `separator` is the system's decimal separator, used to
 // read typed Event / Value numbers. Returns the first failure (its table, 1-based row and
 // grid column), or nullopt when all pass.
-std::optional<CheckFailure> Controllo_dati(const RuleTables& tables, const StringTable& texts, char separator);
+std::optional<CheckFailure> Controllo_dati(const RuleTables& tables, const StringTable& texts,
+                                           char separator);
 
 }  // namespace varnisto

@@ -11,14 +11,14 @@ std::vector<std::string> to_items(const List& list) {
     return {list.begin(), list.end()};
 }
 
-
 std::vector<ColumnDef> make_device_columns() {
     std::vector<ColumnDef> c(Device_Column_Count);
     c[Dev_Col_Device] = column_def("", 758, 0, 200, CellEditor::Text);
     c[Dev_Col_Device].read_only = true;
     c[Dev_Col_Enabled] = column_def("", 759, 0, 90, CellEditor::CheckBox);
     c[Dev_Col_Min_Max] = column_def("", 762, 0, 90, CellEditor::CheckBox);
-    c[Dev_Col_Recall] = column_def("", 763, 0, 190, CellEditor::List, std::nullopt, to_items(Recall_Level_Names));
+    c[Dev_Col_Recall] =
+        column_def("", 763, 0, 190, CellEditor::List, std::nullopt, to_items(Recall_Level_Names));
     c[Dev_Col_Dimming] = column_def("", 761, 0, 90, CellEditor::Text);
     c[Dev_Col_Dimming].hidden = true;
     c[Dev_Col_Dimming].read_only = true;
@@ -29,8 +29,11 @@ std::vector<ColumnDef> make_access_columns() {
     using N = dali2_access::AccessRuleNames;
     std::vector<ColumnDef> c(Access_Column_Count);
     c[0] = column_def("", 2500, 0, 40, CellEditor::Text);
-    c[Access_Col_Enable] = column_def(N::names[N::Enable], 2501, 2515, 50, CellEditor::CheckBox, Colour_Enable);
-    auto set = [&](AccessText t, auto... args) { c[access_column(t)] = column_def(N::names[access_attribute(t)], args...); };
+    c[Access_Col_Enable] =
+        column_def(N::names[N::Enable], 2501, 2515, 50, CellEditor::CheckBox, Colour_Enable);
+    auto set = [&](AccessText t, auto... args) {
+        c[access_column(t)] = column_def(N::names[access_attribute(t)], args...);
+    };
     set(Acc_DeviceSensor, 2502, 2516, 80, CellEditor::List, Colour_Request, to_items(DevSen));
     set(Acc_Type, 2503, 2517, 120, CellEditor::List, Colour_Request);  // its list follows Dev/Sen
     set(Acc_ChannelNumber, 2504, 2518, 80, CellEditor::Text, Colour_Request);
@@ -38,7 +41,8 @@ std::vector<ColumnDef> make_access_columns() {
     set(Acc_Command, 2510, 2524, 70, CellEditor::Text, Colour_Timing);
     set(Acc_TimeSend, 2507, 2521, 70, CellEditor::Text, Colour_Timing);
     set(Acc_TimeOut, 2508, 2522, 70, CellEditor::Text, Colour_Timing);
-    set(Acc_Function, 2513, 2527, 70, CellEditor::List, Colour_Function);  // its list is built by Compile_Function
+    set(Acc_Function, 2513, 2527, 70, CellEditor::List,
+        Colour_Function);  // its list is built by Compile_Function
     set(Acc_Position, 2509, 2523, 70, CellEditor::Text, Colour_Place);
     set(Acc_NumBytes, 2558, 2559, 70, CellEditor::List, Colour_Place, to_items(NumBytes));
     set(Acc_Mnemonic, 2514, 2528, 130, CellEditor::Text, Colour_White);
@@ -49,7 +53,9 @@ std::vector<ColumnDef> make_function_columns() {
     std::vector<ColumnDef> c(Function_Column_Count);
     using N = dali2_access::FunctionRuleNames;
     c[0] = column_def("", 2539, 0, 40, CellEditor::Text);
-    auto set = [&](FunctionText t, auto... args) { c[function_column(t)] = column_def(N::names[function_attribute(t)], args...); };
+    auto set = [&](FunctionText t, auto... args) {
+        c[function_column(t)] = column_def(N::names[function_attribute(t)], args...);
+    };
     set(Fun_Function, 2540, 2545, 140, CellEditor::List, Colour_Request, to_items(Function_Names));
     set(Fun_Condition, 2541, 2546, 140, CellEditor::List, Colour_Timing, to_items(Condition_Names));
     set(Fun_Value, 2542, 2547, 140, CellEditor::EditableList, Colour_Timing, to_items(Event_Names));
@@ -123,7 +129,8 @@ void fill_access_grid(Grid& grid, const std::vector<AccessRule>& rules) {
     grid.number_rows();
     for (int r = 1; r <= grid.data_rows(); ++r) {
         const AccessRule blank;
-        const AccessRule& rule = static_cast<size_t>(r - 1) < rules.size() ? rules[static_cast<size_t>(r - 1)] : blank;
+        const AccessRule& rule =
+            static_cast<size_t>(r - 1) < rules.size() ? rules[static_cast<size_t>(r - 1)] : blank;
         GridCell& en = grid.cell(r, Access_Col_Enable);
         en.has_check = true;
         en.checked = rule.Enable;
@@ -141,7 +148,8 @@ void fill_function_grid(Grid& grid, const std::vector<FunctionRule>& rules) {
     grid.number_rows();
     for (int r = 1; r <= grid.data_rows(); ++r) {
         const FunctionRule blank;
-        const FunctionRule& rule = static_cast<size_t>(r - 1) < rules.size() ? rules[static_cast<size_t>(r - 1)] : blank;
+        const FunctionRule& rule =
+            static_cast<size_t>(r - 1) < rules.size() ? rules[static_cast<size_t>(r - 1)] : blank;
         for (int t = 0; t < Function_Text_Count; ++t) {
             GridCell& c = grid.cell(r, function_column(static_cast<FunctionText>(t)));
             c.text = rule.texts[static_cast<size_t>(t)];
@@ -173,7 +181,8 @@ std::vector<FunctionRule> collect_function_grid(const Grid& grid) {
 
 void SetConditionOnEvent(std::string_view event, Grid& functions, int row) {
     if (!functions.valid_cell(row, 0)) return;
-    if (auto c = condition_for_event(event)) functions.set_text(row, function_column(Fun_Condition), std::string(*c));
+    if (auto c = condition_for_event(event))
+        functions.set_text(row, function_column(Fun_Condition), std::string(*c));
 }
 
 void Compile_Function(const Grid& functions, Grid& access) {

@@ -10,7 +10,14 @@
 namespace varnisto {
 
 // Columns of the device grid ("Select Device"); column 0 holds the row labels.
-enum DeviceColumn { Dev_Col_Device, Dev_Col_Enabled, Dev_Col_Min_Max, Dev_Col_Recall, Dev_Col_Dimming, Device_Column_Count };
+enum DeviceColumn {
+    Dev_Col_Device,
+    Dev_Col_Enabled,
+    Dev_Col_Min_Max,
+    Dev_Col_Recall,
+    Dev_Col_Dimming,
+    Device_Column_Count
+};
 
 // Grid column of an access rule text (column 0 row numbers, column 1 Enable).
 inline constexpr int Access_Col_Enable = 1;

@@ -15,7 +15,8 @@ pugi::xml_document device_table_document(const DeviceTable& table) {
     pugi::xml_node root = start_project_document(doc, dali_access::Root_Name);
     for (int n = 0; n < DALI_Device_Count; ++n) {
         const DaliDevice& d = table[static_cast<size_t>(n)];
-        append_text_element(root, element_name(n, dali_access::Enabled).c_str(), std::string(dali_access::yes_no(d.Enabled)));
+        append_text_element(root, element_name(n, dali_access::Enabled).c_str(),
+                            std::string(dali_access::yes_no(d.Enabled)));
         append_text_element(root, element_name(n, dali_access::Min_Max_Value).c_str(),
                             std::string(dali_access::yes_no(d.Min_Max_Value)));
         append_text_element(root, element_name(n, dali_access::Recall_Level).c_str(), d.Recall_Level);
@@ -25,7 +26,9 @@ pugi::xml_document device_table_document(const DeviceTable& table) {
 
 }  // namespace
 
-std::string Check_ReCall_Level(std::string_view text) { return std::string(dali_access::dialog_recall_level(text)); }
+std::string Check_ReCall_Level(std::string_view text) {
+    return std::string(dali_access::dialog_recall_level(text));
+}
 
 DeviceTable default_device_table() { return DeviceTable{}; }
 
@@ -46,7 +49,8 @@ DeviceTable device_table_from_document(const pugi::xml_document& doc) {
         d.Enabled = enabled && dali_access::is_yes(*enabled);
         if (auto mm = child_text(root, element_name(n, dali_access::Min_Max_Value).c_str()))
             d.Min_Max_Value = dali_access::is_yes(*mm);
-        if (auto rl = child_text(root, element_name(n, dali_access::Recall_Level).c_str())) d.Recall_Level = Check_ReCall_Level(*rl);
+        if (auto rl = child_text(root, element_name(n, dali_access::Recall_Level).c_str()))
+            d.Recall_Level = Check_ReCall_Level(*rl);
     }
     return table;
 }

@@ -93,7 +93,8 @@ std::vector<std::string> Compile_Function(const std::vector<FunctionRule>& funct
     list.emplace_back(dali2_access::Function_None);
     for (int k = 1; k <= Function_Rule_Count; ++k) {
         const size_t i = static_cast<size_t>(k - 1);
-        list.push_back(dali2_access::function_entry(k, i < functions.size() ? functions[i][Fun_Mnemonic] : std::string()));
+        list.push_back(dali2_access::function_entry(
+            k, i < functions.size() ? functions[i][Fun_Mnemonic] : std::string()));
     }
     return list;
 }
@@ -112,13 +113,14 @@ RuleReadReport rule_tables_from_document(const pugi::xml_document& doc, RuleTabl
     pugi::xml_node root = top_level_element(doc, dali2_access::Root_Name);
     if (!root) return report;
     if (pugi::xml_node fun = root.child(dali2_access::Functions_Section)) {
-        report.surplus_functions = read_section(fun, tables.functions, [](pugi::xml_node node, FunctionRule& r) {
-            const FunctionRow row(node);
-            for (int t = 0; t < Function_Text_Count; ++t) {
-                const auto k = static_cast<FunctionText>(t);
-                r[k] = std::string(row.text(function_attribute(k)));
-            }
-        });
+        report.surplus_functions =
+            read_section(fun, tables.functions, [](pugi::xml_node node, FunctionRule& r) {
+                const FunctionRow row(node);
+                for (int t = 0; t < Function_Text_Count; ++t) {
+                    const auto k = static_cast<FunctionText>(t);
+                    r[k] = std::string(row.text(function_attribute(k)));
+                }
+            });
     }
     if (pugi::xml_node acc = root.child(dali2_access::Access_Section)) {
         report.surplus_access = read_section(acc, tables.access, [](pugi::xml_node node, AccessRule& r) {

@@ -12,8 +12,8 @@ namespace {
 // Collects the records libcsv reports, with the line each starts on.
 struct Collector {
     std::size_t max_records = 0;
-    int line = 1;               // line of the chunk being fed
-    int breaks_in_record = 0;   // line breaks inside the quoted cells of the open record
+    int line = 1;              // line of the chunk being fed
+    int breaks_in_record = 0;  // line breaks inside the quoted cells of the open record
     CsvRecord open;
     std::vector<CsvRecord> records;
     bool truncated = false;
@@ -24,8 +24,10 @@ struct Collector {
 int line_breaks(std::string_view s) {
     int n = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\n') ++n;
-        else if (s[i] == '\r' && (i + 1 == s.size() || s[i + 1] != '\n')) ++n;
+        if (s[i] == '\n')
+            ++n;
+        else if (s[i] == '\r' && (i + 1 == s.size() || s[i + 1] != '\n'))
+            ++n;
     }
     return n;
 }
@@ -43,8 +45,10 @@ void on_record(int, void* user) {
                                    [](const std::string& s) { return s.empty(); });
     c->open.line = c->line - c->breaks_in_record;
     if (!empty || c->keep_empty) {
-        if (c->records.size() >= c->max_records) c->truncated = true;
-        else c->records.push_back(std::move(c->open));
+        if (c->records.size() >= c->max_records)
+            c->truncated = true;
+        else
+            c->records.push_back(std::move(c->open));
     }
     c->open = CsvRecord{};
     c->breaks_in_record = 0;
@@ -74,7 +78,8 @@ bool needs_guard(std::string_view s) {
 
 }  // namespace
 
-CsvParse parse_csv(std::string_view text, char delimiter, std::size_t max_records, bool strict, bool keep_empty) {
+CsvParse parse_csv(std::string_view text, char delimiter, std::size_t max_records, bool strict,
+                   bool keep_empty) {
     csv_parser parser;
     unsigned char options = CSV_STRICT_FINI;
     if (strict) options |= CSV_STRICT;
@@ -129,7 +134,8 @@ void append_record(std::string& out, const std::vector<std::string>& cells, char
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i > 0) out += delimiter;
         const std::string& cell = cells[i];
-        const bool quote = cell.find_first_of(std::string{'"', '\r', '\n', ',', ';', '\t', delimiter}) != std::string::npos ||
+        const bool quote = cell.find_first_of(std::string{'"', '\r', '\n', ',', ';', '\t', delimiter}) !=
+                               std::string::npos ||
                            (!cell.empty() && (cell.front() == ' ' || cell.back() == ' '));
         if (!quote) {
             out += cell;
@@ -153,7 +159,8 @@ std::string guarded_cell(std::string_view cell) {
 }
 
 std::string read_guarded_cell(std::string_view cell) {
-    if (!cell.empty() && cell.front() == '\'' && needs_guard(cell.substr(1))) return std::string(cell.substr(1));
+    if (!cell.empty() && cell.front() == '\'' && needs_guard(cell.substr(1)))
+        return std::string(cell.substr(1));
     return std::string(cell);
 }
 

@@ -45,12 +45,13 @@ std::string device_header(dali_access::DeviceElement e) {
 enum DeviceCell { Dc_Enabled, Dc_Min_Max, Dc_Recall };
 
 std::vector<Column> device_exchange_columns() {
-    const std::vector<std::string> yes_no = {std::string(dali_access::Yes_Text), std::string(dali_access::No_Text)};
+    const std::vector<std::string> yes_no = {std::string(dali_access::Yes_Text),
+                                             std::string(dali_access::No_Text)};
     std::vector<std::string> levels(Recall_Level_Names.begin(), Recall_Level_Names.end());
     return {
         {device_header(dali_access::Enabled), true, std::string(dali_access::yes_no(false)), yes_no},
-        {device_header(dali_access::Min_Max_Value), false, std::string(dali_access::yes_no(Default_Min_Max_Value)),
-         yes_no},
+        {device_header(dali_access::Min_Max_Value), false,
+         std::string(dali_access::yes_no(Default_Min_Max_Value)), yes_no},
         {device_header(dali_access::Recall_Level), false, std::string(Default_Recall_Level), levels},
     };
 }
@@ -70,7 +71,8 @@ void set_device_row(ProjectTables& t, int row, const Cells& cells) {
 
 // Access rules: Enable, then the texts in file order.
 std::vector<Column> access_exchange_columns() {
-    std::vector<Column> c = columns_of(access_columns(), dali2_access::AccessRuleNames::names[access_attribute(Acc_DeviceSensor)]);
+    std::vector<Column> c = columns_of(
+        access_columns(), dali2_access::AccessRuleNames::names[access_attribute(Acc_DeviceSensor)]);
     c[0].missing_text = std::string(dali2_access::yes_no(dali2_access::Default_Enable));
     c[0].allowed = {std::string(dali2_access::Yes_Text), std::string(dali2_access::No_Text)};
     return c;
@@ -107,7 +109,8 @@ std::optional<CellFailure> check_access(const ProjectTables& t, const StringTabl
 }
 
 std::vector<Column> function_exchange_columns() {
-    return columns_of(function_columns(), dali2_access::FunctionRuleNames::names[function_attribute(Fun_Function)]);
+    return columns_of(function_columns(),
+                      dali2_access::FunctionRuleNames::names[function_attribute(Fun_Function)]);
 }
 
 Cells function_row(const ProjectTables& t, int row) {
@@ -178,32 +181,40 @@ std::vector<TableDesc> make_tables() {
     d.push_back({TableId::Devices, "devices", DALI_Device_Count, device_exchange_columns(),
                  [](const ProjectTables&) { return DALI_Device_Count; }, device_row, set_device_row,
                  [](ProjectTables& t) { t.devices = default_device_table(); },
-                 [](const ProjectTables& t, int row) { return t.devices.at(static_cast<size_t>(row)) != DaliDevice{}; },
+                 [](const ProjectTables& t, int row) {
+                     return t.devices.at(static_cast<size_t>(row)) != DaliDevice{};
+                 },
                  nullptr});
-    d.push_back({TableId::Access, "access", Access_Rule_Count, access_exchange_columns(),
-                 [](const ProjectTables& t) { return used(t.rules.access); }, access_row, set_access_row,
-                 [](ProjectTables& t) { t.rules.access = RuleTables{}.access; },
-                 [](const ProjectTables& t, int row) { return t.rules.access.at(static_cast<size_t>(row)).in_use(); },
-                 check_access});
+    d.push_back(
+        {TableId::Access, "access", Access_Rule_Count, access_exchange_columns(),
+         [](const ProjectTables& t) { return used(t.rules.access); }, access_row, set_access_row,
+         [](ProjectTables& t) { t.rules.access = RuleTables{}.access; },
+         [](const ProjectTables& t, int row) { return t.rules.access.at(static_cast<size_t>(row)).in_use(); },
+         check_access});
     d.push_back({TableId::Functions, "functions", Function_Rule_Count, function_exchange_columns(),
-                 [](const ProjectTables& t) { return used(t.rules.functions); }, function_row, set_function_row,
-                 [](ProjectTables& t) { t.rules.functions = RuleTables{}.functions; },
-                 [](const ProjectTables& t, int row) { return t.rules.functions.at(static_cast<size_t>(row)).in_use(); },
+                 [](const ProjectTables& t) { return used(t.rules.functions); }, function_row,
+                 set_function_row, [](ProjectTables& t) { t.rules.functions = RuleTables{}.functions; },
+                 [](const ProjectTables& t, int row) {
+                     return t.rules.functions.at(static_cast<size_t>(row)).in_use();
+                 },
                  check_functions});
-    d.push_back({TableId::Read, "modbus-read", Modbus_Rule_Rows, modbus_exchange_columns<ReadRule>(read_columns()),
-                 [](const ProjectTables& t) { return used(t.modbus.read); },
-                 [](const ProjectTables& t, int row) { return modbus_row(t.modbus.read, row); },
-                 [](ProjectTables& t, int row, const Cells& c) { set_modbus_row(t.modbus.read, row, c); },
-                 [](ProjectTables& t) { t.modbus.read = ModbusTables{}.read; },
-                 [](const ProjectTables& t, int row) { return t.modbus.read.at(static_cast<size_t>(row)).in_use(); },
-                 check_read});
-    d.push_back({TableId::Write, "modbus-write", Modbus_Rule_Rows, modbus_exchange_columns<WriteRule>(write_columns()),
-                 [](const ProjectTables& t) { return used(t.modbus.write); },
-                 [](const ProjectTables& t, int row) { return modbus_row(t.modbus.write, row); },
-                 [](ProjectTables& t, int row, const Cells& c) { set_modbus_row(t.modbus.write, row, c); },
-                 [](ProjectTables& t) { t.modbus.write = ModbusTables{}.write; },
-                 [](const ProjectTables& t, int row) { return t.modbus.write.at(static_cast<size_t>(row)).in_use(); },
-                 check_write});
+    d.push_back(
+        {TableId::Read, "modbus-read", Modbus_Rule_Rows, modbus_exchange_columns<ReadRule>(read_columns()),
+         [](const ProjectTables& t) { return used(t.modbus.read); },
+         [](const ProjectTables& t, int row) { return modbus_row(t.modbus.read, row); },
+         [](ProjectTables& t, int row, const Cells& c) { set_modbus_row(t.modbus.read, row, c); },
+         [](ProjectTables& t) { t.modbus.read = ModbusTables{}.read; },
+         [](const ProjectTables& t, int row) { return t.modbus.read.at(static_cast<size_t>(row)).in_use(); },
+         check_read});
+    d.push_back(
+        {TableId::Write, "modbus-write", Modbus_Rule_Rows,
+         modbus_exchange_columns<WriteRule>(write_columns()),
+         [](const ProjectTables& t) { return used(t.modbus.write); },
+         [](const ProjectTables& t, int row) { return modbus_row(t.modbus.write, row); },
+         [](ProjectTables& t, int row, const Cells& c) { set_modbus_row(t.modbus.write, row, c); },
+         [](ProjectTables& t) { t.modbus.write = ModbusTables{}.write; },
+         [](const ProjectTables& t, int row) { return t.modbus.write.at(static_cast<size_t>(row)).in_use(); },
+         check_write});
     return d;
 }
 
@@ -244,8 +255,9 @@ std::optional<std::string> refuse_cell(const Column& col, const std::string& cel
 }
 
 // Checks every cell of the rows; the first refusal names its line and column.
-std::optional<std::string> refuse_rows(const TableDesc& desc, const TextRows& rows, const std::vector<int>& lines,
-                                       bool in_file, const StringTable& texts) {
+std::optional<std::string> refuse_rows(const TableDesc& desc, const TextRows& rows,
+                                       const std::vector<int>& lines, bool in_file,
+                                       const StringTable& texts) {
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < desc.columns.size(); ++c)
             if (auto why = refuse_cell(desc.columns[c], rows[r][c], in_file, texts))
@@ -334,7 +346,8 @@ Imported import_csv(const TableDesc& desc, std::string_view bytes, const Project
         for (std::size_t i = 0; i < rec.cells.size(); ++i) {
             if (rec.cells[i].empty()) continue;
             if (i >= column_of.size()) return refused(format_entry(texts[Text_Too_Many_Cells], {rec.line}));
-            if (column_of[i] < 0) return refused(format_entry(texts[Text_Unknown_Column], {rec.line}) + "\"\"");
+            if (column_of[i] < 0)
+                return refused(format_entry(texts[Text_Unknown_Column], {rec.line}) + "\"\"");
             cells[static_cast<size_t>(column_of[i])] = read_guarded_cell(rec.cells[i]);
         }
         rows.push_back(std::move(cells));
@@ -350,7 +363,8 @@ Imported import_csv(const TableDesc& desc, std::string_view bytes, const Project
         if (auto failure = desc.check(*result.tables, texts, separator)) {
             const std::size_t r = static_cast<size_t>(failure->row);
             const int line = r < lines.size() ? lines[r] : head.line;
-            const std::size_t c = std::min(static_cast<size_t>(std::max(failure->column, 0)), desc.columns.size() - 1);
+            const std::size_t c =
+                std::min(static_cast<size_t>(std::max(failure->column, 0)), desc.columns.size() - 1);
             return refused(at_cell(texts, line, desc.columns[c].header, failure->text));
         }
     }
@@ -358,8 +372,8 @@ Imported import_csv(const TableDesc& desc, std::string_view bytes, const Project
     return result;
 }
 
-Imported import_csv_file(const TableDesc& desc, const std::filesystem::path& path, const ProjectTables& current,
-                         const StringTable& texts, char separator) {
+Imported import_csv_file(const TableDesc& desc, const std::filesystem::path& path,
+                         const ProjectTables& current, const StringTable& texts, char separator) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec && size > Max_Exchange_Bytes)
@@ -409,8 +423,9 @@ Pasted paste_tsv(const TableDesc& desc, std::string_view text, int first, const 
         if (rec.cells.size() != desc.columns.size()) {
             Cells names;
             for (const Column& c : desc.columns) names.push_back(c.header);
-            result.refusal = format_entry(texts[Text_Rows_Do_Not_Fit], {static_cast<long long>(desc.columns.size())}) +
-                             join(names);
+            result.refusal =
+                format_entry(texts[Text_Rows_Do_Not_Fit], {static_cast<long long>(desc.columns.size())}) +
+                join(names);
             return result;
         }
         Cells cells;
@@ -458,11 +473,17 @@ bool load_table_file(TableId id, const std::filesystem::path& folder, ProjectTab
 void save_table_file(TableId id, const std::filesystem::path& folder, const ProjectTables& tables) {
     const ProjectFiles files = ProjectFiles::in_folder(folder);
     switch (id) {
-        case TableId::Devices: write_device_table(tables.devices, files.DALI_Access_File); return;
+        case TableId::Devices:
+            write_device_table(tables.devices, files.DALI_Access_File);
+            return;
         case TableId::Access:
-        case TableId::Functions: write_rule_tables(tables.rules, files.DALI2_Access_File); return;
+        case TableId::Functions:
+            write_rule_tables(tables.rules, files.DALI2_Access_File);
+            return;
         case TableId::Read:
-        case TableId::Write: Save_Modbus_Access(files.ModbusM_SetAccess_File, tables.modbus); return;
+        case TableId::Write:
+            Save_Modbus_Access(files.ModbusM_SetAccess_File, tables.modbus);
+            return;
     }
 }
 

@@ -31,9 +31,9 @@ struct ProjectTables {
 
 // One column as a spreadsheet sees it.
 struct Column {
-    std::string header;        // the name the project file keeps it under
-    bool required = false;     // the table's key: a file must have it; a row in use needs it filled
-    std::string missing_text;  // the cell a file without this column gives
+    std::string header;                // the name the project file keeps it under
+    bool required = false;             // the table's key: a file must have it; a row in use needs it filled
+    std::string missing_text;          // the cell a file without this column gives
     std::vector<std::string> allowed;  // when not empty, the only texts a cell may hold
 };
 
@@ -50,8 +50,8 @@ struct CellFailure {
 // A table as the exchange knows it.
 struct TableDesc {
     TableId id;
-    const char* name;   // command-line name
-    int rows;           // rows the table holds
+    const char* name;  // command-line name
+    int rows;          // rows the table holds
     std::vector<Column> columns;
     // Number of rows a file holds: the rows in use (the device table: all 64).
     int (*used_rows)(const ProjectTables&);
@@ -131,8 +131,8 @@ Imported import_csv(const TableDesc& desc, std::string_view bytes, const Project
 
 // import_csv on a file, refusing one larger than Max_Exchange_Bytes before reading it.
 // Throws VarnistoError when the file cannot be read.
-Imported import_csv_file(const TableDesc& desc, const std::filesystem::path& path, const ProjectTables& current,
-                         const StringTable& texts, char separator);
+Imported import_csv_file(const TableDesc& desc, const std::filesystem::path& path,
+                         const ProjectTables& current, const StringTable& texts, char separator);
 
 // Rows of a table as tab-separated text, as a spreadsheet pastes it into cells: the cells in
 // column order, quoted when they hold a tab, a quote or a line break; rows `rows` (0-based).
@@ -142,8 +142,8 @@ std::string rows_as_tsv(const TableDesc& desc, const ProjectTables& tables, cons
 struct Pasted {
     std::optional<ProjectTables> tables;  // with the rows written; none when refused
     std::string refusal;
-    int rows = 0;            // rows pasted
-    bool overwrites = false; // some of the rows written were in use
+    int rows = 0;             // rows pasted
+    bool overwrites = false;  // some of the rows written were in use
 };
 
 // Reads tab-separated rows (cells in column order; a first row of column names is skipped)

@@ -28,7 +28,8 @@ std::span<const TextCode> channel_codes() {
         for (int i = 1; i <= Groups; ++i) t.names.push_back(std::string(Group_Words) + std::to_string(i));
         t.names.emplace_back(Broadcast_Words);
         t.codes.reserve(t.names.size());
-        for (std::size_t i = 0; i < t.names.size(); ++i) t.codes.push_back({t.names[i], static_cast<std::uint8_t>(i)});
+        for (std::size_t i = 0; i < t.names.size(); ++i)
+            t.codes.push_back({t.names[i], static_cast<std::uint8_t>(i)});
         return t;
     }();
     return table.codes;
@@ -53,7 +54,8 @@ bool dialog_is_device(std::string_view device_sensor_text) {
 }
 
 std::uint8_t builder_type_code(bool sensor, std::string_view type) {
-    return code_of(sensor ? std::span<const TextCode>(sensor_types) : std::span<const TextCode>(gear_types), type)
+    return code_of(sensor ? std::span<const TextCode>(sensor_types) : std::span<const TextCode>(gear_types),
+                   type)
         .value_or(0);
 }
 
@@ -99,7 +101,8 @@ std::uint8_t builder_channel_code(std::string_view channel) {
         return low_bits<std::uint8_t>(parse_integer_or(channel.substr(at + Channel_Words.size()), 0));
     }
     if (auto at = channel.find(Group_Words); at != std::string_view::npos) {
-        return low_bits<std::uint8_t>(parse_integer_or(channel.substr(at + Group_Words.size()), 1) + Channels - 1);
+        return low_bits<std::uint8_t>(parse_integer_or(channel.substr(at + Group_Words.size()), 1) +
+                                      Channels - 1);
     }
     if (channel.find(Broadcast_Words) != std::string_view::npos) return Broadcast_Code;
     return 0;

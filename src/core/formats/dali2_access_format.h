@@ -27,11 +27,24 @@ inline constexpr const char* Row_Name = "row";
 // Attributes of an access rule row, in the order they are written. Event is never written by
 // the dialog; the builder reads it when a file carries it.
 struct AccessRuleNames {
-    enum Name { Enable, DeviceSensor, Type, ChannelNumber, Instance, Command, TimeSend, TimeOut, Function, Position,
-                NumBytes, Mnemonic, Event };
-    static constexpr const char* names[] = {"Enable",   "DeviceSensor", "Type",     "ChannelNumber", "Instance",
-                                            "Command",  "TimeSend",     "TimeOut",  "Function",      "Position",
-                                            "NumBytes", "Mnemonic",     "Event"};
+    enum Name {
+        Enable,
+        DeviceSensor,
+        Type,
+        ChannelNumber,
+        Instance,
+        Command,
+        TimeSend,
+        TimeOut,
+        Function,
+        Position,
+        NumBytes,
+        Mnemonic,
+        Event
+    };
+    static constexpr const char* names[] = {
+        "Enable",  "DeviceSensor", "Type",     "ChannelNumber", "Instance", "Command", "TimeSend",
+        "TimeOut", "Function",     "Position", "NumBytes",      "Mnemonic", "Event"};
 };
 // Attributes the dialog writes on every access rule row: Enable to Mnemonic.
 inline constexpr int Access_Written_Count = AccessRuleNames::Event;
@@ -68,9 +81,10 @@ inline constexpr TextCode sensor_types[] = {
 
 // Control-gear types of a device rule, by their code in the image.
 inline constexpr TextCode gear_types[] = {
-    {"Fluorescent Lamp", 0}, {"Emergency Lamp", 1}, {"High Voltage Discharge", 2}, {"Alogen Lamp", 3},
-    {"Dimmer", 4},           {"Converter", 5},      {"Led Lamp", 6},               {"Actuator On Off", 7},
-    {"Color Control", 8},    {"Sequencer", 9},
+    {"Fluorescent Lamp", 0}, {"Emergency Lamp", 1},  {"High Voltage Discharge", 2},
+    {"Alogen Lamp", 3},      {"Dimmer", 4},          {"Converter", 5},
+    {"Led Lamp", 6},         {"Actuator On Off", 7}, {"Color Control", 8},
+    {"Sequencer", 9},
 };
 
 // Num Bytes texts; the code is the Rule_Flags a sensor rule gets (bit 0: two bytes).
@@ -78,8 +92,8 @@ inline constexpr TextCode num_bytes[] = {{"1", 0}, {"2", 1}};
 
 // Operations of a function rule.
 inline constexpr TextCode function_codes[] = {
-    {"Function Null", 0}, {"Multiplication", 1}, {"Division", 2}, {"Addition", 3},
-    {"Subtraction", 4},   {"Set Out", 17},       {"Dim Up", 18},  {"Dim Down", 19},
+    {"Function Null", 0}, {"Multiplication", 1}, {"Division", 2},   {"Addition", 3},
+    {"Subtraction", 4},   {"Set Out", 17},       {"Dim Up", 18},    {"Dim Down", 19},
     {"Toggle", 20},       {"Ramp Start", 21},    {"Ramp Stop", 22},
 };
 
@@ -90,8 +104,8 @@ inline constexpr std::uint8_t Condition_Nand = 7;
 
 // Conditions of a function rule.
 inline constexpr TextCode condition_codes[] = {
-    {"No Condition", 0},          {"When Equal to Value", Condition_Equal}, {"When Lower to Value", 2},
-    {"When Greater to Value", 3}, {"AND Logic with Value", Condition_And},  {"OR Logic with Value", 5},
+    {"No Condition", 0},          {"When Equal to Value", Condition_Equal},  {"When Lower to Value", 2},
+    {"When Greater to Value", 3}, {"AND Logic with Value", Condition_And},   {"OR Logic with Value", 5},
     {"XOR Logic with Value", 6},  {"NAND Logic with Value", Condition_Nand}, {"NOR Logic with Value", 8},
 };
 
@@ -105,14 +119,14 @@ struct EventText {
 
 // The events in the order the Event / Value list shows them; the nine button events first.
 inline constexpr EventText events[] = {
-    {"Button Released", 0, Condition_Equal},   {"Button Pressed", 1, Condition_Equal},
-    {"Short Press", 2, Condition_Equal},       {"Double Press", 5, Condition_Equal},
-    {"Long Press Start", 9, Condition_Equal},  {"Long Press Repeat", 11, Condition_Equal},
-    {"Long Press Stop", 12, Condition_Equal},  {"Button Free", 14, Condition_Equal},
-    {"Button Stuck", 15, Condition_Equal},     {"No Movement", 1, Condition_Nand},
-    {"Movement", 1, Condition_And},            {"Vacant", 2, Condition_Nand},
-    {"Still Vacant", 4, Condition_And},        {"Occupied", 2, Condition_And},
-    {"Still Occupied", 6, Condition_And},      {"Presence Sensor", 8, Condition_Nand},
+    {"Button Released", 0, Condition_Equal},  {"Button Pressed", 1, Condition_Equal},
+    {"Short Press", 2, Condition_Equal},      {"Double Press", 5, Condition_Equal},
+    {"Long Press Start", 9, Condition_Equal}, {"Long Press Repeat", 11, Condition_Equal},
+    {"Long Press Stop", 12, Condition_Equal}, {"Button Free", 14, Condition_Equal},
+    {"Button Stuck", 15, Condition_Equal},    {"No Movement", 1, Condition_Nand},
+    {"Movement", 1, Condition_And},           {"Vacant", 2, Condition_Nand},
+    {"Still Vacant", 4, Condition_And},       {"Occupied", 2, Condition_And},
+    {"Still Occupied", 6, Condition_And},     {"Presence Sensor", 8, Condition_Nand},
     {"Movement Sensor", 8, Condition_And},
 };
 inline constexpr std::size_t Button_Event_Count = 9;
@@ -171,7 +185,9 @@ std::span<const TextCode> grid_types(std::string_view device_sensor_text);
 // Dialog check: a rule is a device when Dev/Sen is "Device" after trimming, else a sensor.
 bool dialog_is_device(std::string_view device_sensor_text);
 // Builder: a rule is a sensor only when Dev/Sen is exactly "Sensor", else a device.
-inline bool builder_is_sensor(std::string_view device_sensor_text) { return device_sensor_text == device_sensor[1].text; }
+inline bool builder_is_sensor(std::string_view device_sensor_text) {
+    return device_sensor_text == device_sensor[1].text;
+}
 // Builder: the code of a Type text in the exact table of the rule's kind; any other text 0.
 std::uint8_t builder_type_code(bool sensor, std::string_view type);
 

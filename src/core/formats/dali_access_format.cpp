@@ -11,7 +11,8 @@ std::optional<DeviceElementName> parse_element_name(std::string_view name) {
     name.remove_prefix(Device_Prefix.size());
     std::size_t digits = 0;
     while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
-    if (digits == 0 || digits > 2 || (digits == 2 && name[0] == '0')) return std::nullopt;  // no leading zeros
+    if (digits == 0 || digits > 2 || (digits == 2 && name[0] == '0'))
+        return std::nullopt;  // no leading zeros
     int n = name[0] - '0';
     if (digits == 2) n = n * 10 + (name[1] - '0');
     if (n >= Device_Count) return std::nullopt;

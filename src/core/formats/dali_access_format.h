@@ -20,8 +20,8 @@ inline constexpr int Device_Count = 64;
 // The elements of one device: `DALI_ID_DEVICE_<n>` followed by the element's suffix.
 enum DeviceElement { Enabled, Dimming_Mode, Min_Max_Value, Recall_Level, Device_Element_Count };
 inline constexpr std::string_view Device_Prefix = "DALI_ID_DEVICE_";
-inline constexpr std::string_view Device_Suffixes[Device_Element_Count] = {"", "_DIMMING_MODE", "_MIN_MAN_VALUE",
-                                                                            "_RECALL_LEVEL"};
+inline constexpr std::string_view Device_Suffixes[Device_Element_Count] = {"", "_DIMMING_MODE",
+                                                                           "_MIN_MAN_VALUE", "_RECALL_LEVEL"};
 
 // Element name of device `n` (decimal, no leading zeros).
 std::string element_name(int n, DeviceElement e);

@@ -13,8 +13,9 @@ std::optional<std::uint8_t> type_code(std::span<const TextCode> table, std::stri
 }
 
 std::string_view type_of_function(std::uint8_t function) {
-    for (std::span<const TextCode> table : {std::span<const TextCode>(Read_Types), std::span<const TextCode>(Write_Types),
-                                            std::span<const TextCode>(Write_Types_Several)}) {
+    for (std::span<const TextCode> table :
+         {std::span<const TextCode>(Read_Types), std::span<const TextCode>(Write_Types),
+          std::span<const TextCode>(Write_Types_Several)}) {
         std::string_view t = text_of(table, function);
         if (!t.empty()) return t;
     }
@@ -38,8 +39,9 @@ std::uint8_t builder_read_function(std::string_view type) {
 std::uint8_t builder_write_function(std::string_view type, std::uint16_t npoint) {
     const std::optional<std::uint8_t> one = type_code(Write_Types, type);
     const std::string_view kind = one ? text_of(Write_Types, *one) : Holding_Register;
-    return *code_of(npoint == 1 ? std::span<const TextCode>(Write_Types) : std::span<const TextCode>(Write_Types_Several),
-                    kind);
+    return *code_of(
+        npoint == 1 ? std::span<const TextCode>(Write_Types) : std::span<const TextCode>(Write_Types_Several),
+        kind);
 }
 
 bool read_type_is_bits(std::string_view type) { return is_bit_function(builder_read_function(type)); }

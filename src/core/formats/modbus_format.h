@@ -20,9 +20,23 @@ inline constexpr const char* Row_Element = "row";
 
 // Attribute names of a row, as an AttributeRow's Names: every name a read or a write row carries.
 struct Names {
-    enum Name { Enable, Slave_ID, Type, Address, NPoint, PollTime, OnChange, OnCMD, MaxError, Position, Bit, Swap, Mnemonic };
-    static constexpr const char* names[] = {"Enable",   "Slave_ID", "Type",     "Address",  "NPoint",
-                                            "PollTime", "OnChange", "OnCMD",    "MaxError", "Position",
+    enum Name {
+        Enable,
+        Slave_ID,
+        Type,
+        Address,
+        NPoint,
+        PollTime,
+        OnChange,
+        OnCMD,
+        MaxError,
+        Position,
+        Bit,
+        Swap,
+        Mnemonic
+    };
+    static constexpr const char* names[] = {"Enable",   "Slave_ID", "Type",    "Address",  "NPoint",
+                                            "PollTime", "OnChange", "OnCMD",   "MaxError", "Position",
                                             "Bit",      "Swap",     "Mnemonic"};
 };
 using Name = Names::Name;
@@ -31,16 +45,19 @@ using Name = Names::Name;
 constexpr const char* attribute(Name n) { return Names::names[n]; }
 
 // The attributes of a read row and of a write row, in the order they are written.
-inline constexpr Name Read_Row[] = {Names::Enable,   Names::Slave_ID, Names::Type,     Names::Address,
-                                    Names::NPoint,   Names::PollTime, Names::MaxError, Names::Position,
-                                    Names::Bit,      Names::Swap,     Names::Mnemonic};
-inline constexpr Name Write_Row[] = {Names::Enable,   Names::Slave_ID, Names::Type,     Names::Address, Names::NPoint,
-                                     Names::PollTime, Names::OnChange, Names::OnCMD,    Names::MaxError,
-                                     Names::Position, Names::Bit,      Names::Swap,     Names::Mnemonic};
+inline constexpr Name Read_Row[] = {Names::Enable, Names::Slave_ID, Names::Type,     Names::Address,
+                                    Names::NPoint, Names::PollTime, Names::MaxError, Names::Position,
+                                    Names::Bit,    Names::Swap,     Names::Mnemonic};
+inline constexpr Name Write_Row[] = {Names::Enable,   Names::Slave_ID, Names::Type,     Names::Address,
+                                     Names::NPoint,   Names::PollTime, Names::OnChange, Names::OnCMD,
+                                     Names::MaxError, Names::Position, Names::Bit,      Names::Swap,
+                                     Names::Mnemonic};
 
 // A cleared row: Enable "Y", every other field empty.
 inline constexpr std::string_view Cleared_Enable = "Y";
-constexpr std::string_view cleared_text(Name n) { return n == Names::Enable ? Cleared_Enable : std::string_view(); }
+constexpr std::string_view cleared_text(Name n) {
+    return n == Names::Enable ? Cleared_Enable : std::string_view();
+}
 
 // The texts of the Type lists.
 inline constexpr std::string_view Coil_Status = "Coil Status";

@@ -32,7 +32,8 @@ std::string dotted_text(const IpBytes& bytes) {
 }
 
 std::array<std::string, 4> byte_texts(const IpBytes& bytes) {
-    return {std::to_string(bytes[0]), std::to_string(bytes[1]), std::to_string(bytes[2]), std::to_string(bytes[3])};
+    return {std::to_string(bytes[0]), std::to_string(bytes[1]), std::to_string(bytes[2]),
+            std::to_string(bytes[3])};
 }
 
 int dialog_list_index(std::string_view text, int fallback) {
@@ -42,7 +43,9 @@ int dialog_list_index(std::string_view text, int fallback) {
     return (*v < INT_MIN || *v > INT_MAX) ? -1 : static_cast<int>(*v);
 }
 
-std::int64_t builder_integer(std::string_view text, std::int64_t fallback) { return parse_integer_or(text, fallback); }
+std::int64_t builder_integer(std::string_view text, std::int64_t fallback) {
+    return parse_integer_or(text, fallback);
+}
 
 std::uint8_t builder_byte(std::string_view text, std::uint8_t fallback) {
     return low_bits<std::uint8_t>(builder_integer(text, fallback));

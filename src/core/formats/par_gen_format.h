@@ -17,13 +17,31 @@ inline constexpr const char* ParGen_Root_Name = "Par_Gen";
 
 // The elements of ParGen.xml in file order.
 enum class ParGenElement {
-    MTCPs_IP1, MTCPs_IP2, MTCPs_IP3, MTCPs_IP4,
-    MTCPs_SUB1, MTCPs_SUB2, MTCPs_SUB3, MTCPs_SUB4,
+    MTCPs_IP1,
+    MTCPs_IP2,
+    MTCPs_IP3,
+    MTCPs_IP4,
+    MTCPs_SUB1,
+    MTCPs_SUB2,
+    MTCPs_SUB3,
+    MTCPs_SUB4,
     MTCPs_EN_GAT,
-    MTCPs_GAT1, MTCPs_GAT2, MTCPs_GAT3, MTCPs_GAT4,
-    ModbusM_SERIAL, ModbusM_BAUDRATE, ModbusM_PARITY, ModbusM_STOPBITS,
-    ModbusM_TIMEOUT, ModbusM_CYCLIC, ModbusM_DALI_MAP,
-    DALI_CONSOLE_PORT, DALI_SWITCH_OFF, DALI_TIMEOUT, DALI_DISABLE_SCAN, DALI_ENABLE_DALI_2,
+    MTCPs_GAT1,
+    MTCPs_GAT2,
+    MTCPs_GAT3,
+    MTCPs_GAT4,
+    ModbusM_SERIAL,
+    ModbusM_BAUDRATE,
+    ModbusM_PARITY,
+    ModbusM_STOPBITS,
+    ModbusM_TIMEOUT,
+    ModbusM_CYCLIC,
+    ModbusM_DALI_MAP,
+    DALI_CONSOLE_PORT,
+    DALI_SWITCH_OFF,
+    DALI_TIMEOUT,
+    DALI_DISABLE_SCAN,
+    DALI_ENABLE_DALI_2,
 };
 
 // Number of elements under the root of ParGen.xml.
@@ -32,21 +50,22 @@ static_assert(static_cast<int>(ParGenElement::DALI_ENABLE_DALI_2) + 1 == ParGen_
 
 // Element names of ParGen.xml in file order (indexed by ParGenElement).
 inline constexpr std::array<const char*, ParGen_Element_Count> ParGen_Element_Names{
-    "MTCPs_IP1",         "MTCPs_IP2",          "MTCPs_IP3",        "MTCPs_IP4",
-    "MTCPs_SUB1",        "MTCPs_SUB2",         "MTCPs_SUB3",       "MTCPs_SUB4",
-    "MTCPs_EN_GAT",      "MTCPs_GAT1",         "MTCPs_GAT2",       "MTCPs_GAT3",
-    "MTCPs_GAT4",        "ModbusM_SERIAL",     "ModbusM_BAUDRATE", "ModbusM_PARITY",
-    "ModbusM_STOPBITS",  "ModbusM_TIMEOUT",    "ModbusM_CYCLIC",   "ModbusM_DALI_MAP",
-    "DALI_CONSOLE_PORT", "DALI_SWITCH_OFF",    "DALI_TIMEOUT",     "DALI_DISABLE_SCAN",
-    "DALI_ENABLE_DALI_2"};
+    "MTCPs_IP1",         "MTCPs_IP2",        "MTCPs_IP3",       "MTCPs_IP4",         "MTCPs_SUB1",
+    "MTCPs_SUB2",        "MTCPs_SUB3",       "MTCPs_SUB4",      "MTCPs_EN_GAT",      "MTCPs_GAT1",
+    "MTCPs_GAT2",        "MTCPs_GAT3",       "MTCPs_GAT4",      "ModbusM_SERIAL",    "ModbusM_BAUDRATE",
+    "ModbusM_PARITY",    "ModbusM_STOPBITS", "ModbusM_TIMEOUT", "ModbusM_CYCLIC",    "ModbusM_DALI_MAP",
+    "DALI_CONSOLE_PORT", "DALI_SWITCH_OFF",  "DALI_TIMEOUT",    "DALI_DISABLE_SCAN", "DALI_ENABLE_DALI_2"};
 
 // The name of an element.
-constexpr const char* element_name(ParGenElement e) { return ParGen_Element_Names[static_cast<std::size_t>(e)]; }
+constexpr const char* element_name(ParGenElement e) {
+    return ParGen_Element_Names[static_cast<std::size_t>(e)];
+}
 
 // The elements in file order, for walking them all.
 constexpr std::array<ParGenElement, ParGen_Element_Count> all_par_gen_elements() {
     std::array<ParGenElement, ParGen_Element_Count> all{};
-    for (int i = 0; i < ParGen_Element_Count; ++i) all[static_cast<std::size_t>(i)] = static_cast<ParGenElement>(i);
+    for (int i = 0; i < ParGen_Element_Count; ++i)
+        all[static_cast<std::size_t>(i)] = static_cast<ParGenElement>(i);
     return all;
 }
 

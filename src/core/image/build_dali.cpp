@@ -107,13 +107,14 @@ std::uint32_t Load_Rules(const pugi::xml_document& doc, const std::string& file,
         r.Function_No = dali2_access::builder_function_number(required(row, N::Function, at).value());
         rules[taken++] = r;
     }
-    if (wanted > taken) warnings.push_back(left_out(file, wanted, "access rules are enabled", taken, "rule table"));
+    if (wanted > taken)
+        warnings.push_back(left_out(file, wanted, "access rules are enabled", taken, "rule table"));
     if (position_end > 0) params.Rule_Position_End = static_cast<std::uint32_t>(position_end);
     return static_cast<std::uint32_t>(taken);
 }
 
-std::uint32_t Load_Rules(const fs::path& file, std::array<DaliRule, Rule_Records>& rules, ParameterBlock& params,
-                         std::vector<std::string>& warnings) {
+std::uint32_t Load_Rules(const fs::path& file, std::array<DaliRule, Rule_Records>& rules,
+                         ParameterBlock& params, std::vector<std::string>& warnings) {
     if (!present(file)) return 0;
     return Load_Rules(load_xml_file(file), file.string(), rules, params, warnings);
 }
@@ -141,7 +142,8 @@ std::uint32_t Load_Functions(const pugi::xml_document& doc, const std::string& f
         f.Next_Function = low_bits<std::uint8_t>(parse_integer_or(row.text(N::Next_Function), 0));
         functions[++filled] = f;
     }
-    if (wanted > filled) warnings.push_back(left_out(file, wanted, "function rules are written", filled, "function table"));
+    if (wanted > filled)
+        warnings.push_back(left_out(file, wanted, "function rules are written", filled, "function table"));
     return static_cast<std::uint32_t>(filled);
 }
 

@@ -27,7 +27,8 @@ void Load_Parameters(const pugi::xml_document& doc, ParameterBlock& p) {
     auto integer = [&](ParGenElement e, std::int64_t fallback) { return builder_integer(text(e), fallback); };
     auto flag = [&](ParGenElement e) { return flag_is_set(text(e)); };
     auto bytes = [&](IpBytes& field, ParGenElement first, const IpBytes& fallback) {
-        for (std::size_t i = 0; i < field.size(); ++i) field[i] = builder_byte(text(byte_element(first, i)), fallback[i]);
+        for (std::size_t i = 0; i < field.size(); ++i)
+            field[i] = builder_byte(text(byte_element(first, i)), fallback[i]);
     };
     using E = ParGenElement;
 
@@ -37,7 +38,8 @@ void Load_Parameters(const pugi::xml_document& doc, ParameterBlock& p) {
     if (!flag(E::MTCPs_EN_GAT)) p.Gateway = Unused_Gateway;
     p.Console_Port = low_bits<std::uint16_t>(integer(E::DALI_CONSOLE_PORT, Default_Console_Port));
     p.DALI_Timeout = 0;
-    if (flag(E::DALI_SWITCH_OFF)) p.DALI_Timeout = low_bits<std::uint32_t>(integer(E::DALI_TIMEOUT, Default_DALI_Timeout));
+    if (flag(E::DALI_SWITCH_OFF))
+        p.DALI_Timeout = low_bits<std::uint32_t>(integer(E::DALI_TIMEOUT, Default_DALI_Timeout));
     if (flag(E::DALI_ENABLE_DALI_2)) p.DALI_Options |= DALI_Options_DALI2;
     p.Serial_Is_RS232 = builder_serial_code(text(E::ModbusM_SERIAL));
     p.Baud_Rate = builder_baud_rate(text(E::ModbusM_BAUDRATE));

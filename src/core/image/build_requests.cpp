@@ -80,7 +80,8 @@ void Load_Requests(const pugi::xml_document& doc, const std::string& file,
     };
     take_section(reads, F::Read_Section, false);
     take_section(writes, F::Write_Section, true);
-    if (wanted > count) warnings.push_back(left_out(file, wanted, "requests are enabled", count, "request table"));
+    if (wanted > count)
+        warnings.push_back(left_out(file, wanted, "requests are enabled", count, "request table"));
     params.Request_Count = static_cast<std::uint32_t>(count);
 }
 

@@ -24,7 +24,8 @@ std::optional<pugi::xml_document> read_if_present(const fs::path& file) {
     return load_xml_file(file);
 }
 
-std::optional<pugi::xml_document> parse_if_given(const std::optional<std::string>& text, const fs::path& name) {
+std::optional<pugi::xml_document> parse_if_given(const std::optional<std::string>& text,
+                                                 const fs::path& name) {
     if (!text) return std::nullopt;
     return load_xml_text(*text, name.string());
 }
@@ -65,11 +66,12 @@ BuildResult Build_Image(const ImageDocuments& docs) {
         // Rules and functions come from the same file, parsed once.
         const std::string name = docs.names.DALI2_Access_File.string();
         s->params.Rule_Count = Load_Rules(*docs.DALI2_Access, name, s->rules, s->params, result.warnings);
-        functions = Load_Functions(*docs.DALI2_Access, name, s->functions, Get_Decimal_Separator(), result.warnings);
+        functions =
+            Load_Functions(*docs.DALI2_Access, name, s->functions, Get_Decimal_Separator(), result.warnings);
     }
     if (docs.ModbusM_SetAccess) {
-        Load_Requests(*docs.ModbusM_SetAccess, docs.names.ModbusM_SetAccess_File.string(), s->requests, s->params,
-                      result.warnings);
+        Load_Requests(*docs.ModbusM_SetAccess, docs.names.ModbusM_SetAccess_File.string(), s->requests,
+                      s->params, result.warnings);
     }
     s->params.Request_Table_Addr = Request_Table_Addr;
     s->params.DALI_Section_Addr = DALI_Section_Addr;
@@ -90,15 +92,17 @@ BuildResult Build_Image(const ImageDocuments& docs) {
 void Save_Image(const fs::path& conf_path, const std::vector<std::uint8_t>& image) {
     fs::path file = image_path(conf_path);
     if (image.size() != Image_Size) {
-        throw VarnistoError("Cannot write " + quoted(file.string()) + ": the image is " + std::to_string(image.size()) +
-                            " bytes long instead of " + std::to_string(Image_Size));
+        throw VarnistoError("Cannot write " + quoted(file.string()) + ": the image is " +
+                            std::to_string(image.size()) + " bytes long instead of " +
+                            std::to_string(Image_Size));
     }
     fs::path bin = file.parent_path();
     std::error_code ec;
     fs::create_directories(bin, ec);
     if (ec || !fs::is_directory(bin)) {
-        throw VarnistoError("Cannot create the folder " + quoted(bin.string()) +
-                            (ec ? " (" + ec.message() + ")" : std::string(" (a file of that name is in the way)")));
+        throw VarnistoError(
+            "Cannot create the folder " + quoted(bin.string()) +
+            (ec ? " (" + ec.message() + ")" : std::string(" (a file of that name is in the way)")));
     }
     // The image is made again from the project files at every update, so it need not wait for
     // the disk: the rename alone keeps a reader from ever seeing half an image.

@@ -85,7 +85,8 @@ struct Differ {
         const std::string item = t[400];
         if (ra.par_gen.has_value() != rb.par_gen.has_value()) {
             auto presence = [](const RecoveredConfiguration& r) {
-                return r.par_gen ? std::string("present") : std::string("none (the values of a configuration without it)");
+                return r.par_gen ? std::string("present")
+                                 : std::string("none (the values of a configuration without it)");
             };
             add("parameters", item, ParGen_File_Name, presence(ra), presence(rb));
         }
@@ -107,11 +108,14 @@ struct Differ {
             {"Modbus_Cyclic_Delay", 1285, [](const FieldValue& f) { return std::to_string(f.value); }},
             {"Map_Flags", 1264,
              [](const FieldValue& f) {
-                 return f.value & ~std::uint32_t{Map_DALI_Devices} ? f.shown : yes_no(f.value & Map_DALI_Devices);
+                 return f.value & ~std::uint32_t{Map_DALI_Devices} ? f.shown
+                                                                   : yes_no(f.value & Map_DALI_Devices);
              }},
             {"Console_Port", 464, [](const FieldValue& f) { return std::to_string(f.value); }},
             {"DALI_Timeout", 553,
-             [](const FieldValue& f) { return f.value == 0 ? std::string("off") : std::to_string(f.value) + " ms"; }},
+             [](const FieldValue& f) {
+                 return f.value == 0 ? std::string("off") : std::to_string(f.value) + " ms";
+             }},
             {"DALI_Options", 1292,
              [](const FieldValue& f) {
                  return f.value & ~DALI_Options_DALI2 ? f.shown : yes_no(f.value & DALI_Options_DALI2);
@@ -121,19 +125,25 @@ struct Differ {
             const FieldValue* fb = find_field(ib, fa.name);
             if (!fb || fa.value == fb->value) continue;
             // Counts follow from the rows and the checksum from the block: their rows tell more.
-            if (fa.name == "Request_Count" || fa.name == "Rule_Count" || fa.name == "Block_Checksum") continue;
-            auto s = std::find_if(std::begin(shown), std::end(shown), [&](const Shown& x) { return fa.name == x.field; });
-            if (s != std::end(shown)) add("parameters", item, t[s->label], s->show(fa), s->show(*fb));
-            else add("parameters", item, fa.name, fa.shown, fb->shown);
+            if (fa.name == "Request_Count" || fa.name == "Rule_Count" || fa.name == "Block_Checksum")
+                continue;
+            auto s = std::find_if(std::begin(shown), std::end(shown),
+                                  [&](const Shown& x) { return fa.name == x.field; });
+            if (s != std::end(shown))
+                add("parameters", item, t[s->label], s->show(fa), s->show(*fb));
+            else
+                add("parameters", item, fa.name, fa.shown, fb->shown);
         }
         const Bytes block_a = Bytes(a.image).subspan(Parameter_Block_Offset, Parameter_Block_Size);
         const Bytes block_b = Bytes(b.image).subspan(Parameter_Block_Offset, Parameter_Block_Size);
         for (const BlockConstant& c : block_constants()) {
             auto value = [&](Bytes blk) {
-                return c.size == 1 ? std::uint32_t{blk[c.offset]} : c.size == 2 ? read_u16(blk, c.offset) : read_u32(blk, c.offset);
+                return c.size == 1   ? std::uint32_t{blk[c.offset]}
+                       : c.size == 2 ? read_u16(blk, c.offset)
+                                     : read_u32(blk, c.offset);
             };
-            add("parameters", item, "constant at block offset " + std::to_string(c.offset), std::to_string(value(block_a)),
-                std::to_string(value(block_b)));
+            add("parameters", item, "constant at block offset " + std::to_string(c.offset),
+                std::to_string(value(block_a)), std::to_string(value(block_b)));
         }
     }
 
@@ -143,12 +153,15 @@ struct Differ {
             const std::uint16_t fa = ia.device_flags[n], fb = ib.device_flags[n];
             if (fa == fb) continue;
             if (n >= Device_Short_Addresses) {
-                add("devices", "device flag entry " + std::to_string(n), "flags", std::to_string(fa), std::to_string(fb));
+                add("devices", "device flag entry " + std::to_string(n), "flags", std::to_string(fa),
+                    std::to_string(fb));
                 continue;
             }
             const std::string item = t[610 + static_cast<int>(n)];
-            add("devices", item, t[cols[Dev_Col_Enabled].title_entry], yes_no(fa & Device_Enabled), yes_no(fb & Device_Enabled));
-            add("devices", item, t[cols[Dev_Col_Min_Max].title_entry], yes_no(fa & Device_Min_Max), yes_no(fb & Device_Min_Max));
+            add("devices", item, t[cols[Dev_Col_Enabled].title_entry], yes_no(fa & Device_Enabled),
+                yes_no(fb & Device_Enabled));
+            add("devices", item, t[cols[Dev_Col_Min_Max].title_entry], yes_no(fa & Device_Min_Max),
+                yes_no(fb & Device_Min_Max));
             auto recall = [](std::uint16_t f) {
                 std::string s;
                 for (const dali_access::TextFlag& l : dali_access::recall_levels) {
@@ -161,8 +174,8 @@ struct Differ {
                 return std::string(dali_access::dimming_modes[(f & Device_Start_Break) ? 1 : 0].text);
             };
             add("devices", item, t[cols[Dev_Col_Dimming].title_entry], dimming(fa), dimming(fb));
-            constexpr std::uint16_t known =
-                Device_Enabled | Device_Start_Break | Device_Min_Max | Device_Recall_Min_Max | Device_Recall_Old_Value;
+            constexpr std::uint16_t known = Device_Enabled | Device_Start_Break | Device_Min_Max |
+                                            Device_Recall_Min_Max | Device_Recall_Old_Value;
             add("devices", item, "other flags", std::to_string(fa & ~known), std::to_string(fb & ~known));
         }
     }
@@ -180,23 +193,28 @@ struct Differ {
     void access_rules(const ImageReport& ia, const ImageReport& ib, const RecoveredConfiguration& ra,
                       const RecoveredConfiguration& rb) {
         auto taken = [](const AccessRule& r) { return r.Enable; };
-        const std::vector<int> rows_a = a.folder ? taken_rows(a.folder->rules.access, taken) : std::vector<int>{};
-        const std::vector<int> rows_b = b.folder ? taken_rows(b.folder->rules.access, taken) : std::vector<int>{};
+        const std::vector<int> rows_a =
+            a.folder ? taken_rows(a.folder->rules.access, taken) : std::vector<int>{};
+        const std::vector<int> rows_b =
+            b.folder ? taken_rows(b.folder->rules.access, taken) : std::vector<int>{};
         auto mnemonic = [](const std::optional<FolderTexts>& f, const std::vector<int>& rows, std::size_t i) {
-            return f && i < rows.size() ? f->rules.access[static_cast<std::size_t>(rows[i] - 1)][Acc_Mnemonic] : std::string();
+            return f && i < rows.size() ? f->rules.access[static_cast<std::size_t>(rows[i] - 1)][Acc_Mnemonic]
+                                        : std::string();
         };
         const auto cols = access_columns();
         const std::size_t n = static_cast<std::size_t>(std::max(ra.access_rules, rb.access_rules));
         for (std::size_t i = 0; i < n; ++i) {
             std::string ma = mnemonic(a.folder, rows_a, i), mb = mnemonic(b.folder, rows_b, i);
             const std::string item = row_label(t[2556], i, rows_a, rows_b, ma.empty() ? mb : ma);
-            const bool in_a = i < static_cast<std::size_t>(ra.access_rules), in_b = i < static_cast<std::size_t>(rb.access_rules);
+            const bool in_a = i < static_cast<std::size_t>(ra.access_rules),
+                       in_b = i < static_cast<std::size_t>(rb.access_rules);
             const AccessRule& xa = ra.rules.access[i];
             const AccessRule& xb = rb.rules.access[i];
             if (in_a != in_b) {
                 auto show = [&](bool in, const AccessRule& r) {
-                    return in ? summary(r, {Acc_DeviceSensor, Acc_Type, Acc_ChannelNumber, Acc_Instance, Acc_Command,
-                                            Acc_TimeSend, Acc_TimeOut, Acc_Function, Acc_Position, Acc_NumBytes})
+                    return in ? summary(r, {Acc_DeviceSensor, Acc_Type, Acc_ChannelNumber, Acc_Instance,
+                                            Acc_Command, Acc_TimeSend, Acc_TimeOut, Acc_Function,
+                                            Acc_Position, Acc_NumBytes})
                               : None;
                 };
                 add("access_rules", item, "row", show(in_a, xa), show(in_b, xb));
@@ -204,10 +222,14 @@ struct Differ {
             }
             for (int c = Acc_DeviceSensor; c < Acc_Mnemonic; ++c) {
                 const AccessText at = static_cast<AccessText>(c);
-                add("access_rules", item, t[cols[static_cast<std::size_t>(access_column(at))].title_entry], xa[at], xb[at]);
+                add("access_rules", item, t[cols[static_cast<std::size_t>(access_column(at))].title_entry],
+                    xa[at], xb[at]);
             }
-            add("access_rules", item, "Event", std::to_string(ia.rules[i].rule.Event), std::to_string(ib.rules[i].rule.Event));
-            if (folders()) add("access_rules", item, t[cols[static_cast<std::size_t>(access_column(Acc_Mnemonic))].title_entry], ma, mb);
+            add("access_rules", item, "Event", std::to_string(ia.rules[i].rule.Event),
+                std::to_string(ib.rules[i].rule.Event));
+            if (folders())
+                add("access_rules", item,
+                    t[cols[static_cast<std::size_t>(access_column(Acc_Mnemonic))].title_entry], ma, mb);
         }
     }
 
@@ -224,7 +246,9 @@ struct Differ {
         const int n = folders() ? std::max({images, in_use(a.folder), in_use(b.folder)}) : images;
         for (int k = 1; k <= n; ++k) {
             const std::size_t i = static_cast<std::size_t>(k - 1);
-            auto mnemonic = [&](const std::optional<FolderTexts>& f) { return f ? f->rules.functions[i][Fun_Mnemonic] : std::string(); };
+            auto mnemonic = [&](const std::optional<FolderTexts>& f) {
+                return f ? f->rules.functions[i][Fun_Mnemonic] : std::string();
+            };
             const std::string ma = mnemonic(a.folder), mb = mnemonic(b.folder);
             const std::string item = row_label(t[2557], i, {}, {}, ma.empty() ? mb : ma);
             const bool in_a = k <= ra.function_rules, in_b = k <= rb.function_rules;
@@ -232,17 +256,21 @@ struct Differ {
             const FunctionRule& xb = rb.rules.functions[i];
             if (in_a != in_b) {
                 auto show = [&](bool in, const FunctionRule& r) {
-                    return in ? summary(r, {Fun_Function, Fun_Condition, Fun_Value, Fun_Channel, Fun_Val, Fun_Next_Function})
+                    return in ? summary(r, {Fun_Function, Fun_Condition, Fun_Value, Fun_Channel, Fun_Val,
+                                            Fun_Next_Function})
                               : None;
                 };
                 add("functions", item, "row", show(in_a, xa), show(in_b, xb));
             } else if (in_a) {
                 for (int c = Fun_Function; c < Fun_Mnemonic; ++c) {
                     const FunctionText ft = static_cast<FunctionText>(c);
-                    add("functions", item, t[cols[static_cast<std::size_t>(function_column(ft))].title_entry], xa[ft], xb[ft]);
+                    add("functions", item, t[cols[static_cast<std::size_t>(function_column(ft))].title_entry],
+                        xa[ft], xb[ft]);
                 }
             }
-            if (folders()) add("functions", item, t[cols[static_cast<std::size_t>(function_column(Fun_Mnemonic))].title_entry], ma, mb);
+            if (folders())
+                add("functions", item,
+                    t[cols[static_cast<std::size_t>(function_column(Fun_Mnemonic))].title_entry], ma, mb);
         }
         // Function records past the dialog's rows are compared as records.
         auto record = [](const ImageReport& r, std::size_t k) -> const DaliFunction* {
@@ -255,8 +283,9 @@ struct Differ {
             const DaliFunction* fa = record(ia, k);
             const DaliFunction* fb = record(ib, k);
             auto show = [](const DaliFunction* f) {
-                return f ? "code " + std::to_string(f->Function_Code) + ", condition " + std::to_string(f->Condition_Code) +
-                               ", channel " + std::to_string(f->Channel_Code) + ", val " + std::to_string(f->Val) +
+                return f ? "code " + std::to_string(f->Function_Code) + ", condition " +
+                               std::to_string(f->Condition_Code) + ", channel " +
+                               std::to_string(f->Channel_Code) + ", val " + std::to_string(f->Val) +
                                ", next " + std::to_string(f->Next_Function)
                          : None;
             };
@@ -266,41 +295,47 @@ struct Differ {
 
     template <typename Rule, typename Col>
     void modbus(const char* section, int tab, std::span<const ColumnDef> cols, int count_a, int count_b,
-                const std::vector<Rule>& xa, const std::vector<Rule>& xb,
-                const std::vector<Rule>* folder_a, const std::vector<Rule>* folder_b, Col first, Col mnemonic_col,
+                const std::vector<Rule>& xa, const std::vector<Rule>& xb, const std::vector<Rule>* folder_a,
+                const std::vector<Rule>* folder_b, Col first, Col mnemonic_col,
                 std::initializer_list<Col> shown) {
         auto taken = [](const Rule& r) { return modbus_format::dialog_yes(r.texts[1]); };
         const std::vector<int> rows_a = folder_a ? taken_rows(*folder_a, taken) : std::vector<int>{};
         const std::vector<int> rows_b = folder_b ? taken_rows(*folder_b, taken) : std::vector<int>{};
         auto mnemonic = [&](const std::vector<Rule>* f, const std::vector<int>& rows, std::size_t i) {
-            return f && i < rows.size() ? (*f)[static_cast<std::size_t>(rows[i] - 1)][mnemonic_col] : std::string();
+            return f && i < rows.size() ? (*f)[static_cast<std::size_t>(rows[i] - 1)][mnemonic_col]
+                                        : std::string();
         };
         const std::size_t n = static_cast<std::size_t>(std::max(count_a, count_b));
         for (std::size_t i = 0; i < n; ++i) {
             const std::string ma = mnemonic(folder_a, rows_a, i), mb = mnemonic(folder_b, rows_b, i);
             const std::string item = row_label(t[tab], i, rows_a, rows_b, ma.empty() ? mb : ma);
-            const bool in_a = i < static_cast<std::size_t>(count_a), in_b = i < static_cast<std::size_t>(count_b);
+            const bool in_a = i < static_cast<std::size_t>(count_a),
+                       in_b = i < static_cast<std::size_t>(count_b);
             if (in_a != in_b) {
-                add(section, item, "row", in_a ? summary(xa[i], shown) : None, in_b ? summary(xb[i], shown) : None);
+                add(section, item, "row", in_a ? summary(xa[i], shown) : None,
+                    in_b ? summary(xb[i], shown) : None);
                 continue;
             }
             for (int c = first; c < mnemonic_col; ++c) {
                 const Col col = static_cast<Col>(c);
                 add(section, item, t[cols[static_cast<std::size_t>(c)].title_entry], xa[i][col], xb[i][col]);
             }
-            if (folder_a && folder_b) add(section, item, t[cols[static_cast<std::size_t>(mnemonic_col)].title_entry], ma, mb);
+            if (folder_a && folder_b)
+                add(section, item, t[cols[static_cast<std::size_t>(mnemonic_col)].title_entry], ma, mb);
         }
     }
 
     void bytes_left() {
-        if (!out.empty() || std::equal(a.image.begin(), a.image.end(), b.image.begin(), b.image.end())) return;
+        if (!out.empty() || std::equal(a.image.begin(), a.image.end(), b.image.begin(), b.image.end()))
+            return;
         std::size_t first = 0, count = 0;
         for (std::size_t i = 0; i < a.image.size(); ++i) {
             if (a.image[i] != b.image[i]) {
                 if (count++ == 0) first = i;
             }
         }
-        out.push_back({"image", "image", "bytes", std::to_string(count) + " bytes differ, the first at offset " + std::to_string(first),
+        out.push_back({"image", "image", "bytes",
+                       std::to_string(count) + " bytes differ, the first at offset " + std::to_string(first),
                        ""});
     }
 
@@ -311,13 +346,15 @@ struct Differ {
         devices(ia, ib);
         access_rules(ia, ib, ra, rb);
         functions(ia, ib, ra, rb);
-        modbus("modbus_read", 1708, read_columns(), ra.read_requests, rb.read_requests, ra.modbus.read, rb.modbus.read,
-               a.folder ? &a.folder->modbus.read : nullptr, b.folder ? &b.folder->modbus.read : nullptr, RdSlaveID,
-               RdMnemonic, {RdSlaveID, RdType, RdAddress, RdNPoint, RdPollTime, RdMaxError, RdPosition, RdBit, RdSwap});
+        modbus("modbus_read", 1708, read_columns(), ra.read_requests, rb.read_requests, ra.modbus.read,
+               rb.modbus.read, a.folder ? &a.folder->modbus.read : nullptr,
+               b.folder ? &b.folder->modbus.read : nullptr, RdSlaveID, RdMnemonic,
+               {RdSlaveID, RdType, RdAddress, RdNPoint, RdPollTime, RdMaxError, RdPosition, RdBit, RdSwap});
         modbus("modbus_write", 1709, write_columns(), ra.write_requests, rb.write_requests, ra.modbus.write,
-               rb.modbus.write, a.folder ? &a.folder->modbus.write : nullptr, b.folder ? &b.folder->modbus.write : nullptr,
-               WrSlaveID, WrMnemonic,
-               {WrSlaveID, WrType, WrAddress, WrNPoint, WrPollTime, WrOnChange, WrOnCMD, WrMaxError, WrPosition, WrBit, WrSwap});
+               rb.modbus.write, a.folder ? &a.folder->modbus.write : nullptr,
+               b.folder ? &b.folder->modbus.write : nullptr, WrSlaveID, WrMnemonic,
+               {WrSlaveID, WrType, WrAddress, WrNPoint, WrPollTime, WrOnChange, WrOnCMD, WrMaxError,
+                WrPosition, WrBit, WrSwap});
         bytes_left();
     }
 };
@@ -382,7 +419,8 @@ std::string diff_json(const std::string& a, const std::string& b, const std::vec
     j["equal"] = lines.empty();
     Json& list = j["differences"] = Json::array();
     for (const DiffLine& d : lines) {
-        list.push_back({{"section", d.section}, {"item", d.item}, {"field", d.field}, {"a", d.a}, {"b", d.b}});
+        list.push_back(
+            {{"section", d.section}, {"item", d.item}, {"field", d.field}, {"a", d.a}, {"b", d.b}});
     }
     return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }

@@ -89,7 +89,8 @@ DaliFunction decode_function(Bytes b, std::size_t record) {
 
 bool all_zero(Bytes b, std::size_t from, std::size_t size) {
     return std::all_of(b.begin() + static_cast<std::ptrdiff_t>(from),
-                       b.begin() + static_cast<std::ptrdiff_t>(from + size), [](std::uint8_t x) { return x == 0; });
+                       b.begin() + static_cast<std::ptrdiff_t>(from + size),
+                       [](std::uint8_t x) { return x == 0; });
 }
 
 std::uint32_t field(const ImageReport& r, std::string_view name) {
@@ -100,7 +101,8 @@ std::uint32_t field(const ImageReport& r, std::string_view name) {
 }
 
 // Counts the records after the ones in use that still hold something.
-std::size_t stray_records(Bytes b, std::size_t offset, std::size_t record_size, std::size_t from, std::size_t to) {
+std::size_t stray_records(Bytes b, std::size_t offset, std::size_t record_size, std::size_t from,
+                          std::size_t to) {
     std::size_t n = 0;
     for (std::size_t i = from; i < to; ++i) n += !all_zero(b, offset + i * record_size, record_size);
     return n;
@@ -163,11 +165,17 @@ ImageReport inspect_image(Bytes b) {
     Bytes block = b.subspan(Parameter_Block_Offset, Parameter_Block_Size);
     for (const BlockField& f : block_fields()) {
         FieldValue v{f.name, f.offset, f.size, 0, {}};
-        v.value = f.size == 1 ? block[f.offset] : f.size == 2 ? read_u16(block, f.offset) : read_u32(block, f.offset);
-        if (is_dotted_field(f.name)) v.shown = dotted(block, f.offset);
-        else if (is_address_field(f.name) || v.name == "Block_Checksum") v.shown = hex(v.value);
-        else if (v.name == "DALI_Options") v.shown = hex(v.value, 8);
-        else v.shown = std::to_string(v.value);
+        v.value = f.size == 1   ? block[f.offset]
+                  : f.size == 2 ? read_u16(block, f.offset)
+                                : read_u32(block, f.offset);
+        if (is_dotted_field(f.name))
+            v.shown = dotted(block, f.offset);
+        else if (is_address_field(f.name) || v.name == "Block_Checksum")
+            v.shown = hex(v.value);
+        else if (v.name == "DALI_Options")
+            v.shown = hex(v.value, 8);
+        else
+            v.shown = std::to_string(v.value);
         r.fields.push_back(std::move(v));
     }
     r.stored_checksum = field(r, "Block_Checksum");
@@ -176,23 +184,27 @@ ImageReport inspect_image(Bytes b) {
 
     r.constants_ok = true;
     for (const BlockConstant& c : block_constants()) {
-        std::uint32_t v = c.size == 1 ? block[c.offset] : c.size == 2 ? read_u16(block, c.offset) : read_u32(block, c.offset);
+        std::uint32_t v = c.size == 1   ? block[c.offset]
+                          : c.size == 2 ? read_u16(block, c.offset)
+                                        : read_u32(block, c.offset);
         if (v != c.value) {
             r.constants_ok = false;
-            r.notes.push_back("parameter block offset " + std::to_string(c.offset) + " holds " + std::to_string(v) +
-                              " instead of the constant " + std::to_string(c.value));
+            r.notes.push_back("parameter block offset " + std::to_string(c.offset) + " holds " +
+                              std::to_string(v) + " instead of the constant " + std::to_string(c.value));
         }
     }
     struct Expected {
         const char* name;
         std::uint32_t value;
     };
-    for (Expected e : {Expected{"Request_Table_Addr", Request_Table_Addr}, Expected{"Rule_Table_Addr", Rule_Table_Addr},
-                       Expected{"Function_Table_Addr", Function_Table_Addr},
-                       Expected{"DALI_Section_Addr", DALI_Section_Addr}}) {
+    for (Expected e :
+         {Expected{"Request_Table_Addr", Request_Table_Addr}, Expected{"Rule_Table_Addr", Rule_Table_Addr},
+          Expected{"Function_Table_Addr", Function_Table_Addr},
+          Expected{"DALI_Section_Addr", DALI_Section_Addr}}) {
         if (field(r, e.name) != e.value) {
             r.constants_ok = false;
-            r.notes.push_back(std::string(e.name) + " is " + hex(field(r, e.name)) + " instead of " + hex(e.value));
+            r.notes.push_back(std::string(e.name) + " is " + hex(field(r, e.name)) + " instead of " +
+                              hex(e.value));
         }
     }
 
@@ -206,7 +218,8 @@ ImageReport inspect_image(Bytes b) {
         const ModbusRequest request = decode_request(b, Request_Table_Offset + i * Request_Record_Size);
         r.requests.push_back({i, request, modbus_format::type_of_function(request.Modbus_Function)});
     }
-    if (std::size_t n = stray_records(b, Request_Table_Offset, Request_Record_Size, requests, Request_Records)) {
+    if (std::size_t n =
+            stray_records(b, Request_Table_Offset, Request_Record_Size, requests, Request_Records)) {
         r.notes.push_back(std::to_string(n) + " request records after the ones in use are not zero");
     }
 
@@ -221,18 +234,21 @@ ImageReport inspect_image(Bytes b) {
         r.notes.push_back(std::to_string(n) + " rule records after the ones in use are not zero");
     }
 
-    if (!all_zero(b, Function_Table_Offset, Function_Record_Size)) r.notes.push_back("function record 0 is not zero");
+    if (!all_zero(b, Function_Table_Offset, Function_Record_Size))
+        r.notes.push_back("function record 0 is not zero");
     std::size_t last = 0;
     for (std::size_t i = 1; i < Function_Records; ++i) {
         if (!all_zero(b, Function_Table_Offset + i * Function_Record_Size, Function_Record_Size)) last = i;
     }
     for (std::size_t i = 1; i <= last; ++i) r.functions.push_back({i, decode_function(b, i)});
 
-    if (!all_zero(b, DALI_Section_Offset, 4)) r.notes.push_back("the reserved word of the DALI device section is not zero");
+    if (!all_zero(b, DALI_Section_Offset, 4))
+        r.notes.push_back("the reserved word of the DALI device section is not zero");
     for (std::size_t n = 0; n < Device_Flag_Entries; ++n) {
         r.device_flags[n] = read_u16(b, DALI_Section_Offset + 4 + 2 * n);
         if (n >= Device_Short_Addresses && r.device_flags[n] != 0) {
-            r.notes.push_back("device flag entry " + std::to_string(n) + " (not a short address) is not zero");
+            r.notes.push_back("device flag entry " + std::to_string(n) +
+                              " (not a short address) is not zero");
         }
     }
     std::size_t fill = 4 + 2 * Device_Flag_Entries;
@@ -253,8 +269,8 @@ std::string report_text(const ImageReport& r, const std::string& source) {
     os << "Size: " << r.size << " bytes\n";
     os << "Checksum: stored " << hex(r.stored_checksum) << ", computed " << hex(r.computed_checksum)
        << (r.checksum_ok ? " (matches)" : " (DOES NOT MATCH)") << "\n";
-    os << "Constants: " << (r.constants_ok ? "as a build writes them" : "NOT as a build writes them, see the notes")
-       << "\n";
+    os << "Constants: "
+       << (r.constants_ok ? "as a build writes them" : "NOT as a build writes them, see the notes") << "\n";
 
     os << "\nParameter block:\n";
     for (const FieldValue& f : r.fields) {
@@ -278,7 +294,8 @@ std::string report_text(const ImageReport& r, const std::string& source) {
     for (const InspectedRule& q : r.rules) {
         const DaliRule& d = q.rule;
         std::string_view type = type_name(d);
-        std::string_view event = d.Event < 256 ? text_of(dali2_access::rule_events, static_cast<std::uint8_t>(d.Event)) : "";
+        std::string_view event =
+            d.Event < 256 ? text_of(dali2_access::rule_events, static_cast<std::uint8_t>(d.Event)) : "";
         os << "  #" << q.record << ": key " << hex(q.key, 8) << " (" << (d.Sensor ? "sensor" : "device")
            << ", type " << int{d.Type};
         if (!type.empty()) os << " " << type;
@@ -295,14 +312,16 @@ std::string report_text(const ImageReport& r, const std::string& source) {
         std::string_view fn = text_of(function_codes, f.Function_Code);
         std::string_view cond = text_of(condition_codes, f.Condition_Code);
         std::string channel = channel_name(f.Channel_Code);
-        os << "  #" << q.record << ": " << (fn.empty() ? "unknown function" : fn) << " (" << int{f.Function_Code}
-           << "), " << (cond.empty() ? "unknown condition" : cond) << " (" << int{f.Condition_Code} << "), value "
-           << float_text(f.Value) << ", " << (channel.empty() ? "unknown channel" : channel) << " ("
-           << int{f.Channel_Code} << "), val " << int{f.Val} << ", next " << int{f.Next_Function} << "\n";
+        os << "  #" << q.record << ": " << (fn.empty() ? "unknown function" : fn) << " ("
+           << int{f.Function_Code} << "), " << (cond.empty() ? "unknown condition" : cond) << " ("
+           << int{f.Condition_Code} << "), value " << float_text(f.Value) << ", "
+           << (channel.empty() ? "unknown channel" : channel) << " (" << int{f.Channel_Code} << "), val "
+           << int{f.Val} << ", next " << int{f.Next_Function} << "\n";
     }
 
     std::size_t enabled = 0;
-    for (std::size_t n = 0; n < Device_Short_Addresses; ++n) enabled += (r.device_flags[n] & Device_Enabled) != 0;
+    for (std::size_t n = 0; n < Device_Short_Addresses; ++n)
+        enabled += (r.device_flags[n] & Device_Enabled) != 0;
     os << "\nDALI devices enabled: " << enabled << "\n";
     for (std::size_t n = 0; n < Device_Flag_Entries; ++n) {
         if (r.device_flags[n] == 0) continue;
@@ -396,7 +415,8 @@ std::string report_json(const ImageReport& r, const std::string& source) {
     Json& devices = j["devices"] = Json::array();
     for (std::size_t n = 0; n < Device_Flag_Entries; ++n) {
         if (r.device_flags[n] == 0) continue;
-        devices.push_back({{"entry", n}, {"flags", r.device_flags[n]}, {"names", device_flag_names(r.device_flags[n])}});
+        devices.push_back(
+            {{"entry", n}, {"flags", r.device_flags[n]}, {"names", device_flag_names(r.device_flags[n])}});
     }
     j["notes"] = r.notes;
     return dump(j);

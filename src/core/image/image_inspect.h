@@ -50,9 +50,9 @@ struct ImageReport {
     // Every constant and table address of the parameter block holds what the build writes; a
     // blank or foreign file of the right size fails this while its checksum may match.
     bool constants_ok = false;
-    std::vector<FieldValue> fields;  // every named field of the parameter block, in offset order
-    std::vector<InspectedRequest> requests;  // the first Request_Count records
-    std::vector<InspectedRule> rules;        // the first Rule_Count records
+    std::vector<FieldValue> fields;            // every named field of the parameter block, in offset order
+    std::vector<InspectedRequest> requests;    // the first Request_Count records
+    std::vector<InspectedRule> rules;          // the first Rule_Count records
     std::vector<InspectedFunction> functions;  // records 1 to the last one that is not zero
     std::array<std::uint16_t, Device_Flag_Entries> device_flags{};
     std::vector<std::string> notes;

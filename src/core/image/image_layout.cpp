@@ -59,11 +59,10 @@ constexpr BlockField fields[] = {
 };
 
 constexpr BlockConstant constants[] = {
-    {0, 4, 125000}, {4, 4, 125000}, {12, 4, 9600},  {16, 2, 8},     {52, 2, 10000},
-    {54, 2, 10001}, {404, 4, 38400}, {431, 1, 1},   {437, 1, 8},    {438, 1, 8},
-    {439, 1, 8},    {440, 1, 8},    {441, 1, 8},    {442, 1, 8},    {443, 1, 8},
-    {460, 2, 3671}, {468, 2, 50000}, {470, 2, 50001}, {472, 2, 50002}, {478, 2, 512},
-    {1896, 4, 6000}, {1900, 4, 100},
+    {0, 4, 125000},  {4, 4, 125000}, {12, 4, 9600},   {16, 2, 8},     {52, 2, 10000},  {54, 2, 10001},
+    {404, 4, 38400}, {431, 1, 1},    {437, 1, 8},     {438, 1, 8},    {439, 1, 8},     {440, 1, 8},
+    {441, 1, 8},     {442, 1, 8},    {443, 1, 8},     {460, 2, 3671}, {468, 2, 50000}, {470, 2, 50001},
+    {472, 2, 50002}, {478, 2, 512},  {1896, 4, 6000}, {1900, 4, 100},
 };
 
 // Writers of little-endian fields into a byte area, independent of the host's byte order.
@@ -79,9 +78,12 @@ inline void put32(std::uint8_t* p, std::uint32_t v) {
     p[3] = static_cast<std::uint8_t>(v >> 24);
 }
 inline void put_sized(std::uint8_t* p, std::uint8_t size, std::uint32_t v) {
-    if (size == 1) put8(p, static_cast<std::uint8_t>(v));
-    else if (size == 2) put16(p, static_cast<std::uint16_t>(v));
-    else put32(p, v);
+    if (size == 1)
+        put8(p, static_cast<std::uint8_t>(v));
+    else if (size == 2)
+        put16(p, static_cast<std::uint16_t>(v));
+    else
+        put32(p, v);
 }
 
 // Grows `out` by `size` zero bytes and returns where they start.

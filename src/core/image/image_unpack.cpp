@@ -37,8 +37,8 @@ std::uint32_t field(const ImageReport& r, std::string_view name) {
 
 // The four bytes of an address field, leftmost of the dotted form first.
 IpBytes address_bytes(std::uint32_t v) {
-    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
-            static_cast<std::uint8_t>(v >> 24)};
+    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+            static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
 }
 
 // A float as the shortest decimal text the builder reads back as the same float.
@@ -48,7 +48,8 @@ std::optional<std::string> float_text(float v) {
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
     if (ec != std::errc()) return std::nullopt;
     std::string text(buf, end);
-    if (d2::builder_function_value(text, '.') != v || std::signbit(d2::builder_function_value(text, '.')) != std::signbit(v))
+    if (d2::builder_function_value(text, '.') != v ||
+        std::signbit(d2::builder_function_value(text, '.')) != std::signbit(v))
         return std::nullopt;
     return text;
 }
@@ -56,7 +57,8 @@ std::optional<std::string> float_text(float v) {
 // Event / Value: the event whose list entry sets this value and condition, else the number.
 std::optional<std::string> value_text(const DaliFunction& f) {
     for (const d2::EventText& e : d2::events) {
-        if (static_cast<float>(e.value) == f.Value && !std::signbit(f.Value) && e.condition == f.Condition_Code)
+        if (static_cast<float>(e.value) == f.Value && !std::signbit(f.Value) &&
+            e.condition == f.Condition_Code)
             return std::string(e.text);
     }
     return float_text(f.Value);
@@ -72,12 +74,16 @@ ParGen recover_par_gen(const ImageReport& r, std::vector<std::string>& lost) {
     if (p.MTCPs_EN_GAT) p.MTCPs_GAT = byte_texts(gateway);
 
     const std::uint32_t serial = field(r, "Serial_Is_RS232");
-    p.ModbusM_SERIAL = serial == Serial_List[Serial_RS232_Index].code ? Serial_RS232_Index : Serial_RS485_Index;
+    p.ModbusM_SERIAL =
+        serial == Serial_List[Serial_RS232_Index].code ? Serial_RS232_Index : Serial_RS485_Index;
 
     const std::uint32_t baud = field(r, "Baud_Rate");
-    auto item = std::find_if(Baud_List.begin(), Baud_List.end(), [&](const BaudItem& b) { return b.rate == baud; });
-    if (item != Baud_List.end()) p.ModbusM_BAUDRATE = static_cast<int>(item - Baud_List.begin());
-    else lost.push_back("baud rate " + num(baud) + ": no Baudrate item gives it");
+    auto item =
+        std::find_if(Baud_List.begin(), Baud_List.end(), [&](const BaudItem& b) { return b.rate == baud; });
+    if (item != Baud_List.end())
+        p.ModbusM_BAUDRATE = static_cast<int>(item - Baud_List.begin());
+    else
+        lost.push_back("baud rate " + num(baud) + ": no Baudrate item gives it");
 
     // An index outside a list is stored as its low 8 bits, so the code itself is the index.
     p.ModbusM_PARITY = static_cast<int>(field(r, "Parity"));
@@ -97,7 +103,8 @@ ParGen recover_par_gen(const ImageReport& r, std::vector<std::string>& lost) {
     return p;
 }
 
-void recover_devices(const ImageReport& r, DeviceTable& devices, std::array<bool, DALI_Device_Count>& start_break) {
+void recover_devices(const ImageReport& r, DeviceTable& devices,
+                     std::array<bool, DALI_Device_Count>& start_break) {
     for (int n = 0; n < DALI_Device_Count; ++n) {
         const std::uint16_t flags = r.device_flags[static_cast<std::size_t>(n)];
         DaliDevice& d = devices[static_cast<std::size_t>(n)];
@@ -129,8 +136,9 @@ void recover_rules(const ImageReport& r, RecoveredConfiguration& c) {
         AccessRule& a = c.rules.access[q.record];
         a.Enable = true;
         a[Acc_DeviceSensor] = text_of(d2::device_sensor, k.Sensor ? 1 : 0);
-        a[Acc_Type] = text_of(sensor ? std::span<const TextCode>(d2::sensor_types) : std::span<const TextCode>(d2::gear_types),
-                              k.Type);
+        a[Acc_Type] = text_of(
+            sensor ? std::span<const TextCode>(d2::sensor_types) : std::span<const TextCode>(d2::gear_types),
+            k.Type);
         a[Acc_ChannelNumber] = num(k.Channel);
         a[Acc_Instance] = num(k.Instance);
         a[Acc_Command] = num(k.Command);
@@ -170,11 +178,13 @@ void recover_functions(const ImageReport& r, RecoveredConfiguration& c) {
         }
         out[Fun_Condition] = text_of(d2::condition_codes, f.Condition_Code);
         if (out[Fun_Condition].empty()) {
-            c.lost.push_back("DALI-2 function " + num(q.record) + ": condition code " + num(f.Condition_Code) +
-                             " names no Condition");
+            c.lost.push_back("DALI-2 function " + num(q.record) + ": condition code " +
+                             num(f.Condition_Code) + " names no Condition");
         }
-        if (auto v = value_text(f)) out[Fun_Value] = *v;
-        else c.lost.push_back("DALI-2 function " + num(q.record) + ": a value that is not a number");
+        if (auto v = value_text(f))
+            out[Fun_Value] = *v;
+        else
+            c.lost.push_back("DALI-2 function " + num(q.record) + ": a value that is not a number");
         out[Fun_Channel] = d2::channel_name(f.Channel_Code);
         if (out[Fun_Channel].empty()) out[Fun_Channel] = std::string(d2::Channel_Words) + num(f.Channel_Code);
         out[Fun_Val] = num(f.Val);
@@ -184,7 +194,8 @@ void recover_functions(const ImageReport& r, RecoveredConfiguration& c) {
 }
 
 template <typename Rule>
-bool add_row(std::vector<Rule>& table, int& count, const char* what, std::size_t record, std::vector<std::string>& lost) {
+bool add_row(std::vector<Rule>& table, int& count, const char* what, std::size_t record,
+             std::vector<std::string>& lost) {
     if (static_cast<std::size_t>(count) < table.size()) return true;
     lost.push_back(std::string(what) + " request " + num(record + 1) + ": past the " + num(table.size()) +
                    " rows of the table");
@@ -234,7 +245,8 @@ void recover_requests(const ImageReport& r, RecoveredConfiguration& c) {
 // A writer's text parsed again, its version comment kept.
 pugi::xml_document reparse(const std::string& text) {
     pugi::xml_document doc;
-    doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_comments | pugi::parse_ws_pcdata_single);
+    doc.load_buffer(text.data(), text.size(),
+                    pugi::parse_default | pugi::parse_comments | pugi::parse_ws_pcdata_single);
     return doc;
 }
 
@@ -249,8 +261,8 @@ void write_devices(const RecoveredConfiguration& c, const fs::path& path) {
     for (int n = 0; n < DALI_Device_Count; ++n) {
         if (!c.start_break[static_cast<std::size_t>(n)]) continue;
         const std::string after = dali_access::element_name(n, dali_access::Recall_Level);
-        pugi::xml_node e = root.insert_child_after(dali_access::element_name(n, dali_access::Dimming_Mode).c_str(),
-                                                   root.child(after.c_str()));
+        pugi::xml_node e = root.insert_child_after(
+            dali_access::element_name(n, dali_access::Dimming_Mode).c_str(), root.child(after.c_str()));
         e.text().set(std::string(dali_access::dimming_modes[1].text).c_str());
     }
     save_xml_atomic(doc, path);
@@ -266,9 +278,11 @@ void write_rules(const RecoveredConfiguration& c, const fs::path& path) {
     pugi::xml_document doc = reparse(rule_tables_xml(c.rules));
     pugi::xml_node section = top_level_element(doc, d2::Root_Name).child(d2::Access_Section);
     std::size_t i = 0;
-    for (pugi::xml_node row = section.first_child(); row && i < c.events.size(); row = row.next_sibling(), ++i) {
+    for (pugi::xml_node row = section.first_child(); row && i < c.events.size();
+         row = row.next_sibling(), ++i) {
         if (c.events[i] == 0) continue;
-        std::string text(c.events[i] < 256 ? text_of(d2::rule_events, static_cast<std::uint8_t>(c.events[i])) : "");
+        std::string text(c.events[i] < 256 ? text_of(d2::rule_events, static_cast<std::uint8_t>(c.events[i]))
+                                           : "");
         if (text.empty()) text = num(c.events[i]);
         row.append_attribute(d2::AccessRuleNames::names[d2::AccessRuleNames::Event]).set_value(text.c_str());
     }
@@ -308,7 +322,8 @@ std::vector<std::string> texts_never_in_an_image() {
         "Mnemonics of every row (left empty)",
         "the Mnemonic in each access rule's Function, chosen by number (written as \"<number> - \")",
         "rows that were disabled (only enabled rows reach the image)",
-        "the GATEWAY bytes while no gateway is used, and the DALI TimeOut while Switch Off DALI on TimeOut is "
+        "the GATEWAY bytes while no gateway is used, and the DALI TimeOut while Switch Off DALI on TimeOut "
+        "is "
         "clear (left at the dialog's defaults)",
         "Disable DALI Scan (left clear)",
     };
@@ -324,12 +339,13 @@ bool folder_is_free(const fs::path& folder) {
 UnpackResult unpack_image(std::span<const std::uint8_t> image, const fs::path& folder) {
     const ImageReport report = inspect_image(image);
     if (!report.size_ok) {
-        throw VarnistoError("not a configuration image: " + num(report.size) + " bytes instead of " + num(Image_Size) +
-                            "; nothing was written");
+        throw VarnistoError("not a configuration image: " + num(report.size) + " bytes instead of " +
+                            num(Image_Size) + "; nothing was written");
     }
     if (!report.checksum_ok) {
-        throw VarnistoError("the parameter block's checksum does not match (stored " + num(report.stored_checksum) +
-                            ", computed " + num(report.computed_checksum) + "); nothing was written");
+        throw VarnistoError("the parameter block's checksum does not match (stored " +
+                            num(report.stored_checksum) + ", computed " + num(report.computed_checksum) +
+                            "); nothing was written");
     }
     if (!folder_is_free(folder)) {
         throw VarnistoError("\"" + folder.string() + "\" already holds files; nothing was written");
@@ -355,38 +371,45 @@ UnpackResult unpack_image(std::span<const std::uint8_t> image, const fs::path& f
         result.written.push_back(files.ModbusM_SetAccess_File);
     } catch (...) {
         for (const fs::path& p : result.written) fs::remove(p, ec);
-        if (made_folder) fs::remove_all(folder, ec);
-        else fs::remove(folder / Image_Folder_Name, ec);
+        if (made_folder)
+            fs::remove_all(folder, ec);
+        else
+            fs::remove(folder / Image_Folder_Name, ec);
         throw;
     }
 
     result.not_recovered = texts_never_in_an_image();
     if (!c.par_gen) {
         result.not_recovered.push_back(
-            "ParGen.xml: the image holds the values of a configuration without it (baud rate 0), so none was written");
+            "ParGen.xml: the image holds the values of a configuration without it (baud rate 0), so none was "
+            "written");
     }
     result.not_recovered.insert(result.not_recovered.end(), c.lost.begin(), c.lost.end());
     for (int n = 0; n < DALI_Device_Count; ++n) {
         if (c.start_break[static_cast<std::size_t>(n)]) {
-            result.not_recovered.push_back("kept, but dropped when the DALI Access dialog saves: DALI device " + num(static_cast<unsigned>(n)) +
-                                           " Dimming Mode \"Start Break\"");
+            result.not_recovered.push_back(
+                "kept, but dropped when the DALI Access dialog saves: DALI device " +
+                num(static_cast<unsigned>(n)) + " Dimming Mode \"Start Break\"");
         }
     }
     for (std::size_t i = 0; i < c.events.size(); ++i) {
         if (c.events[i] != 0) {
-            result.not_recovered.push_back("kept, but dropped when the DALI Access dialog saves: access rule " + num(i + 1) +
-                                           " Event " + num(c.events[i]));
+            result.not_recovered.push_back(
+                "kept, but dropped when the DALI Access dialog saves: access rule " + num(i + 1) + " Event " +
+                num(c.events[i]));
         }
     }
     try {
         const BuildResult rebuilt = Build_Image(files);
-        result.round_trip = rebuilt.image.size() == image.size() && std::equal(image.begin(), image.end(), rebuilt.image.begin());
+        result.round_trip = rebuilt.image.size() == image.size() &&
+                            std::equal(image.begin(), image.end(), rebuilt.image.begin());
         if (!result.round_trip) {
             const StringTable english;
             for (const DiffLine& d : diff_images(image, rebuilt.image, english)) {
-                result.not_recovered.push_back(d.section == "image" ? "the folder builds an image in which " + d.a
-                                                                    : d.item + ": " + d.field + ": " + d.a +
-                                                                          " in the image, " + d.b + " when built from the folder");
+                result.not_recovered.push_back(
+                    d.section == "image" ? "the folder builds an image in which " + d.a
+                                         : d.item + ": " + d.field + ": " + d.a + " in the image, " + d.b +
+                                               " when built from the folder");
             }
         }
     } catch (const VarnistoError& e) {

@@ -1,6 +1,5 @@
 #include "image/project_check.h"
 
-
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -16,9 +15,9 @@
 #include "image/build_support.h"
 #include "modbus/modbus_file.h"
 #include "modbus/modbus_rules.h"
-#include "report/data_map.h"
 #include "params/par_gen.h"
 #include "params/par_gen_check.h"
+#include "report/data_map.h"
 #include "tables/conversions.h"
 #include "util/int_text.h"
 #include "util/text.h"
@@ -62,8 +61,8 @@ public:
     Differences& operator=(const Differences&) = delete;
 
     // `where` the row or element, `attribute` the attribute (empty for an element's text).
-    void add(const std::string& where, const std::string& attribute, std::string_view text, const std::string& dialog,
-             const std::string& build) {
+    void add(const std::string& where, const std::string& attribute, std::string_view text,
+             const std::string& dialog, const std::string& build) {
         if (++count_ > limit_) return;
         std::string at = where;
         if (!attribute.empty()) at += ", attribute " + attribute;
@@ -79,7 +78,9 @@ private:
     std::vector<std::string>& out_;
 };
 
-std::string row_at(const char* section, std::size_t row) { return std::string(section) + " row " + std::to_string(row); }
+std::string row_at(const char* section, std::size_t row) {
+    return std::string(section) + " row " + std::to_string(row);
+}
 
 std::string item(std::string_view text) { return quoted(std::string(text)); }
 
@@ -99,28 +100,42 @@ void par_gen_differences(const pugi::xml_document& doc, Differences& d) {
         return "stores " + std::string(field) + " " + std::to_string(code) + ", which is no item of the list";
     };
     const List lists[] = {
-        {ParGenElement::ModbusM_SERIAL, Default_Serial_Index, {Serial_Items.begin(), Serial_Items.end()},
-         [&](std::string_view t) { return code_item(Serial_List, builder_serial_code(t), "Serial_Is_RS232"); }},
-        {ParGenElement::ModbusM_BAUDRATE, Default_Baud_Index, {Baud_Items.begin(), Baud_Items.end()},
+        {ParGenElement::ModbusM_SERIAL,
+         Default_Serial_Index,
+         {Serial_Items.begin(), Serial_Items.end()},
+         [&](std::string_view t) {
+             return code_item(Serial_List, builder_serial_code(t), "Serial_Is_RS232");
+         }},
+        {ParGenElement::ModbusM_BAUDRATE,
+         Default_Baud_Index,
+         {Baud_Items.begin(), Baud_Items.end()},
          [](std::string_view t) { return "reads " + item(std::to_string(builder_baud_rate(t))); }},
-        {ParGenElement::ModbusM_PARITY, Default_Parity_Index, {Parity_Items.begin(), Parity_Items.end()},
+        {ParGenElement::ModbusM_PARITY,
+         Default_Parity_Index,
+         {Parity_Items.begin(), Parity_Items.end()},
          [&](std::string_view t) { return code_item(Parity_List, builder_parity_code(t), "Parity"); }},
-        {ParGenElement::ModbusM_STOPBITS, Default_StopBits_Index, {StopBits_Items.begin(), StopBits_Items.end()},
-         [&](std::string_view t) { return code_item(StopBits_List, builder_stop_bits_code(t), "Stop_Bits"); }},
+        {ParGenElement::ModbusM_STOPBITS,
+         Default_StopBits_Index,
+         {StopBits_Items.begin(), StopBits_Items.end()},
+         [&](std::string_view t) {
+             return code_item(StopBits_List, builder_stop_bits_code(t), "Stop_Bits");
+         }},
     };
     for (const List& l : lists) {
         pugi::xml_node n = root.child(element_name(l.element));
         const std::string_view text = n ? std::string_view(n.text().get()) : std::string_view();
         const int index = n ? dialog_list_index(text, l.default_index) : l.default_index;
         const int shown = shown_list_index(index, static_cast<int>(l.items.size()));
-        const std::string dialog =
-            shown < 0 ? "shows no selection and its check does not object (OK stores \"-1\")"
-                      : "shows " + item(l.items[static_cast<std::size_t>(shown)]);
+        const std::string dialog = shown < 0
+                                       ? "shows no selection and its check does not object (OK stores \"-1\")"
+                                       : "shows " + item(l.items[static_cast<std::size_t>(shown)]);
         const std::string build = l.build(text);
-        const std::string same = shown < 0 ? std::string() : "reads " + item(l.items[static_cast<std::size_t>(shown)]);
-        if (build != same) d.add(n ? "element " + std::string(element_name(l.element)) : "missing element " +
-                                                                                              std::string(element_name(l.element)),
-                                 "", text, dialog, build);
+        const std::string same =
+            shown < 0 ? std::string() : "reads " + item(l.items[static_cast<std::size_t>(shown)]);
+        if (build != same)
+            d.add(n ? "element " + std::string(element_name(l.element))
+                    : "missing element " + std::string(element_name(l.element)),
+                  "", text, dialog, build);
     }
 }
 
@@ -137,8 +152,8 @@ void dali_access_differences(const pugi::xml_document& doc, Differences& d) {
         seen[static_cast<std::size_t>(name->device)] = true;
         const std::string_view text = c.text().get();
         if (builder_dimming_flag(text) != 0)
-            d.add("element " + std::string(c.name()), "", text, "neither shows nor keeps it (its next save drops it)",
-                  "sets " + item(text));
+            d.add("element " + std::string(c.name()), "", text,
+                  "neither shows nor keeps it (its next save drops it)", "sets " + item(text));
     }
 }
 
@@ -163,7 +178,8 @@ void access_rule_differences(pugi::xml_node section, Differences& d) {
     bool in_use = true;  // the dialog's rows in use: those before the first empty Dev/Sen
     for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_element) continue;
-        if (++row_number > static_cast<std::size_t>(Access_Rule_Count)) break;  // past the dialog's table: told apart
+        if (++row_number > static_cast<std::size_t>(Access_Rule_Count))
+            break;  // past the dialog's table: told apart
         const AttributeRow<N> row(node);
         const std::string where = row_at(sec, row_number);
         const std::string_view enable = row.text(N::Enable);
@@ -172,12 +188,14 @@ void access_rule_differences(pugi::xml_node section, Differences& d) {
         if (!in_use) {
             if (taken)
                 d.add(where, "Enable", enable,
-                      "neither checks nor keeps this row (it follows a row whose DeviceSensor is empty)", "takes the rule");
+                      "neither checks nor keeps this row (it follows a row whose DeviceSensor is empty)",
+                      "takes the rule");
             continue;
         }
         const bool shown_on = dali2_access::dialog_rule_enabled(enable);
         if (shown_on != taken)
-            d.add(where, "Enable", enable, shown_on ? "shows the rule enabled and checks it" : "shows the rule disabled",
+            d.add(where, "Enable", enable,
+                  shown_on ? "shows the rule enabled and checks it" : "shows the rule disabled",
                   taken ? "takes the rule" : "skips the rule");
         if (!taken) continue;
 
@@ -185,14 +203,15 @@ void access_rule_differences(pugi::xml_node section, Differences& d) {
         const bool dialog_sensor = !dali2_access::dialog_is_device(devsen);
         const bool build_sensor = dali2_access::builder_is_sensor(devsen);
         if (dialog_sensor != build_sensor)
-            d.add(where, "DeviceSensor", devsen, dialog_sensor ? "checks it as a sensor" : "checks it as a device",
+            d.add(where, "DeviceSensor", devsen,
+                  dialog_sensor ? "checks it as a sensor" : "checks it as a device",
                   build_sensor ? "reads a sensor" : "reads a device");
 
         const std::string_view type = row.text(N::Type);
-        const auto dialog_type = code_ignoring_case(
-            dialog_sensor ? std::span<const TextCode>(dali2_access::sensor_types)
-                          : std::span<const TextCode>(dali2_access::gear_types),
-            type);
+        const auto dialog_type =
+            code_ignoring_case(dialog_sensor ? std::span<const TextCode>(dali2_access::sensor_types)
+                                             : std::span<const TextCode>(dali2_access::gear_types),
+                               type);
         const std::uint8_t build_type = dali2_access::builder_type_code(build_sensor, type);
         if (dialog_type && (*dialog_type != build_type || dialog_sensor != build_sensor))
             d.add(where, "Type", type, "'s check takes it as " + type_item(dialog_sensor, *dialog_type),
@@ -200,7 +219,8 @@ void access_rule_differences(pugi::xml_node section, Differences& d) {
 
         const std::string_view function = row.text(N::Function);
         if (!trim_view(function).empty()) {
-            const std::optional<std::int64_t> shown = parse_integer(dali2_access::dialog_function_number(function));
+            const std::optional<std::int64_t> shown =
+                parse_integer(dali2_access::dialog_function_number(function));
             const std::uint32_t built = dali2_access::builder_function_number(function);
             if (shown && *shown != static_cast<std::int64_t>(built))
                 d.add(where, "Function", function, "'s check takes function " + std::to_string(*shown),
@@ -258,14 +278,16 @@ void function_rule_differences(pugi::xml_node section, char separator, Differenc
         }
         const float built = dali2_access::builder_function_value(value, separator);
         if (shown && *shown != built && !(std::isnan(*shown) && std::isnan(built)))
-            d.add(where, "Value", value, "'s check takes it as " + float_text(*shown), "reads " + float_text(built));
+            d.add(where, "Value", value, "'s check takes it as " + float_text(*shown),
+                  "reads " + float_text(built));
 
         const std::string_view channel = row.text(N::Channel);
         if (!channel.empty() && !code_of(dali2_access::channel_codes(), channel)) {
             const std::uint8_t code = dali2_access::builder_channel_code(channel);
             const std::string name = dali2_access::channel_name(code);
             d.add(where, "Channel", channel, "'s list holds no such item",
-                  "reads target " + std::to_string(code) + (name.empty() ? std::string() : " (" + item(name) + ")"));
+                  "reads target " + std::to_string(code) +
+                      (name.empty() ? std::string() : " (" + item(name) + ")"));
         }
         const std::string_view val = row.text(N::Val);
         if (!val.empty() && !integer_in_range(val, 0, 255))
@@ -278,7 +300,8 @@ void dali2_differences(const pugi::xml_document& doc, char separator, Difference
     pugi::xml_node root = top_level_element(doc, dali2_access::Root_Name);
     if (!root) return;  // the build stops on it
     if (pugi::xml_node s = root.child(dali2_access::Access_Section)) access_rule_differences(s, d);
-    if (pugi::xml_node s = root.child(dali2_access::Functions_Section)) function_rule_differences(s, separator, d);
+    if (pugi::xml_node s = root.child(dali2_access::Functions_Section))
+        function_rule_differences(s, separator, d);
 }
 
 // ---- ModbusM_SetAccess.xml ----
@@ -311,8 +334,9 @@ void modbus_section_differences(pugi::xml_node section, const char* sec, bool wr
         const std::span<const TextCode> list =
             write ? std::span<const TextCode>(F::Write_Types) : std::span<const TextCode>(F::Read_Types);
         if (row.attribute(N::Type) && !trim_view(type).empty() && !F::type_code(list, type))
-            d.add(where, "Type", type, "'s check takes any text that is not empty",
-                  write ? "writes holding registers (function 6 or 16)" : "reads input registers (function 4)");
+            d.add(
+                where, "Type", type, "'s check takes any text that is not empty",
+                write ? "writes holding registers (function 6 or 16)" : "reads input registers (function 4)");
     }
 }
 

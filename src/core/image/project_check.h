@@ -14,8 +14,8 @@ namespace varnisto::image {
 
 // One dialog's data check on the files as that dialog loads them.
 struct DialogCheck {
-    const char* name;                     // "Parameters", "DALI", "Modbus"
-    std::optional<std::string> failure;   // the first failure's message, or the file's error
+    const char* name;                    // "Parameters", "DALI", "Modbus"
+    std::optional<std::string> failure;  // the first failure's message, or the file's error
 };
 
 struct DialogChecks {
@@ -38,7 +38,7 @@ std::vector<std::string> reading_differences(const ImageDocuments& docs, char de
 struct ProjectCheck {
     DialogChecks dialogs;
     std::optional<std::string> build_stop;  // the build's error when it stops
-    std::vector<std::string> warnings;      // dialogs' loading warnings, the build's warnings, differing readings
+    std::vector<std::string> warnings;  // dialogs' loading warnings, the build's warnings, differing readings
     bool has_errors() const { return !dialogs.passed() || build_stop.has_value(); }
 };
 

@@ -5,10 +5,10 @@
 #include <system_error>
 
 #include "util/atomic_file.h"
-#include "util/path_text.h"
 #include "util/errors.h"
 #include "util/int_text.h"
 #include "util/names.h"
+#include "util/path_text.h"
 #include "util/text.h"
 #include "util/utf8.h"
 
@@ -65,10 +65,10 @@ std::string decode_utf16(std::string_view s, bool big_endian) {
 
 // Windows-1252 at 0x80..0x9F; the five bytes it leaves unassigned map to the C1 controls,
 // as Windows itself converts them.
-constexpr char16_t cp1252_high[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t cp1252_high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 std::string decode_cp1252(std::string_view s) {
     std::string out;
@@ -144,7 +144,9 @@ std::optional<std::string> parse_locale_line(std::string_view raw) {
     std::string_view value = trim_view(line.substr(1));
     // A language and an optional territory or script, nothing that could lead to a path.
     auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
-    auto alnum = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+    auto alnum = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
     size_t lang = 0;
     while (lang < value.size() && lower(value[lang])) ++lang;
     if (lang < 2 || lang > 3) return std::nullopt;
@@ -181,7 +183,8 @@ bool StringTable::Load_Language_File(const std::filesystem::path& path) {
     return true;
 }
 
-void Load_Language(StringTable& table, const std::filesystem::path& language_path, std::string& language_name) {
+void Load_Language(StringTable& table, const std::filesystem::path& language_path,
+                   std::string& language_name) {
     Load_Language(table, std::vector<std::filesystem::path>{language_path}, language_name);
 }
 

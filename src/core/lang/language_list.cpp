@@ -31,7 +31,8 @@ std::vector<std::string> Create_Lang_List(const std::vector<fs::path>& language_
         if (ec) continue;
         for (const fs::directory_entry& entry : it) {
             const std::string name = entry.path().filename().string();
-            if (name.size() < lng_ext.size() || name.compare(name.size() - lng_ext.size(), lng_ext.size(), lng_ext) != 0)
+            if (name.size() < lng_ext.size() ||
+                name.compare(name.size() - lng_ext.size(), lng_ext.size(), lng_ext) != 0)
                 continue;
             std::error_code fec;
             if (!entry.is_regular_file(fec)) continue;
@@ -87,7 +88,8 @@ LangPage Update_Lang_Page(const std::vector<std::string>& list, int num_page, co
     page.page_text = texts[305] + std::to_string(num_page) + texts[306] + std::to_string(pages);
     page.prev_visible = num_page != 1;
     page.next_visible = num_page != pages;
-    const int n = std::min(static_cast<int>(list.size()) - Lang_Slots_Per_Page * (num_page - 1), Lang_Slots_Per_Page);
+    const int n =
+        std::min(static_cast<int>(list.size()) - Lang_Slots_Per_Page * (num_page - 1), Lang_Slots_Per_Page);
     for (int k = 1; k <= Lang_Slots_Per_Page; ++k) {
         LangSlot& slot = page.entries[static_cast<std::size_t>(k - 1)];
         slot.visible = k <= n;

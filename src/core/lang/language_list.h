@@ -28,7 +28,8 @@ std::string lang_name_at(const std::vector<std::string>& list, int page, int slo
 // Picture of language `name`: its own <name>.bmp, else DefaultFlag.bmp, else none (empty path).
 std::filesystem::path lang_picture(const std::filesystem::path& language_path, const std::string& name);
 // The same over several folders: the first own picture, else the first DefaultFlag.bmp.
-std::filesystem::path lang_picture(const std::vector<std::filesystem::path>& language_folders, const std::string& name);
+std::filesystem::path lang_picture(const std::vector<std::filesystem::path>& language_folders,
+                                   const std::string& name);
 
 // One language slot as drawn.
 struct LangSlot {
@@ -39,8 +40,8 @@ struct LangSlot {
 
 // Everything one language page shows.
 struct LangPage {
-    std::string sel_lang_text;   // entry 304 + language in use
-    std::string page_text;       // entry 305 + page + entry 306 + pages
+    std::string sel_lang_text;  // entry 304 + language in use
+    std::string page_text;      // entry 305 + page + entry 306 + pages
     bool prev_visible = false;
     bool next_visible = false;
     std::array<LangSlot, Lang_Slots_Per_Page> entries;  // the six slots, in order

@@ -39,7 +39,8 @@ private:
 // `language_path`/<name>.lng; when that file is missing the name becomes "English" and
 // English.lng is applied if present. A name that is not a plain file name is never used
 // as a path (it falls back to English the same way).
-void Load_Language(StringTable& table, const std::filesystem::path& language_path, std::string& language_name);
+void Load_Language(StringTable& table, const std::filesystem::path& language_path,
+                   std::string& language_name);
 // The same over several folders: the file is taken from the first folder that has it.
 void Load_Language(StringTable& table, const std::vector<std::filesystem::path>& language_folders,
                    std::string& language_name);

@@ -20,7 +20,9 @@ void add_dali(std::vector<std::string>& t) {
     t[762] = "Min-Max Value";
     t[763] = "Recall Level";
     // Our own notice: rows of DALI2_Access.xml beyond the tables' size are not loaded.
-    t[764] = "Warning!! The DALI2 file holds %d Function rows and %d DALI Rule rows more than the tables can hold: they are not loaded and will be lost on OK";
+    t[764] =
+        "Warning!! The DALI2 file holds %d Function rows and %d DALI Rule rows more than the tables can "
+        "hold: they are not loaded and will be lost on OK";
     // Our own: asked before Cancel, Escape or the close box drop changes; OK refusing an
     // empty row above rules in use (the tab's name and " - " go before it).
     t[770] = "Do you want to exit without saving changes?";

@@ -41,7 +41,8 @@ void add_modbus(std::vector<std::string>& t) {
     t[1735] = "Mnemonic";
     t[1736] = "Error row ";
     t[1737] = "!! [Modbus Read] Slave ID must be between 1 and 247";
-    t[1738] = "!! [Modbus Read] Type must be Coil Status or Input Status or Holding Register or Input Register";
+    t[1738] =
+        "!! [Modbus Read] Type must be Coil Status or Input Status or Holding Register or Input Register";
     t[1739] = "!! [Modbus Read] Address must be between 0 and 65535";
     t[1740] = "!! [Modbus Read] NPoint must be between 1 and ";
     t[1741] = "!! [Modbus Read] Poll Time must be between 1 and 100000000";
@@ -61,14 +62,20 @@ void add_modbus(std::vector<std::string>& t) {
     t[1755] = "Are you sure to delete the Row number ";
     // Shown once on opening when a table of the file is longer than the grid; the table
     // names (1708, 1709) follow.
-    t[1756] = "The file holds more than 512 rules in a table: only the first 512 are loaded, and OK saves only those. Table: ";
+    t[1756] =
+        "The file holds more than 512 rules in a table: only the first 512 are loaded, and OK saves only "
+        "those. Table: ";
     // Asked before Cancel, Escape or the close box drop changes; OK refusing an empty row
     // above rules in use (the tab's name and " - " go before it).
     t[1760] = "Do you want to exit without saving changes?";
     t[1761] = "Error Row %d!! The row is empty, so the rows below it would be lost: fill it in or delete it";
     // Two enabled read requests storing into the same bits: found by the data map at OK and by check.
-    t[1757] = "Warning! [Modbus Read] Rows %d and %d store into the same bytes %d to %d of the read data area: they overwrite each other";
-    t[1758] = "Warning! [Modbus Read] Rows %d and %d store into the same byte %d of the read data area: they overwrite each other";
+    t[1757] =
+        "Warning! [Modbus Read] Rows %d and %d store into the same bytes %d to %d of the read data area: "
+        "they overwrite each other";
+    t[1758] =
+        "Warning! [Modbus Read] Rows %d and %d store into the same byte %d of the read data area: they "
+        "overwrite each other";
     t[1759] = "Save anyway?";
     t[1762] = "Warning! [Modbus Read] ... and %d more pairs of rows that store into the same bytes";
     // How a screen reader names a table row.

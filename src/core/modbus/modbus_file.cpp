@@ -30,14 +30,16 @@ int load_section(pugi::xml_node section, std::vector<ModbusRule<Column, Count>>&
         for (int c = 1; c < Count; ++c) {
             const N::Name name = field(static_cast<Column>(c));
             pugi::xml_attribute a = attributes.attribute(name);
-            rule.texts[static_cast<size_t>(c)] = a ? std::string_view(a.value()) : N::dialog_missing_text(name);
+            rule.texts[static_cast<size_t>(c)] =
+                a ? std::string_view(a.value()) : N::dialog_missing_text(name);
         }
     }
     return dropped;
 }
 
 template <typename Column, int Count>
-void save_section(pugi::xml_node root, const char* name, const std::vector<ModbusRule<Column, Count>>& rules) {
+void save_section(pugi::xml_node root, const char* name,
+                  const std::vector<ModbusRule<Column, Count>>& rules) {
     pugi::xml_node section = root.append_child(name);
     const int n = rows_in_use(rules);
     for (int r = 0; r < n; ++r) {

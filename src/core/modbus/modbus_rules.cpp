@@ -13,7 +13,8 @@ namespace N = modbus_format;
 
 // Columns 1.. are the attributes of a row in file order: the reader, the writer and the
 // column definitions rely on it.
-static_assert(std::size(N::Read_Row) == ReadColumnCount - 1 && std::size(N::Write_Row) == WriteColumnCount - 1);
+static_assert(std::size(N::Read_Row) == ReadColumnCount - 1 &&
+              std::size(N::Write_Row) == WriteColumnCount - 1);
 static_assert(read_field(RdEnable) == N::Names::Enable && read_field(RdSlaveID) == N::Names::Slave_ID &&
               read_field(RdType) == N::Names::Type && read_field(RdAddress) == N::Names::Address &&
               read_field(RdNPoint) == N::Names::NPoint && read_field(RdPollTime) == N::Names::PollTime &&
@@ -24,14 +25,13 @@ static_assert(write_field(WrEnable) == N::Names::Enable && write_field(WrSlaveID
               write_field(WrType) == N::Names::Type && write_field(WrAddress) == N::Names::Address &&
               write_field(WrNPoint) == N::Names::NPoint && write_field(WrPollTime) == N::Names::PollTime &&
               write_field(WrOnChange) == N::Names::OnChange && write_field(WrOnCMD) == N::Names::OnCMD &&
-              write_field(WrMaxError) == N::Names::MaxError && write_field(WrPosition) == N::Names::Position &&
-              write_field(WrBit) == N::Names::Bit && write_field(WrSwap) == N::Names::Swap &&
-              write_field(WrMnemonic) == N::Names::Mnemonic);
+              write_field(WrMaxError) == N::Names::MaxError &&
+              write_field(WrPosition) == N::Names::Position && write_field(WrBit) == N::Names::Bit &&
+              write_field(WrSwap) == N::Names::Swap && write_field(WrMnemonic) == N::Names::Mnemonic);
 // Enable and Slave ID have the same columns in both tables.
 static_assert(RdEnable == 1 && WrEnable == 1 && RdSlaveID == 2 && WrSlaveID == 2);
 
 namespace {
-
 
 std::vector<std::string> numbers(int from, int to) {
     std::vector<std::string> out;
@@ -49,7 +49,8 @@ ColumnDef col(const char* attribute, int title, int width, CellEditor editor, st
 constexpr int Read_Title_First = 1710;
 constexpr int Write_Title_First = 1722;
 
-ColumnDef read_col(ReadColumn k, int width, CellEditor editor, std::uint32_t colour, std::vector<std::string> items = {}) {
+ColumnDef read_col(ReadColumn k, int width, CellEditor editor, std::uint32_t colour,
+                   std::vector<std::string> items = {}) {
     return col(N::attribute(read_field(k)), Read_Title_First + k, width, editor, colour, std::move(items));
 }
 
@@ -106,7 +107,8 @@ void fill_grid(Grid& grid, const std::vector<Rule>& rules) {
     const Rule cleared;
     const int columns = std::min(grid.column_total(), static_cast<int>(cleared.texts.size()));
     for (int r = 1; r <= grid.data_rows(); ++r) {
-        const Rule& rule = static_cast<size_t>(r - 1) < rules.size() ? rules[static_cast<size_t>(r - 1)] : cleared;
+        const Rule& rule =
+            static_cast<size_t>(r - 1) < rules.size() ? rules[static_cast<size_t>(r - 1)] : cleared;
         for (int c = 1; c < columns; ++c) grid.cell(r, c).text = rule.texts[static_cast<size_t>(c)];
     }
 }
@@ -171,7 +173,8 @@ std::optional<std::pair<int, std::string>> check_row(const RowFields& f, const T
     if (!integer_in_range(f.max_error, 0, 100000000)) return std::pair{5, std::string()};
     if (!integer_in_range(f.position, 0, t.area - 1)) return std::pair{6, std::to_string(t.area - 1)};
     if (bits && trim_view(f.bit).empty()) return std::pair{7, std::string()};
-    const long long last = last_byte_occupied(bits, *parse_integer(f.position), *parse_integer(f.npoint), f.bit);
+    const long long last =
+        last_byte_occupied(bits, *parse_integer(f.position), *parse_integer(f.npoint), f.bit);
     if (last >= t.area) return std::pair{8, std::string()};
     return std::nullopt;
 }
@@ -197,7 +200,9 @@ std::span<const ColumnDef> write_columns() {
 
 void set_read_titles(Grid& read, const StringTable& texts) { set_grid_titles(read, read_columns(), texts); }
 
-void set_write_titles(Grid& write, const StringTable& texts) { set_grid_titles(write, write_columns(), texts); }
+void set_write_titles(Grid& write, const StringTable& texts) {
+    set_grid_titles(write, write_columns(), texts);
+}
 
 Grid make_read_table(const StringTable& texts) {
     Grid g = make_grid(Modbus_Rule_Rows, read_columns());
@@ -232,18 +237,20 @@ int rows_in_use(const std::vector<WriteRule>& rules) { return count_in_use(rules
 int first_gap_row(const std::vector<ReadRule>& rules) { return gap_above_rules(rules); }
 int first_gap_row(const std::vector<WriteRule>& rules) { return gap_above_rules(rules); }
 
-long long last_byte_occupied(bool bit_type, long long position, long long npoint, const std::string& start_bit) {
+long long last_byte_occupied(bool bit_type, long long position, long long npoint,
+                             const std::string& start_bit) {
     if (!bit_type) return position + 2 * npoint - 1;
     const long long s = parse_integer_or(start_bit, 0);
     // A start bit far beyond 7 is still a number; saturate rather than overflow.
-    if (s > 0 && s > std::numeric_limits<long long>::max() - npoint) return std::numeric_limits<long long>::max();
+    if (s > 0 && s > std::numeric_limits<long long>::max() - npoint)
+        return std::numeric_limits<long long>::max();
     return position + (s + npoint - 1) / 8;
 }
 
 std::optional<CheckFailure> Controllo_dati(const ModbusTables& tables, const StringTable& texts) {
     // The column each rule of check_row is about; the last-byte rule counts from the Position.
-    static constexpr int read_columns_checked[] = {RdSlaveID, RdType,     RdAddress,  RdNPoint,  RdPollTime,
-                                                   RdMaxError, RdPosition, RdBit,      RdPosition};
+    static constexpr int read_columns_checked[] = {RdSlaveID,  RdType,     RdAddress, RdNPoint,  RdPollTime,
+                                                   RdMaxError, RdPosition, RdBit,     RdPosition};
     static constexpr int write_columns_checked[] = {WrSlaveID,  WrType,     WrAddress, WrNPoint,  WrPollTime,
                                                     WrMaxError, WrPosition, WrBit,     WrPosition};
     auto report = [&](int table, int row, int entry, int column, const std::string& number) {
@@ -271,7 +278,8 @@ std::optional<CheckFailure> Controllo_dati(const ModbusTables& tables, const Str
         RowFields f{r[WrSlaveID],  r[WrType],     r[WrAddress],  r[WrNPoint],
                     r[WrPollTime], r[WrMaxError], r[WrPosition], r[WrBit]};
         if (auto bad = check_row(f, write_rules))
-            return report(1, i + 1, Messages_Write[bad->first], write_columns_checked[bad->first], bad->second);
+            return report(1, i + 1, Messages_Write[bad->first], write_columns_checked[bad->first],
+                          bad->second);
     }
     return std::nullopt;
 }

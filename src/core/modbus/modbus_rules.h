@@ -22,14 +22,38 @@ inline constexpr int Modbus_Rule_Rows = 512;
 
 // Columns of the read rule table; columns 1.. hold the row's attributes in file order.
 enum ReadColumn {
-    RdN, RdEnable, RdSlaveID, RdType, RdAddress, RdNPoint, RdPollTime, RdMaxError, RdPosition, RdBit, RdSwap,
-    RdMnemonic, ReadColumnCount
+    RdN,
+    RdEnable,
+    RdSlaveID,
+    RdType,
+    RdAddress,
+    RdNPoint,
+    RdPollTime,
+    RdMaxError,
+    RdPosition,
+    RdBit,
+    RdSwap,
+    RdMnemonic,
+    ReadColumnCount
 };
 
 // Columns of the write rule table (On Change and On CMD are hidden in this model).
 enum WriteColumn {
-    WrN, WrEnable, WrSlaveID, WrType, WrAddress, WrNPoint, WrPollTime, WrOnChange, WrOnCMD, WrMaxError,
-    WrPosition, WrBit, WrSwap, WrMnemonic, WriteColumnCount
+    WrN,
+    WrEnable,
+    WrSlaveID,
+    WrType,
+    WrAddress,
+    WrNPoint,
+    WrPollTime,
+    WrOnChange,
+    WrOnCMD,
+    WrMaxError,
+    WrPosition,
+    WrBit,
+    WrSwap,
+    WrMnemonic,
+    WriteColumnCount
 };
 
 // The attribute a column is kept under (column 0, the row number, has none).
@@ -91,7 +115,8 @@ int first_gap_row(const std::vector<WriteRule>& rules);
 
 // Last byte a rule occupies from `position`: registers 2 bytes per point, bits NPoint bits
 // from `start_bit` (a start bit that is not a number counts as 0).
-long long last_byte_occupied(bool bit_type, long long position, long long npoint, const std::string& start_bit);
+long long last_byte_occupied(bool bit_type, long long position, long long npoint,
+                             const std::string& start_bit);
 
 // Data check of both tables (read first, then write), over the rules in use whose Enable is
 // yes, stopping at the first failure: table 0 read or 1 write, its row, and the column the

@@ -64,7 +64,8 @@ sockaddr_in resolve(const std::string& host) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     if (!canonical || ::inet_pton(AF_INET, canonical->c_str(), &addr.sin_addr) != 1) {
-        throw VarnistoError("Not a device address: \"" + host + "\" (four numbers 0 to 255 separated by \".\")");
+        throw VarnistoError("Not a device address: \"" + host +
+                            "\" (four numbers 0 to 255 separated by \".\")");
     }
     return addr;
 }
@@ -84,7 +85,8 @@ std::vector<std::uint8_t> echo_request(std::size_t packet_size, std::uint16_t id
     p[5] = static_cast<std::uint8_t>(id & 0xff);
     p[6] = static_cast<std::uint8_t>(seq >> 8);
     p[7] = static_cast<std::uint8_t>(seq & 0xff);
-    std::copy_n(data.begin(), std::min(data.size(), p.size() - Icmp_Header_Size), p.begin() + Icmp_Header_Size);
+    std::copy_n(data.begin(), std::min(data.size(), p.size() - Icmp_Header_Size),
+                p.begin() + Icmp_Header_Size);
     std::uint16_t sum = icmp_checksum(p.data(), p.size());
     std::memcpy(&p[2], &sum, 2);  // the sum is already in network order
     return p;
@@ -101,7 +103,8 @@ EchoResult exchange(int fd, bool raw, const sockaddr_in& target, const std::vect
     ssize_t sent = ::sendto(fd, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&target),
                             sizeof target);
     if (sent < 0) {
-        throw VarnistoError("Cannot send an echo request to " + address_text(target) + ": " + errno_text(errno));
+        throw VarnistoError("Cannot send an echo request to " + address_text(target) + ": " +
+                            errno_text(errno));
     }
     std::vector<std::uint8_t> buf(packet.size() + 128);
     while (true) {
@@ -150,7 +153,8 @@ std::string program_path_hint() {
         "Cannot send an ICMP echo request (ping): " + detail +
         ". Allow ICMP echo for this user with \"sysctl -w net.ipv4.ping_group_range='0 2147483647'\""
         " (or a range holding the user's group), or give the program raw sockets with"
-        " \"setcap cap_net_raw+ep " + program_path_hint() + "\".");
+        " \"setcap cap_net_raw+ep " +
+        program_path_hint() + "\".");
 }
 
 // Runs the ping program for one echo and waits for it at most until `deadline`
@@ -253,7 +257,8 @@ EchoResult IcmpEchoClient::echo(const std::string& host, const std::string& data
             last_method_ = IcmpMethod::RawSocket;
             return exchange(fd.get(), true, target, packet, identifier_, seq, deadline);
         }
-        if (!socket_not_allowed(err)) throw VarnistoError("Cannot open a raw ICMP socket: " + errno_text(err));
+        if (!socket_not_allowed(err))
+            throw VarnistoError("Cannot open a raw ICMP socket: " + errno_text(err));
         refused += std::string(refused.empty() ? "" : ", ") + "raw socket refused (" + errno_text(err) + ")";
     }
     if (options_.use_ping_program) {

@@ -26,10 +26,10 @@ enum class IcmpMethod { None, DatagramSocket, RawSocket, PingProgram, IcmpHelper
 // What the ICMP client may use, in the order it tries them.
 struct IcmpEchoOptions {
     std::chrono::milliseconds timeout{400};
-    std::size_t packet_size = 1024;  // whole ICMP message, header included
-    bool use_datagram_socket = true;  // allowed where net.ipv4.ping_group_range admits the user
-    bool use_raw_socket = true;       // root or CAP_NET_RAW
-    bool use_ping_program = true;     // the system's ping, for one echo
+    std::size_t packet_size = 1024;     // whole ICMP message, header included
+    bool use_datagram_socket = true;    // allowed where net.ipv4.ping_group_range admits the user
+    bool use_raw_socket = true;         // root or CAP_NET_RAW
+    bool use_ping_program = true;       // the system's ping, for one echo
     std::string ping_program = "ping";  // searched in PATH unless it holds a "/"
 };
 

@@ -1,8 +1,8 @@
+#include <icmpapi.h>
+#include <iphlpapi.h>
+#include <windows.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
-#include <windows.h>
-#include <iphlpapi.h>
-#include <icmpapi.h>
 
 #include <algorithm>
 #include <cstring>
@@ -37,7 +37,8 @@ IN_ADDR resolve(const std::string& host) {
     const int rc = ::GetAddrInfoW(win::widen(host).c_str(), nullptr, &hints, &found);
     if (rc != 0 || found == nullptr) {
         if (found) ::FreeAddrInfoW(found);
-        throw VarnistoError("Cannot resolve the address \"" + host + "\": " + win::error_text(static_cast<unsigned long>(rc)));
+        throw VarnistoError("Cannot resolve the address \"" + host +
+                            "\": " + win::error_text(static_cast<unsigned long>(rc)));
     }
     sockaddr_in addr{};
     std::memcpy(&addr, found->ai_addr, std::min<std::size_t>(sizeof addr, found->ai_addrlen));
@@ -48,18 +49,18 @@ IN_ADDR resolve(const std::string& host) {
 // Outcomes of IcmpSendEcho that mean "no answer came", as opposed to "nothing could be sent".
 bool is_no_answer(DWORD status) {
     switch (status) {
-    case IP_REQ_TIMED_OUT:
-    case IP_DEST_NET_UNREACHABLE:
-    case IP_DEST_HOST_UNREACHABLE:
-    case IP_DEST_PROT_UNREACHABLE:
-    case IP_DEST_PORT_UNREACHABLE:
-    case IP_TTL_EXPIRED_TRANSIT:
-    case IP_TTL_EXPIRED_REASSEM:
-    case IP_SOURCE_QUENCH:
-    case IP_BAD_DESTINATION:
-        return true;
-    default:
-        return false;
+        case IP_REQ_TIMED_OUT:
+        case IP_DEST_NET_UNREACHABLE:
+        case IP_DEST_HOST_UNREACHABLE:
+        case IP_DEST_PROT_UNREACHABLE:
+        case IP_DEST_PORT_UNREACHABLE:
+        case IP_TTL_EXPIRED_TRANSIT:
+        case IP_TTL_EXPIRED_REASSEM:
+        case IP_SOURCE_QUENCH:
+        case IP_BAD_DESTINATION:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -96,8 +97,9 @@ EchoResult IcmpEchoClient::echo(const std::string& host, const std::string& data
         throw VarnistoError("Cannot send an echo request: " + win::error_text(::GetLastError()));
     ++sequence_;
     const DWORD timeout = static_cast<DWORD>(std::max<long long>(1, options_.timeout.count()));
-    const DWORD n = ::IcmpSendEcho(icmp.get(), target.S_un.S_addr, payload.data(), static_cast<WORD>(payload.size()),
-                                   nullptr, reply.data(), static_cast<DWORD>(reply.size()), timeout);
+    const DWORD n =
+        ::IcmpSendEcho(icmp.get(), target.S_un.S_addr, payload.data(), static_cast<WORD>(payload.size()),
+                       nullptr, reply.data(), static_cast<DWORD>(reply.size()), timeout);
     last_method_ = IcmpMethod::IcmpHelper;
     if (n > 0) {
         ICMP_ECHO_REPLY first;

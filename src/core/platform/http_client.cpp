@@ -55,9 +55,12 @@ const Curl& curl_library() {
         void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
         if (lib == nullptr) return;
         Curl c;
-        if (!resolve(lib, "curl_global_init", c.global_init) || !resolve(lib, "curl_easy_init", c.easy_init) ||
-            !resolve(lib, "curl_easy_cleanup", c.easy_cleanup) || !resolve(lib, "curl_easy_setopt", c.easy_setopt) ||
-            !resolve(lib, "curl_easy_perform", c.easy_perform) || !resolve(lib, "curl_easy_getinfo", c.easy_getinfo))
+        if (!resolve(lib, "curl_global_init", c.global_init) ||
+            !resolve(lib, "curl_easy_init", c.easy_init) ||
+            !resolve(lib, "curl_easy_cleanup", c.easy_cleanup) ||
+            !resolve(lib, "curl_easy_setopt", c.easy_setopt) ||
+            !resolve(lib, "curl_easy_perform", c.easy_perform) ||
+            !resolve(lib, "curl_easy_getinfo", c.easy_getinfo))
             return;
         if (c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return;
         curl = c;

@@ -1,7 +1,7 @@
-#include <windows.h>
-#include <shellapi.h>
 #include <fcntl.h>
 #include <io.h>
+#include <shellapi.h>
+#include <windows.h>
 
 #include <cstdio>
 
@@ -29,7 +29,8 @@ std::filesystem::path program_folder() {
 std::vector<std::string> program_arguments(int argc, char** argv) {
     int count = 0;
     wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    if (wide == nullptr) return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+    if (wide == nullptr)
+        return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
     std::vector<std::string> args;
     for (int i = 1; i < count; ++i) args.push_back(win::narrow(wide[i]));
     ::LocalFree(wide);

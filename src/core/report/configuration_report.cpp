@@ -1,6 +1,5 @@
 #include "report/configuration_report.h"
 
-
 #include <cmath>
 #include <cstdio>
 #include <span>
@@ -39,7 +38,8 @@ std::string list_item(const std::array<std::string_view, N>& items, int index) {
 }
 
 std::vector<ParameterGroup> parameter_groups(const ParGen& p, const StringTable& t) {
-    const std::string gateway = p.MTCPs_EN_GAT ? dotted(p.MTCPs_GAT) : t[2628] + " (" + dotted(p.MTCPs_GAT) + ")";
+    const std::string gateway =
+        p.MTCPs_EN_GAT ? dotted(p.MTCPs_GAT) : t[2628] + " (" + dotted(p.MTCPs_GAT) + ")";
     return {
         {trim(t[468]), {{t[405], dotted(p.MTCPs_IP)}, {t[406], dotted(p.MTCPs_SUB)}, {t[407], gateway}}},
         {trim(t[1279]),
@@ -62,7 +62,8 @@ std::vector<ParameterGroup> parameter_groups(const ParGen& p, const StringTable&
 std::vector<std::string> headers(std::span<const ColumnDef> columns, const StringTable& t, size_t first = 0) {
     std::vector<std::string> out;
     for (size_t c = first; c < columns.size(); ++c)
-        if (!columns[c].hidden) out.push_back(columns[c].title_entry ? t[columns[c].title_entry] : std::string());
+        if (!columns[c].hidden)
+            out.push_back(columns[c].title_entry ? t[columns[c].title_entry] : std::string());
     return out;
 }
 
@@ -101,8 +102,8 @@ ReportTable function_table(const std::vector<FunctionRule>& rules, const StringT
 
 // The visible cells of Modbus requests in use, Enable and the other check boxes as Yes / No.
 template <typename Rule>
-ReportTable request_table(const std::vector<Rule>& rules, std::span<const ColumnDef> columns, std::string title,
-                          const StringTable& t) {
+ReportTable request_table(const std::vector<Rule>& rules, std::span<const ColumnDef> columns,
+                          std::string title, const StringTable& t) {
     ReportTable out{std::move(title), headers(columns, t), {}, {}};
     const int used = rows_in_use(rules);
     for (int i = 0; i < used; ++i) {
@@ -130,12 +131,18 @@ std::uint32_t hsv(double h, double s, double v) {
     const double x = c * (1 - std::fabs(std::fmod(h / 60.0, 2.0) - 1));
     const double m = v - c;
     double r = 0, g = 0, b = 0;
-    if (h < 60) r = c, g = x;
-    else if (h < 120) r = x, g = c;
-    else if (h < 180) g = c, b = x;
-    else if (h < 240) g = x, b = c;
-    else if (h < 300) r = x, b = c;
-    else r = c, b = x;
+    if (h < 60)
+        r = c, g = x;
+    else if (h < 120)
+        r = x, g = c;
+    else if (h < 180)
+        g = c, b = x;
+    else if (h < 240)
+        g = x, b = c;
+    else if (h < 300)
+        r = x, b = c;
+    else
+        r = c, b = x;
     auto byte = [m](double u) { return static_cast<std::uint32_t>(std::lround((u + m) * 255)); };
     return byte(r) << 16 | byte(g) << 8 | byte(b);
 }
@@ -174,12 +181,23 @@ std::string html_escape(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -192,12 +210,17 @@ std::uint32_t row_colour(int row) {
 
 std::uint32_t byte_colour(const AreaMap& area, int byte) {
     switch (area.state(byte)) {
-        case ByteState::Free: return Free_Colour;
-        case ByteState::Twice: return Twice_Colour;
-        case ByteState::Shared: return Shared_Colour;
-        case ByteState::Used: break;
+        case ByteState::Free:
+            return Free_Colour;
+        case ByteState::Twice:
+            return Twice_Colour;
+        case ByteState::Shared:
+            return Shared_Colour;
+        case ByteState::Used:
+            break;
     }
-    return row_colour(area.users[static_cast<size_t>(area.byte_users[static_cast<size_t>(byte)].front())].row);
+    return row_colour(
+        area.users[static_cast<size_t>(area.byte_users[static_cast<size_t>(byte)].front())].row);
 }
 
 std::vector<FunctionChain> function_chains(const std::vector<FunctionRule>& functions) {
@@ -235,8 +258,8 @@ std::vector<FunctionChain> function_chains(const std::vector<FunctionRule>& func
     return out;
 }
 
-ConfigurationReport make_report(const ProjectFiles& files, const std::string& conf_name, const std::string& date_time,
-                                const StringTable& t) {
+ConfigurationReport make_report(const ProjectFiles& files, const std::string& conf_name,
+                                const std::string& date_time, const StringTable& t) {
     ConfigurationReport r;
     r.title = t[2600];
     const ParGen params = Load_ParGen(files.ParGen_File);
@@ -278,12 +301,14 @@ ConfigurationReport make_report(const ProjectFiles& files, const std::string& co
     return r;
 }
 
-std::string area_map_html(const AreaMap& area, const std::string& title, int unit_entry, const StringTable& t) {
+std::string area_map_html(const AreaMap& area, const std::string& title, int unit_entry,
+                          const StringTable& t) {
     std::string html = "<h3>" + html_escape(title) + "</h3>\n";
     html += "<p>" + html_escape(t[2635]) + std::to_string(area.free_bytes()) + " &nbsp; ";
-    for (auto [colour, entry] : {std::pair{Free_Colour, 2621}, std::pair{Shared_Colour, 2624}, std::pair{Twice_Colour, 2623}})
-        html += "<span style=\"background-color:" + colour_text(colour) + "\">&nbsp;&nbsp;&nbsp;&nbsp;</span> " +
-                html_escape(t[entry]) + " &nbsp; ";
+    for (auto [colour, entry] :
+         {std::pair{Free_Colour, 2621}, std::pair{Shared_Colour, 2624}, std::pair{Twice_Colour, 2623}})
+        html += "<span style=\"background-color:" + colour_text(colour) +
+                "\">&nbsp;&nbsp;&nbsp;&nbsp;</span> " + html_escape(t[entry]) + " &nbsp; ";
     html += "</p>\n<table class=\"map\" border=\"1\" cellspacing=\"0\" cellpadding=\"1\">\n<thead><tr><th>" +
             html_escape(t[2639]) + "</th>";
     for (int c = 0; c < 16; ++c) html += "<th>+" + std::to_string(c) + "</th>";
@@ -297,15 +322,17 @@ std::string area_map_html(const AreaMap& area, const std::string& title, int uni
             }
             std::string rows = area.rows_text(b);
             if (area.state(b) == ByteState::Twice) rows = "<b>" + rows + "</b>";
-            html += "<td align=\"center\" bgcolor=\"" + colour_text(byte_colour(area, b)) + "\">" + rows + "</td>";
+            html += "<td align=\"center\" bgcolor=\"" + colour_text(byte_colour(area, b)) + "\">" + rows +
+                    "</td>";
         }
         html += "</tr>\n";
     }
     html += "</tbody></table>\n";
     if (area.users.empty()) return html;
-    html += "<table class=\"grid\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<thead><tr><th></th><th>" +
-            html_escape(t[2625]) + "</th><th>" + html_escape(t[1721]) + "</th><th>" + html_escape(t[unit_entry]) +
-            "</th></tr></thead>\n<tbody>\n";
+    html +=
+        "<table class=\"grid\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<thead><tr><th></th><th>" +
+        html_escape(t[2625]) + "</th><th>" + html_escape(t[1721]) + "</th><th>" + html_escape(t[unit_entry]) +
+        "</th></tr></thead>\n<tbody>\n";
     for (const MapUser& u : area.users) {
         html += "<tr><td bgcolor=\"" + colour_text(row_colour(u.row)) + "\">&nbsp;&nbsp;&nbsp;</td><td>" +
                 std::to_string(u.row) + "</td><td>" + html_escape(u.mnemonic) + "</td><td>" +
@@ -318,15 +345,17 @@ std::string area_map_html(const AreaMap& area, const std::string& title, int uni
 std::string report_html(const ConfigurationReport& r, const StringTable& t) {
     std::string html;
     html.reserve(1 << 20);
-    html += "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + html_escape(r.title) + "</title>\n";
-    html += "<style>\nbody { font-family: 'DejaVu Sans', sans-serif; font-size: 8pt; }\n"
-            "h1 { font-size: 16pt; } h2 { font-size: 12pt; margin-top: 14px; } h3 { font-size: 10pt; }\n"
-            "table { border-collapse: collapse; margin-bottom: 6px; }\n"
-            "th, td { border: 1px solid #999999; padding: 1px 3px; }\n"
-            "th { background-color: #E8E8E8; }\n"
-            "table.grid td, table.grid th { font-size: 7pt; }\n"
-            "table.map td, table.map th { font-size: 6pt; width: 5.5%; }\n"
-            "</style></head><body>\n";
+    html +=
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + html_escape(r.title) + "</title>\n";
+    html +=
+        "<style>\nbody { font-family: 'DejaVu Sans', sans-serif; font-size: 8pt; }\n"
+        "h1 { font-size: 16pt; } h2 { font-size: 12pt; margin-top: 14px; } h3 { font-size: 10pt; }\n"
+        "table { border-collapse: collapse; margin-bottom: 6px; }\n"
+        "th, td { border: 1px solid #999999; padding: 1px 3px; }\n"
+        "th { background-color: #E8E8E8; }\n"
+        "table.grid td, table.grid th { font-size: 7pt; }\n"
+        "table.map td, table.map th { font-size: 6pt; width: 5.5%; }\n"
+        "</style></head><body>\n";
     html += "<h1>" + html_escape(r.title) + "</h1>\n<table border=\"0\" cellpadding=\"2\">\n";
     for (const auto& [label, value] : r.identity)
         html += "<tr><td><b>" + html_escape(label) + "</b></td><td>" + html_escape(value) + "</td></tr>\n";
@@ -334,7 +363,8 @@ std::string report_html(const ConfigurationReport& r, const StringTable& t) {
 
     html += "<h2>" + html_escape(t[2608]) + "</h2>\n";
     for (const ParameterGroup& g : r.parameters) {
-        html += "<h3>" + html_escape(g.title) + "</h3>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n";
+        html += "<h3>" + html_escape(g.title) +
+                "</h3>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n";
         for (const auto& [label, value] : g.lines)
             html += "<tr><td>" + html_escape(label) + "</td><td>" + html_escape(value) + "</td></tr>\n";
         html += "</table>\n";
@@ -361,7 +391,8 @@ std::string report_html(const ConfigurationReport& r, const StringTable& t) {
     html += "<h2>" + html_escape(t[2636]) + "</h2>\n<ul>\n";
     for (const std::string& c : r.checks) html += "<li>" + html_escape(c) + "</li>\n";
     html += "</ul>\n<h2>" + html_escape(t[2615]) + "</h2>\n";
-    if (r.warnings.empty()) html += "<p>" + html_escape(t[2616]) + "</p>\n";
+    if (r.warnings.empty())
+        html += "<p>" + html_escape(t[2616]) + "</p>\n";
     else {
         html += "<ul>\n";
         for (const std::string& w : r.warnings) html += "<li>" + html_escape(w) + "</li>\n";

@@ -59,8 +59,8 @@ struct ConfigurationReport {
 // Reads the four project files of a configuration folder and builds its image (for size and
 // checksum; an image that cannot be built is reported, not thrown). `date_time` is printed as
 // it stands. Throws VarnistoError when a project file cannot be read or is not well-formed.
-ConfigurationReport make_report(const ProjectFiles& files, const std::string& conf_name, const std::string& date_time,
-                                const StringTable& texts);
+ConfigurationReport make_report(const ProjectFiles& files, const std::string& conf_name,
+                                const std::string& date_time, const StringTable& texts);
 
 // The chains of the function rules in use: one from each rule that no other rule leads to,
 // then one from each rule left over (rules in a loop), so every rule is shown once.
@@ -72,7 +72,8 @@ std::string report_html(const ConfigurationReport& report, const StringTable& te
 // The HTML of one area of the data map: a grid of 16 bytes a line coloured by the row that
 // uses each byte, then the rows with their Mnemonics and bytes; `unit_entry` titles the bytes
 // column of that list ("Bytes", or "Positions" for the DALI-2 array).
-std::string area_map_html(const AreaMap& area, const std::string& title, int unit_entry, const StringTable& texts);
+std::string area_map_html(const AreaMap& area, const std::string& title, int unit_entry,
+                          const StringTable& texts);
 
 // Text made safe inside HTML elements and attribute values.
 std::string html_escape(std::string_view text);

@@ -25,7 +25,8 @@ void index_bytes(AreaMap& map) {
     std::vector<unsigned char> bit_count(static_cast<size_t>(map.size) * 8, 0);
     for (size_t u = 0; u < map.users.size(); ++u) {
         const MapUser& user = map.users[u];
-        for (int b = user.first_byte(); b <= user.last_byte(); ++b) map.byte_users[static_cast<size_t>(b)].push_back(static_cast<int>(u));
+        for (int b = user.first_byte(); b <= user.last_byte(); ++b)
+            map.byte_users[static_cast<size_t>(b)].push_back(static_cast<int>(u));
         for (long long bit = user.first_bit; bit <= user.last_bit; ++bit) {
             auto& n = bit_count[static_cast<size_t>(bit)];
             if (n < 2) ++n;
@@ -36,8 +37,8 @@ void index_bytes(AreaMap& map) {
 
 // The bits a Modbus request covers, or nothing when its Position or NPoint is no number.
 template <typename Rule, typename Column>
-void add_request(AreaMap& map, const Rule& rule, int row, bool bits, Column position, Column npoint, Column bit,
-                 Column mnemonic) {
+void add_request(AreaMap& map, const Rule& rule, int row, bool bits, Column position, Column npoint,
+                 Column bit, Column mnemonic) {
     const auto p = parse_integer(rule[position]);
     const auto n = parse_integer(rule[npoint]);
     // Bounded so that the arithmetic below cannot overflow; such rows lie outside every area.
@@ -74,7 +75,8 @@ std::string AreaMap::rows_text(int byte, size_t most) const {
 }
 
 int AreaMap::free_bytes() const {
-    return static_cast<int>(std::count_if(byte_users.begin(), byte_users.end(), [](const auto& u) { return u.empty(); }));
+    return static_cast<int>(
+        std::count_if(byte_users.begin(), byte_users.end(), [](const auto& u) { return u.empty(); }));
 }
 
 std::vector<Overlap> AreaMap::overlaps() const {
@@ -110,7 +112,8 @@ AreaMap read_area_map(const std::vector<ReadRule>& rules) {
     for (int i = 0; i < used; ++i) {
         const ReadRule& r = rules[static_cast<size_t>(i)];
         if (!modbus_format::dialog_yes(r[RdEnable])) continue;
-        add_request(map, r, i + 1, modbus_format::read_type_is_bits(r[RdType]), RdPosition, RdNPoint, RdBit, RdMnemonic);
+        add_request(map, r, i + 1, modbus_format::read_type_is_bits(r[RdType]), RdPosition, RdNPoint, RdBit,
+                    RdMnemonic);
     }
     index_bytes(map);
     return map;
@@ -138,8 +141,8 @@ AreaMap dali_area_map(const std::vector<AccessRule>& rules) {
         if (!r.Enable) continue;
         const auto p = parse_integer(r[Acc_Position]);
         if (!p || *p < 0 || *p >= Dali_Array_Size) continue;
-        const bool two = dali2_access::builder_is_sensor(r[Acc_DeviceSensor]) &&
-                         parse_integer_or(r[Acc_NumBytes], 0) == 2;
+        const bool two =
+            dali2_access::builder_is_sensor(r[Acc_DeviceSensor]) && parse_integer_or(r[Acc_NumBytes], 0) == 2;
         add_user(map, static_cast<int>(i) + 1, r[Acc_Mnemonic], *p * 8, (*p + (two ? 2 : 1)) * 8 - 1);
     }
     index_bytes(map);

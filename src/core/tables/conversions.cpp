@@ -80,11 +80,17 @@ FloatRead Text_To_Float(std::string_view text, char separator) {
     std::string normal;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) normal += t[i++];
     size_t digits = 0;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') { normal += t[i++]; ++digits; }
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
+        normal += t[i++];
+        ++digits;
+    }
     if (i < t.size() && t[i] == separator) {
         normal += '.';
         ++i;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') { normal += t[i++]; ++digits; }
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
+            normal += t[i++];
+            ++digits;
+        }
     }
     if (digits == 0) return r;
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
@@ -92,7 +98,10 @@ FloatRead Text_To_Float(std::string_view text, char separator) {
         ++i;
         if (i < t.size() && (t[i] == '+' || t[i] == '-')) normal += t[i++];
         size_t exp_digits = 0;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') { normal += t[i++]; ++exp_digits; }
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
+            normal += t[i++];
+            ++exp_digits;
+        }
         if (exp_digits == 0) return r;
     }
     if (i != t.size()) return r;

@@ -22,15 +22,15 @@ using ListProvider = std::function<std::vector<std::string>(const Grid& grid, in
 
 // One column of a grid: what it shows, how it is edited and drawn.
 struct GridColumn {
-    std::string title;                  // header text
-    std::string hint;                   // header tool tip; empty for none
-    int width = 64;                     // pixels
+    std::string title;  // header text
+    std::string hint;   // header tool tip; empty for none
+    int width = 64;     // pixels
     CellEditor editor = CellEditor::Text;
-    bool hidden = false;                // kept after the visible columns for the row operations
-    bool read_only = false;             // no cell of the column can be edited
+    bool hidden = false;                      // kept after the visible columns for the row operations
+    bool read_only = false;                   // no cell of the column can be edited
     std::optional<std::uint32_t> background;  // 0xRRGGBB; none gives the grid's normal colour
-    std::vector<std::string> items;     // list items when no provider is set
-    ListProvider list_provider;         // per-row list; overrides `items`
+    std::vector<std::string> items;           // list items when no provider is set
+    ListProvider list_provider;               // per-row list; overrides `items`
 };
 
 // One cell: its text, an optional check box whose state is kept apart from the text, a

@@ -50,7 +50,8 @@ void reset_row_chk(Grid& grid, int row, bool enable, bool read_only) {
 // Text family: a row is in use when a cell outside the check-box columns holds more than blanks.
 bool row_in_use(const Grid& grid, int row, const std::vector<int>& cols) {
     for (int c : cols)
-        if (grid.column(c).editor != CellEditor::CheckBox && !trim_view(grid.text(row, c)).empty()) return true;
+        if (grid.column(c).editor != CellEditor::CheckBox && !trim_view(grid.text(row, c)).empty())
+            return true;
     return false;
 }
 
@@ -63,7 +64,8 @@ bool row_in_use_chk(const Grid& grid, int row) {
     return false;
 }
 
-void write_row_chk(Grid& grid, int row, const std::vector<std::string>& texts, const std::vector<bool>& flags) {
+void write_row_chk(Grid& grid, int row, const std::vector<std::string>& texts,
+                   const std::vector<bool>& flags) {
     for (size_t k = 0; k < texts.size(); ++k) {
         GridCell& cell = grid.cell(row, static_cast<int>(k) + 1);
         // Flags from a copy of the text family are absent: every cell is then a text.
@@ -87,7 +89,9 @@ void forget_more(RowClipboard& clipboard) {
     clipboard.system_text.clear();
 }
 
-int clamp_count(const Grid& grid, int first, int count) { return std::min(count, grid.data_rows() - first + 1); }
+int clamp_count(const Grid& grid, int first, int count) {
+    return std::min(count, grid.data_rows() - first + 1);
+}
 
 }  // namespace
 
@@ -145,7 +149,8 @@ void Grid_Copy_Row_Chk(RowClipboard& clipboard, const Grid& grid, int row) {
     }
 }
 
-bool Grid_Paste_Row_Chk(const PastePrompts& prompts, const RowClipboard& clip, Grid& grid, int row, bool copied) {
+bool Grid_Paste_Row_Chk(const PastePrompts& prompts, const RowClipboard& clip, Grid& grid, int row,
+                        bool copied) {
     if (!row_ok(grid, row)) return false;
     if (!copied) {
         prompts.error(Text_Nothing_Copied);
@@ -218,11 +223,13 @@ bool Grid_Paste_Rows(const PastePrompts& prompts, const RowClipboard& clip, Grid
     for (int r = row; r < row + count && !in_use; ++r) in_use = row_in_use(grid, r, cols);
     if (in_use && !prompts.confirm(Text_Row_Already_Used)) return false;
     for (int i = 0; i < count; ++i)
-        for (size_t k = 0; k < cols.size(); ++k) grid.set_text(row + i, cols[k], (*rows[static_cast<size_t>(i)])[k]);
+        for (size_t k = 0; k < cols.size(); ++k)
+            grid.set_text(row + i, cols[k], (*rows[static_cast<size_t>(i)])[k]);
     return true;
 }
 
-bool Grid_Paste_Rows_Chk(const PastePrompts& prompts, const RowClipboard& clip, Grid& grid, int row, bool copied) {
+bool Grid_Paste_Rows_Chk(const PastePrompts& prompts, const RowClipboard& clip, Grid& grid, int row,
+                         bool copied) {
     if (!row_ok(grid, row)) return false;
     if (!copied) {
         prompts.error(Text_Nothing_Copied);
@@ -243,7 +250,8 @@ bool Grid_Paste_Rows_Chk(const PastePrompts& prompts, const RowClipboard& clip, 
     bool in_use = false;
     for (int r = row; r < row + count && !in_use; ++r) in_use = row_in_use_chk(grid, r);
     if (in_use && !prompts.confirm(Text_Row_Already_Used)) return false;
-    for (int i = 0; i < count; ++i) write_row_chk(grid, row + i, *rows[static_cast<size_t>(i)], clip.check_flags);
+    for (int i = 0; i < count; ++i)
+        write_row_chk(grid, row + i, *rows[static_cast<size_t>(i)], clip.check_flags);
     return true;
 }
 
@@ -258,7 +266,8 @@ void Grid_Delete_Rows_Chk(int first, int count, Grid& grid, bool enable) {
     if (!row_ok(grid, first) || count < 1) return;
     count = clamp_count(grid, first, count);
     for (int r = first; r + count <= grid.data_rows(); ++r) move_cells(grid, r + count, r);
-    for (int r = grid.data_rows() - count + 1; r <= grid.data_rows(); ++r) reset_row_chk(grid, r, enable, true);
+    for (int r = grid.data_rows() - count + 1; r <= grid.data_rows(); ++r)
+        reset_row_chk(grid, r, enable, true);
 }
 
 void Grid_Insert_Rows(int first, int count, Grid& grid, bool enable) {

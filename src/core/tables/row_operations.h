@@ -26,13 +26,14 @@ enum class ColumnScope { Visible, All };
 // Text family: every cell is a text; a check-box column keeps its state as "Y" / "N" text.
 
 // Row_Clipboard := texts of the row's data columns in `scope`; the check-box flags are cleared.
-void Grid_Copy_Row(RowClipboard& clipboard, const Grid& grid, int row, ColumnScope scope = ColumnScope::Visible);
+void Grid_Copy_Row(RowClipboard& clipboard, const Grid& grid, int row,
+                   ColumnScope scope = ColumnScope::Visible);
 
 // Pastes the clipboard over the row's data columns in `scope`: 902 when `copied` is false, 901
 // when the clipboard does not have one text per column, question 900 when the row is in use
 // (a non-check-box cell with a text that is not blank). True when the row was written.
-bool Grid_Paste_Row(const PastePrompts& prompts, const RowClipboard& clipboard, Grid& grid, int row, bool copied,
-                    ColumnScope scope = ColumnScope::Visible);
+bool Grid_Paste_Row(const PastePrompts& prompts, const RowClipboard& clipboard, Grid& grid, int row,
+                    bool copied, ColumnScope scope = ColumnScope::Visible);
 
 // Removes the row's content: the rows below move up one (all data columns), the last row is
 // emptied. Column 0 and the number of rows stay.
@@ -50,7 +51,8 @@ void Grid_Copy_Row_Chk(RowClipboard& clipboard, const Grid& grid, int row);
 // Pastes over every data column (check boxes from "Y" / "N"), with the errors 902 and 901
 // and the question 900 (a non-check-box cell with any non-empty text counts as in use).
 // True when the row was written.
-bool Grid_Paste_Row_Chk(const PastePrompts& prompts, const RowClipboard& clipboard, Grid& grid, int row, bool copied);
+bool Grid_Paste_Row_Chk(const PastePrompts& prompts, const RowClipboard& clipboard, Grid& grid, int row,
+                        bool copied);
 
 // As Grid_Delete_Row, moving check states and read-only flags too; the freed last row is
 // read-only, its check box in column 1 checked when `enable` is true.
@@ -70,8 +72,8 @@ void Grid_Copy_Rows(RowClipboard& clipboard, const Grid& grid, int first, int co
 void Grid_Copy_Rows_Chk(RowClipboard& clipboard, const Grid& grid, int first, int count);
 // Pastes every row of the clipboard from `row` on, with the errors 902, 901 and 903 (the rows
 // go past the last row) and one question 900. True when the rows were written.
-bool Grid_Paste_Rows(const PastePrompts& prompts, const RowClipboard& clipboard, Grid& grid, int row, bool copied,
-                     ColumnScope scope = ColumnScope::Visible);
+bool Grid_Paste_Rows(const PastePrompts& prompts, const RowClipboard& clipboard, Grid& grid, int row,
+                     bool copied, ColumnScope scope = ColumnScope::Visible);
 // As Grid_Paste_Rows for the check-box family.
 bool Grid_Paste_Rows_Chk(const PastePrompts& prompts, const RowClipboard& clipboard, Grid& grid, int row,
                          bool copied);

@@ -26,12 +26,12 @@ struct ColumnDef {
 };
 
 // The cell colours the tables share, by what the columns hold.
-inline constexpr std::uint32_t Colour_Enable = 0xFFD8B0;   // Enable, next rule
-inline constexpr std::uint32_t Colour_Request = 0xE0FAFE;  // what is asked for
-inline constexpr std::uint32_t Colour_Timing = 0xA8FFA8;   // when and under which condition
-inline constexpr std::uint32_t Colour_Place = 0xFCD6F4;    // where the data goes
-inline constexpr std::uint32_t Colour_Target = 0xFFFFA8;   // byte order, DALI target
-inline constexpr std::uint32_t Colour_Function = 0xD5D5FF; // the function a rule calls
+inline constexpr std::uint32_t Colour_Enable = 0xFFD8B0;    // Enable, next rule
+inline constexpr std::uint32_t Colour_Request = 0xE0FAFE;   // what is asked for
+inline constexpr std::uint32_t Colour_Timing = 0xA8FFA8;    // when and under which condition
+inline constexpr std::uint32_t Colour_Place = 0xFCD6F4;     // where the data goes
+inline constexpr std::uint32_t Colour_Target = 0xFFFFA8;    // byte order, DALI target
+inline constexpr std::uint32_t Colour_Function = 0xD5D5FF;  // the function a rule calls
 inline constexpr std::uint32_t Colour_White = 0xFFFFFF;
 
 // A column definition in one call, for the tables' definition lists.

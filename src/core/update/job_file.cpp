@@ -59,14 +59,13 @@ void build_update_job(pugi::xml_document& doc, const UpdateJob& job) {
     if (option == Update_Firmware_And_Configuration || option == Update_Firmware) {
         // Firmware alone sends the device back to its application at once; with the
         // configuration following, only the last operation does.
-        append_operation(operations,
-                         {job.master_path / Firmware_File_Name, "0x8000", "1", "1", "0x78100",
-                          option == Update_Firmware},
-                         job.read_back);
+        append_operation(
+            operations,
+            {job.master_path / Firmware_File_Name, "0x8000", "1", "1", "0x78100", option == Update_Firmware},
+            job.read_back);
     }
     if (option == Update_Firmware_And_Configuration || option == Update_Configuration) {
-        append_operation(operations,
-                         {image_path(job.conf_path), "0x60000", "2", "0", "0x50100", true},
+        append_operation(operations, {image_path(job.conf_path), "0x60000", "2", "0", "0x50100", true},
                          job.read_back);
     }
 }

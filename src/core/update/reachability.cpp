@@ -6,7 +6,8 @@
 namespace varnisto {
 
 std::chrono::milliseconds SteadyPingClock::now() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
 }
 
 void SteadyPingClock::pause(std::chrono::milliseconds d) { std::this_thread::sleep_for(d); }

@@ -29,11 +29,11 @@ enum PingRes : int { Ping_None = 0, Ping_Reply = 1, Ping_No_Reply = 2 };
 
 // What one reachability check found.
 struct PingOutcome {
-    bool reachable = false;  // the latest attempt got a reply (and nothing failed)
+    bool reachable = false;    // the latest attempt got a reply (and nothing failed)
     int ping_res = Ping_None;  // outcome of the latest attempt that finished
     int attempts = 0;
     int replies = 0;
-    std::string error;  // what the echo client raised; empty when nothing did
+    std::string error;       // what the echo client raised; empty when nothing did
     bool abandoned = false;  // the caller gave the check up before it ended
 };
 
@@ -49,6 +49,7 @@ inline constexpr std::chrono::milliseconds Ping_Pause{10};
 // `abandoned` turns true (the window was closed meanwhile) no further request is sent and the
 // check ends with reachable false.
 PingOutcome Send_Ping(EchoClient& client, const std::string& address, PingClock& clock,
-                      const std::function<void()>& process_events, const std::function<bool()>& abandoned = {});
+                      const std::function<void()>& process_events,
+                      const std::function<bool()>& abandoned = {});
 
 }  // namespace varnisto

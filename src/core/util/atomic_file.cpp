@@ -45,7 +45,8 @@ std::string temp_suffix() {
 
 // Whether `name` is a temporary of a save of `file_name`, as temp_suffix makes them.
 bool is_temporary_of(std::string_view name, std::string_view file_name) {
-    if (name.size() <= file_name.size() + Temp_Mark.size() || name.substr(0, file_name.size()) != file_name) return false;
+    if (name.size() <= file_name.size() + Temp_Mark.size() || name.substr(0, file_name.size()) != file_name)
+        return false;
     std::string_view rest = name.substr(file_name.size());
     if (rest.substr(0, Temp_Mark.size()) != Temp_Mark) return false;
     rest.remove_prefix(Temp_Mark.size());
@@ -100,7 +101,8 @@ void remove_stale_temporaries(const fs::path& target) {
         struct stat named {};
         // Only a plain file still under that name, and only while we hold its lock.
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::lstat(entry.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+            ::lstat(entry.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino) {
             ::unlink(entry.c_str());
         }
         ::close(fd);
@@ -182,17 +184,17 @@ std::string read_file(const fs::path& path, std::uintmax_t limit) {
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        const char* kind = S_ISDIR(st.st_mode)    ? "a folder"
-                           : S_ISFIFO(st.st_mode) ? "a named pipe"
+        const char* kind = S_ISDIR(st.st_mode)                          ? "a folder"
+                           : S_ISFIFO(st.st_mode)                       ? "a named pipe"
                            : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
-                           : S_ISSOCK(st.st_mode) ? "a socket"
-                                                  : "an odd kind of file";
+                           : S_ISSOCK(st.st_mode)                       ? "a socket"
+                                                                        : "an odd kind of file";
         cannot_read(path, std::string("it is ") + kind + ", not a regular file");
     }
     const auto too_large = [&](std::uintmax_t size) {
         ::close(fd);
-        cannot_read(path, "it is " + std::to_string(size) + " bytes long, more than the " + std::to_string(limit) +
-                              " bytes a configuration file may have");
+        cannot_read(path, "it is " + std::to_string(size) + " bytes long, more than the " +
+                              std::to_string(limit) + " bytes a configuration file may have");
     };
     if (static_cast<std::uintmax_t>(st.st_size) > limit) too_large(static_cast<std::uintmax_t>(st.st_size));
     std::string out(static_cast<size_t>(st.st_size), '\0');

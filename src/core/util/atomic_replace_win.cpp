@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <random>
-#include <utility>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "platform/win_text.h"
 #include "util/atomic_file.h"
@@ -16,7 +16,8 @@ namespace varnisto {
 namespace {
 
 [[noreturn]] void fail(const std::filesystem::path& path, const std::string& what, DWORD err) {
-    throw VarnistoError("Cannot write \"" + utf8_text(path) + "\": " + what + " (" + win::error_text(err) + ")");
+    throw VarnistoError("Cannot write \"" + utf8_text(path) + "\": " + what + " (" + win::error_text(err) +
+                        ")");
 }
 
 SyncStep& sync_step() {
@@ -37,7 +38,8 @@ void write_file_atomic(const std::filesystem::path& path, std::string_view data,
     std::filesystem::path tmp = path;
     tmp += temp_suffix();
     // Not shared while it is written; CREATE_NEW never takes over a file that exists.
-    HANDLE file = ::CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        ::CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) fail(path, "cannot create a temporary file", ::GetLastError());
     auto give_up = [&](const std::string& what) {
         const DWORD err = ::GetLastError();
@@ -86,7 +88,8 @@ std::string read_file(const std::filesystem::path& path, std::uintmax_t limit) {
     namespace fs = std::filesystem;
     // The same refusals, in the same words, as the POSIX reader.
     auto refuse = [&](const std::string& why) {
-        throw VarnistoError("Cannot read \"" + utf8_text(path) + "\"" + (why.empty() ? std::string() : ": " + why));
+        throw VarnistoError("Cannot read \"" + utf8_text(path) + "\"" +
+                            (why.empty() ? std::string() : ": " + why));
     };
     std::error_code ec;
     const fs::file_status st = fs::status(path, ec);
@@ -94,15 +97,16 @@ std::string read_file(const std::filesystem::path& path, std::uintmax_t limit) {
     if (ec) refuse(ec.message());
     if (st.type() != fs::file_type::regular) {
         const fs::file_type t = st.type();
-        const char* kind = t == fs::file_type::directory ? "a folder"
-                           : t == fs::file_type::fifo    ? "a named pipe"
+        const char* kind = t == fs::file_type::directory                                ? "a folder"
+                           : t == fs::file_type::fifo                                   ? "a named pipe"
                            : t == fs::file_type::character || t == fs::file_type::block ? "a device"
-                           : t == fs::file_type::socket  ? "a socket"
-                                                         : "an odd kind of file";
+                           : t == fs::file_type::socket                                 ? "a socket"
+                                                        : "an odd kind of file";
         refuse(std::string("it is ") + kind + ", not a regular file");
     }
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) refuse(win::error_text(::GetLastError()));
     auto give_up = [&](const std::string& why) {
         ::CloseHandle(file);
@@ -116,7 +120,8 @@ std::string read_file(const std::filesystem::path& path, std::uintmax_t limit) {
     };
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file, &size)) give_up(win::error_text(::GetLastError()));
-    if (static_cast<std::uintmax_t>(size.QuadPart) > limit) too_large(static_cast<std::uintmax_t>(size.QuadPart));
+    if (static_cast<std::uintmax_t>(size.QuadPart) > limit)
+        too_large(static_cast<std::uintmax_t>(size.QuadPart));
     std::string out(static_cast<std::size_t>(size.QuadPart), '\0');
     std::size_t have = 0;
     for (;;) {
@@ -127,7 +132,8 @@ std::string read_file(const std::filesystem::path& path, std::uintmax_t limit) {
         }
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(out.size() - have, 1u << 30));
         DWORD n = 0;
-        if (!::ReadFile(file, out.data() + have, chunk, &n, nullptr)) give_up(win::error_text(::GetLastError()));
+        if (!::ReadFile(file, out.data() + have, chunk, &n, nullptr))
+            give_up(win::error_text(::GetLastError()));
         if (n == 0) break;
         have += n;
     }

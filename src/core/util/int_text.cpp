@@ -9,7 +9,8 @@ namespace varnisto {
 std::optional<std::int64_t> parse_integer(std::string_view text) {
     // Most texts carry no blanks: skip the trimming call for them.
     auto outer = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    std::string_view t = !text.empty() && !outer(text.front()) && !outer(text.back()) ? text : trim_view(text);
+    std::string_view t =
+        !text.empty() && !outer(text.front()) && !outer(text.back()) ? text : trim_view(text);
     if (t.empty()) return std::nullopt;
     bool negative = false;
     if (t.front() == '+' || t.front() == '-') {

@@ -16,8 +16,10 @@ namespace {
 constexpr unsigned parse_options = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
 std::string position_of(const std::string& text, std::ptrdiff_t offset) {
-    size_t end = static_cast<size_t>(std::clamp<std::ptrdiff_t>(offset, 0, static_cast<std::ptrdiff_t>(text.size())));
-    size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+    size_t end =
+        static_cast<size_t>(std::clamp<std::ptrdiff_t>(offset, 0, static_cast<std::ptrdiff_t>(text.size())));
+    size_t line = 1 + static_cast<size_t>(
+                          std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
     size_t last_nl = text.rfind('\n', end == 0 ? 0 : end - 1);
     size_t column = (last_nl == std::string::npos || end == 0) ? end + 1 : end - last_nl;
     return "line " + std::to_string(line) + ", column " + std::to_string(column);

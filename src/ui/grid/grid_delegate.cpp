@@ -14,8 +14,7 @@ namespace varnisto {
 
 GridListEditor::GridListEditor(bool editable, QWidget* parent) : QComboBox(parent) {
     setEditable(editable);
-    if (editable)
-        connect(lineEdit(), &QLineEdit::textEdited, this, [this] { picked_from_popup_ = false; });
+    if (editable) connect(lineEdit(), &QLineEdit::textEdited, this, [this] { picked_from_popup_ = false; });
     connect(this, &QComboBox::activated, this, [this](int) {
         // Only a pick from the open list is a choice at once. A fixed list's item reached by
         // typing is one when the edit ends; in a list that takes typed text it is just text
@@ -67,7 +66,8 @@ QRect centred_check_rect(const QStyleOptionViewItem& option, const QWidget* widg
 }
 }  // namespace
 
-void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
     if (!model_->is_check_cell(index)) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
@@ -151,20 +151,20 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const Q
     if (!(index.flags() & Qt::ItemIsUserCheckable)) return false;
     bool toggle = false;
     switch (event->type()) {
-    case QEvent::MouseButtonRelease: {
-        auto* me = static_cast<QMouseEvent*>(event);
-        toggle = me->button() == Qt::LeftButton && option.rect.contains(me->position().toPoint());
-        break;
-    }
-    case QEvent::MouseButtonDblClick:
-        return true;  // no editor for a check box
-    case QEvent::KeyPress: {
-        auto* ke = static_cast<QKeyEvent*>(event);
-        toggle = ke->key() == Qt::Key_Space || ke->key() == Qt::Key_Select;
-        break;
-    }
-    default:
-        break;
+        case QEvent::MouseButtonRelease: {
+            auto* me = static_cast<QMouseEvent*>(event);
+            toggle = me->button() == Qt::LeftButton && option.rect.contains(me->position().toPoint());
+            break;
+        }
+        case QEvent::MouseButtonDblClick:
+            return true;  // no editor for a check box
+        case QEvent::KeyPress: {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            toggle = ke->key() == Qt::Key_Space || ke->key() == Qt::Key_Select;
+            break;
+        }
+        default:
+            break;
     }
     if (!toggle) return false;
     const bool on = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;

@@ -33,7 +33,7 @@ protected:
 private:
     bool picked_from_popup_ = false;
     bool typed_choice_ = false;
-    QString typed_;             // keys typed into a fixed list in quick succession
+    QString typed_;  // keys typed into a fixed list in quick succession
     QElapsedTimer last_key_;
 };
 
@@ -45,7 +45,8 @@ class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(GridModel* model, QObject* parent = nullptr);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;

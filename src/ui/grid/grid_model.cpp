@@ -18,9 +18,7 @@ QColor to_color(std::uint32_t rgb) {
 
 GridModel::GridModel(Grid* grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {}
 
-int GridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : grid_->data_rows();
-}
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_->data_rows(); }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : grid_->column_total();
@@ -39,26 +37,26 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     const GridCell& cell = grid_->cell(row, col);
     const bool check = is_check_cell(index);
     switch (role) {
-    case Qt::DisplayRole:
-        if (check) return {};
-        return to_q(cell.text);
-    case Qt::EditRole:
-        return to_q(cell.text);
-    case Qt::CheckStateRole:
-        if (!check) return {};
-        return (cell.has_check ? cell.checked : is_yes_text(cell.text)) ? Qt::Checked : Qt::Unchecked;
-    case Qt::AccessibleTextRole:
-        return accessible_text(index);
-    case Qt::AccessibleDescriptionRole:
-        if (grid_->column(col).hint.empty()) return {};
-        return to_q(grid_->column(col).hint);
-    case Qt::BackgroundRole: {
-        auto bg = grid_->background(row, col);
-        if (!bg) return {};
-        return to_color(*bg);
-    }
-    default:
-        return {};
+        case Qt::DisplayRole:
+            if (check) return {};
+            return to_q(cell.text);
+        case Qt::EditRole:
+            return to_q(cell.text);
+        case Qt::CheckStateRole:
+            if (!check) return {};
+            return (cell.has_check ? cell.checked : is_yes_text(cell.text)) ? Qt::Checked : Qt::Unchecked;
+        case Qt::AccessibleTextRole:
+            return accessible_text(index);
+        case Qt::AccessibleDescriptionRole:
+            if (grid_->column(col).hint.empty()) return {};
+            return to_q(grid_->column(col).hint);
+        case Qt::BackgroundRole: {
+            auto bg = grid_->background(row, col);
+            if (!bg) return {};
+            return to_color(*bg);
+        }
+        default:
+            return {};
     }
 }
 
@@ -69,8 +67,9 @@ QString GridModel::accessible_text(const QModelIndex& index) const {
     // Column 0 is the row's own label.
     if (col == 0) return text;
     QString name = to_q(grid_->column(col).title).trimmed();
-    const QString row_label = row_format_.isEmpty() ? to_q(grid_->text(row, 0)).trimmed()
-                                                    : QString(row_format_).replace(QStringLiteral("%d"), QString::number(row));
+    const QString row_label = row_format_.isEmpty()
+                                  ? to_q(grid_->text(row, 0)).trimmed()
+                                  : QString(row_format_).replace(QStringLiteral("%d"), QString::number(row));
     if (!row_label.isEmpty()) name += QStringLiteral(", ") + row_label;
     // A check box's state is read from the cell's state, not from its text.
     if (!text.isEmpty()) name += QStringLiteral(": ") + text;

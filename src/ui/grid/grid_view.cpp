@@ -69,9 +69,10 @@ void GridView::set_grid(Grid* grid) {
     model_->set_row_format(fixed_column_ ? row_format_ : QString());
     auto* old_delegate = delegate_;
     delegate_ = new GridDelegate(model_, this);
-    connect(delegate_, &GridDelegate::itemChosen, this, [this](const QModelIndex& index, const QString& text) {
-        emit itemChosen(GridModel::grid_row(index), index.column(), text);
-    });
+    connect(delegate_, &GridDelegate::itemChosen, this,
+            [this](const QModelIndex& index, const QString& text) {
+                emit itemChosen(GridModel::grid_row(index), index.column(), text);
+            });
     setModel(model_);
     setItemDelegate(delegate_);
     delete old_delegate;
@@ -87,7 +88,8 @@ void GridView::set_fixed_column(bool fixed) {
 
 int GridView::title_width(int col) const {
     // A title longer than the column's own width (another language's) widens the column.
-    const int margin = horizontalHeader()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    const int margin =
+        horizontalHeader()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
     const QFontMetrics fm(horizontalHeader()->font());
     int widest = 0;
     for (const QString& line : to_q(grid_->column(col).title).split(QLatin1Char('\n')))
@@ -191,7 +193,8 @@ bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     if (started && popup_for_.isValid() && popup_for_ == index) {
         if (auto* combo = qobject_cast<GridListEditor*>(indexWidget(index))) {
             popup_for_ = QPersistentModelIndex();
-            if (!combo->isEditable()) QMetaObject::invokeMethod(combo, &QComboBox::showPopup, Qt::QueuedConnection);
+            if (!combo->isEditable())
+                QMetaObject::invokeMethod(combo, &QComboBox::showPopup, Qt::QueuedConnection);
         }
     } else if (trigger != SelectedClicked) {
         popup_for_ = QPersistentModelIndex();
@@ -204,7 +207,8 @@ bool GridView::type_into_current_cell(QKeyEvent* event) {
     const QString text = event->text();
     if (text.isEmpty() || !text.at(0).isPrint() || (event->modifiers() & ~typing)) return false;
     const QModelIndex i = currentIndex();
-    if (!i.isValid() || model_ == nullptr || model_->is_check_cell(i) || !(model()->flags(i) & Qt::ItemIsEditable))
+    if (!i.isValid() || model_ == nullptr || model_->is_check_cell(i) ||
+        !(model()->flags(i) & Qt::ItemIsEditable))
         return false;
     // Qt keeps a click on the current cell waiting for the double-click time before it opens
     // the editor, and drops the keys typed meanwhile; a double-click edit opens it now and
@@ -230,7 +234,8 @@ bool GridView::at_tab_end(bool forward) const {
     if (!i.isValid() || model_ == nullptr) return false;
     const int last_row = model_->rowCount() - 1;
     if (forward ? i.row() < last_row : i.row() > 0) return false;
-    for (int c = forward ? i.column() + 1 : i.column() - 1; c >= 0 && c < model_->columnCount(); c += forward ? 1 : -1)
+    for (int c = forward ? i.column() + 1 : i.column() - 1; c >= 0 && c < model_->columnCount();
+         c += forward ? 1 : -1)
         if (!isColumnHidden(c)) return false;
     return true;
 }
@@ -271,7 +276,8 @@ void GridView::keyPressEvent(QKeyEvent* event) {
     }
     // Past the last cell (or before the first) Tab goes on to the next control: the item
     // view leaves when the key is not taken.
-    if (event->key() == Qt::Key_Tab && !(mods & ~Qt::ShiftModifier) && at_tab_end(!(mods & Qt::ShiftModifier))) {
+    if (event->key() == Qt::Key_Tab && !(mods & ~Qt::ShiftModifier) &&
+        at_tab_end(!(mods & Qt::ShiftModifier))) {
         event->ignore();
         return;
     }

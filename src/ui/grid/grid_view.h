@@ -15,7 +15,7 @@
 //   3. After changing cells in the core (loading, row operations): view->refresh().
 //   4. Reactions: itemChosen(row, col, text) fires when an item is picked from a list (not when
 //      text is typed); headerMenuRequested(col, pos) on a right click on a title, or
-//      set_header_menu(col, menu) to pop a menu there; set_enter_key_rule / 
+//      set_header_menu(col, menu) to pop a menu there; set_enter_key_rule /
 //      set_header_double_click_rule apply the table options (Enter moves on, double click on
 //      a title fits the column); fit_column(col) fits one column by hand.
 //   5. Before reading the grid on OK: view->commit_edit() keeps a cell still being edited.

@@ -32,7 +32,10 @@ constexpr int Colon = 0;
 
 int entries_in(const fs::path& dir) {
     int n = 0;
-    for (auto& e : fs::directory_iterator(dir)) { (void)e; ++n; }
+    for (auto& e : fs::directory_iterator(dir)) {
+        (void)e;
+        ++n;
+    }
     return n;
 }
 
@@ -62,28 +65,26 @@ TEST_P(NewConfigurationName, RefusalsInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NewConfigurationName,
-    ::testing::Values(NameCase{"plain", "Site A", 0},
-                      NameCase{"blanks kept as typed", " Site B ", Final_Blank_Or_Dot},
-                      NameCase{"empty", "", Entry_Name_Empty},
-                      NameCase{"existing", "Existing", Entry_Name_Exists},
-                      NameCase{"blank alone is a name", " ", Final_Blank_Or_Dot},
-                      NameCase{"final dot", "Site.", Final_Blank_Or_Dot},
-                      NameCase{"colon", "Site:A", Colon},
-                      NameCase{"a file of that name", "plainfile", Entry_Name_Not_Created},
-                      NameCase{"hidden, never listed", ".cfg", Entry_Name_Not_Created},
-                      NameCase{"hidden, blank after the dot", ". ", Entry_Name_Not_Created},
-                      NameCase{"dot inside is fine", "Site.2", 0},
-                      NameCase{"too long for the file system", std::string(300, 'x'), Entry_Name_Not_Created},
-                      NameCase{"dot", ".", Entry_Name_Not_Created},
-                      NameCase{"dot dot", "..", Entry_Name_Not_Created},
-                      NameCase{"climbs out", "../Outside", Entry_Name_Not_Created},
-                      NameCase{"sub-folder", "a/b", Entry_Name_Not_Created},
-                      NameCase{"back slash", "a\\b", Entry_Name_Not_Created},
-                      NameCase{"absolute", "/tmp/varnisto_abs_name", Entry_Name_Not_Created},
-                      NameCase{"existing through a separator", "Existing/", Entry_Name_Not_Created}),
+    ::testing::Values(
+        NameCase{"plain", "Site A", 0}, NameCase{"blanks kept as typed", " Site B ", Final_Blank_Or_Dot},
+        NameCase{"empty", "", Entry_Name_Empty}, NameCase{"existing", "Existing", Entry_Name_Exists},
+        NameCase{"blank alone is a name", " ", Final_Blank_Or_Dot},
+        NameCase{"final dot", "Site.", Final_Blank_Or_Dot}, NameCase{"colon", "Site:A", Colon},
+        NameCase{"a file of that name", "plainfile", Entry_Name_Not_Created},
+        NameCase{"hidden, never listed", ".cfg", Entry_Name_Not_Created},
+        NameCase{"hidden, blank after the dot", ". ", Entry_Name_Not_Created},
+        NameCase{"dot inside is fine", "Site.2", 0},
+        NameCase{"too long for the file system", std::string(300, 'x'), Entry_Name_Not_Created},
+        NameCase{"dot", ".", Entry_Name_Not_Created}, NameCase{"dot dot", "..", Entry_Name_Not_Created},
+        NameCase{"climbs out", "../Outside", Entry_Name_Not_Created},
+        NameCase{"sub-folder", "a/b", Entry_Name_Not_Created},
+        NameCase{"back slash", "a\\b", Entry_Name_Not_Created},
+        NameCase{"absolute", "/tmp/varnisto_abs_name", Entry_Name_Not_Created},
+        NameCase{"existing through a separator", "Existing/", Entry_Name_Not_Created}),
     [](const auto& case_info) {
         std::string s;
-        for (char ch : std::string(case_info.param.label)) s += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        for (char ch : std::string(case_info.param.label))
+            s += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return s;
     });
 
@@ -108,7 +109,8 @@ TEST(NewConfiguration, MissingProjectsFolderCannotBeCreatedInto) {
 
 TEST(OpenConfiguration, ListsFoldersSortedWithoutCaseLeavingOutFilesAndHidden) {
     test::TempDir app;
-    for (const char* n : {"beta", "Alpha", "gamma", "ALPHA2", "Delta", ".hidden", "_under"}) fs::create_directory(app / n);
+    for (const char* n : {"beta", "Alpha", "gamma", "ALPHA2", "Delta", ".hidden", "_under"})
+        fs::create_directory(app / n);
     test::write_text(app / "afile.xml", "x");
     test::write_text(app / "Zfile", "x");
     // Compared as capitals, so "_" (after "Z") follows every letter.

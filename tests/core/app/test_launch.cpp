@@ -41,7 +41,8 @@ TEST(StartProgram, StopsWaitingAtTheLimitAndLeavesItRunning) {
     EXPECT_GE(waited, milliseconds(200));
     EXPECT_LT(waited, milliseconds(900));
     EXPECT_FALSE(std::filesystem::exists(marker));
-    for (int i = 0; i < 300 && !std::filesystem::exists(marker); ++i) std::this_thread::sleep_for(milliseconds(10));
+    for (int i = 0; i < 300 && !std::filesystem::exists(marker); ++i)
+        std::this_thread::sleep_for(milliseconds(10));
     EXPECT_TRUE(std::filesystem::exists(marker)) << "the program was stopped instead of left running";
 }
 
@@ -136,7 +137,9 @@ TEST(StartProgram, SaysWhenItCannotStartAFileThatIsThere) {
     test::write_text(no_interpreter, "#!/no/such/shell\nexit 0\n");
     ::chmod(no_interpreter.c_str(), 0755);
     auto garbage = dir / "b";
-    test::write_text(garbage, std::string("\x7f" "ELF\x01\x02 not a program", 20));
+    test::write_text(garbage, std::string("\x7f"
+                                          "ELF\x01\x02 not a program",
+                                          20));
     ::chmod(garbage.c_str(), 0755);
     for (const auto& p : {no_interpreter, garbage}) {
         SCOPED_TRACE(p.string());

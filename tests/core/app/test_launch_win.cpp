@@ -103,8 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ParameterCase{"say \"quoted words\"", "say|\"quoted|words\"|"},
                       ParameterCase{"back\\slash\\ end\\\\ q\\\"uote", "back\\slash\\|end\\\\|q\\\"uote|"},
                       ParameterCase{"%PATH% ^& |pipe >file", "%PATH%|^&||pipe|>file|"},
-                      ParameterCase{"Café ☃", "Café|☃|"},
-                      ParameterCase{"", ""}));
+                      ParameterCase{"Café ☃", "Café|☃|"}, ParameterCase{"", ""}));
 
 // What a run tells its caller, for each way it can go on Windows.
 TEST(StartProgramWindows, SaysHowTheRunWent) {
@@ -119,7 +118,8 @@ TEST(StartProgramWindows, SaysHowTheRunWent) {
     };
     const Case cases[] = {
         {"ok", "ok.exe", Make::Child, Outcome::Ended, 0},
-        {"failed", "failed.exe", Make::ChildWithoutOut, Outcome::Ended, 2},  // the child's code for "no output file"
+        {"failed", "failed.exe", Make::ChildWithoutOut, Outcome::Ended,
+         2},  // the child's code for "no output file"
         {"missing", "Ethernet_Update.exe", Make::Nothing, Outcome::Missing, 0},
         {"missing_folder", "none/Ethernet_Update.exe", Make::Nothing, Outcome::Missing, 0},
         {"not_a_program", "garbage.exe", Make::Garbage, Outcome::NotExecutable, 0},
@@ -131,14 +131,21 @@ TEST(StartProgramWindows, SaysHowTheRunWent) {
         const fs::path out = dir / "ran";
         fs::path p = dir / c.file;
         switch (c.make) {
-            case Make::Child: p = child(dir, c.file, out); break;
+            case Make::Child:
+                p = child(dir, c.file, out);
+                break;
             case Make::ChildWithoutOut:
                 p = child(dir, c.file, out);
                 ::SetEnvironmentVariableW(L"VARNISTO_CHILD_OUT", nullptr);
                 break;
-            case Make::Nothing: break;
-            case Make::Garbage: test::write_text(p, std::string("MZ not a program at all", 23)); break;
-            case Make::Batch: test::write_text(p, "@echo off\r\nexit /b 0\r\n"); break;
+            case Make::Nothing:
+                break;
+            case Make::Garbage:
+                test::write_text(p, std::string("MZ not a program at all", 23));
+                break;
+            case Make::Batch:
+                test::write_text(p, "@echo off\r\nexit /b 0\r\n");
+                break;
         }
         const LaunchResult r = Start_Program(p, "", false, milliseconds(20000));
         EXPECT_EQ(r.outcome, c.outcome);

@@ -45,35 +45,41 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReadSettings,
     ::testing::Values(
         ReadCase{"Missing", nullptr, defaults},
-        ReadCase{"Full",
-                 "<Conf_Settings><lastproj><projectname>Plant A</projectname></lastproj><lastipadd><ipaddress>10.1.2.3"
-                 "</ipaddress></lastipadd><lastlang><language>Italiano</language></lastlang><lastinternet>"
-                 "<enable_internet>1</enable_internet><enable_update>1</enable_update><enable_jump_field_tables>1"
-                 "</enable_jump_field_tables><Double_Click_Auto_Size>1</Double_Click_Auto_Size></lastinternet>"
-                 "</Conf_Settings>",
-                 make("Plant A", "10.1.2.3", "Italiano", true, true, true, true)},
+        ReadCase{
+            "Full",
+            "<Conf_Settings><lastproj><projectname>Plant "
+            "A</projectname></lastproj><lastipadd><ipaddress>10.1.2.3"
+            "</ipaddress></lastipadd><lastlang><language>Italiano</language></lastlang><lastinternet>"
+            "<enable_internet>1</enable_internet><enable_update>1</enable_update><enable_jump_field_tables>1"
+            "</enable_jump_field_tables><Double_Click_Auto_Size>1</Double_Click_Auto_Size></lastinternet>"
+            "</Conf_Settings>",
+            make("Plant A", "10.1.2.3", "Italiano", true, true, true, true)},
         ReadCase{"RootOfAnyNameAndIndented",
-                 "<?xml version=\"1.0\"?>\n<!-- kept by hand -->\n<Other>\n  <lastlang>\n    <language>Deutsch</language>\n"
-                 "  </lastlang>\n  <lastinternet>\n    <enable_update>1</enable_update>\n  </lastinternet>\n</Other>\n",
+                 "<?xml version=\"1.0\"?>\n<!-- kept by hand -->\n<Other>\n  <lastlang>\n    "
+                 "<language>Deutsch</language>\n"
+                 "  </lastlang>\n  <lastinternet>\n    <enable_update>1</enable_update>\n  "
+                 "</lastinternet>\n</Other>\n",
                  make("", "192.168.2.205", "Deutsch", false, true, false, false)},
-        ReadCase{"NoLastInternetGivesFourFalse",
-                 "<Conf_Settings><lastproj><projectname>P</projectname></lastproj><lastipadd><ipaddress>1.2.3.4"
-                 "</ipaddress></lastipadd><lastlang><language>Deutsch</language></lastlang></Conf_Settings>",
-                 make("P", "1.2.3.4", "Deutsch", false, false, false, false)},
+        ReadCase{
+            "NoLastInternetGivesFourFalse",
+            "<Conf_Settings><lastproj><projectname>P</projectname></lastproj><lastipadd><ipaddress>1.2.3.4"
+            "</ipaddress></lastipadd><lastlang><language>Deutsch</language></lastlang></Conf_Settings>",
+            make("P", "1.2.3.4", "Deutsch", false, false, false, false)},
         ReadCase{"FlagTrueOnlyForOne",
                  "<C><lastinternet><enable_internet>true</enable_internet><enable_update> 1</enable_update>"
                  "<enable_jump_field_tables>01</enable_jump_field_tables><Double_Click_Auto_Size>1"
                  "</Double_Click_Auto_Size></lastinternet></C>",
                  make("", "192.168.2.205", "English", false, false, false, true)},
         ReadCase{"FlagsOutsideTheirGroupNotRead",
-                 "<C><enable_internet>1</enable_internet><lastinternet/><projectname>X</projectname></C>", defaults},
-        ReadCase{"EmptyProjectNameRead",
-                 "<C><lastproj><projectname/></lastproj><lastipadd><ipaddress>9.9.9.9</ipaddress></lastipadd></C>",
-                 make("", "9.9.9.9", "English", false, false, false, false)},
+                 "<C><enable_internet>1</enable_internet><lastinternet/><projectname>X</projectname></C>",
+                 defaults},
+        ReadCase{
+            "EmptyProjectNameRead",
+            "<C><lastproj><projectname/></lastproj><lastipadd><ipaddress>9.9.9.9</ipaddress></lastipadd></C>",
+            make("", "9.9.9.9", "English", false, false, false, false)},
         ReadCase{"NotWellFormedCountsAsMissing",
                  "<Conf_Settings><lastproj><projectname>P</projectname></lastproj><lastipadd>", defaults},
-        ReadCase{"EmptyFile", "", defaults},
-        ReadCase{"TextOnly", "just text", defaults}),
+        ReadCase{"EmptyFile", "", defaults}, ReadCase{"TextOnly", "just text", defaults}),
     [](const ::testing::TestParamInfo<ReadCase>& p) { return std::string(p.param.name); });
 
 TEST(ReadSettings, FolderInPlaceOfTheFileCountsAsMissing) {
@@ -94,7 +100,11 @@ TEST(WriteSettings, WholeDocumentInFixedOrder) {
 TEST(WriteSettings, ReadsBackWhatWasWritten) {
     test::TempDir dir;
     auto file = dir / Settings_File_Name;
-    for (const Settings& s : {defaults, make("../odd name", "", "Fran\xC3\xA7" "ais", false, true, false, true),
+    for (const Settings& s : {defaults,
+                              make("../odd name", "",
+                                   "Fran\xC3\xA7"
+                                   "ais",
+                                   false, true, false, true),
                               make(" x ", "1.2.3.4", "English", true, true, true, true)}) {
         write_settings(file, s);
         EXPECT_EQ(read_settings(file), s);

@@ -62,7 +62,9 @@ struct CompareCase {
     bool newer;
 };
 
-void PrintTo(const CompareCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.reply)); }
+void PrintTo(const CompareCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(std::string(c.reply));
+}
 
 class CheckVersionCompare : public ::testing::TestWithParam<CompareCase> {};
 
@@ -76,9 +78,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckVersionCompare,
                                            CompareCase{"VER. 1.102", true}, CompareCase{"VER. 2.000", true},
                                            CompareCase{"VER. 1.011", false}, CompareCase{"VER. 1.110", true},
                                            CompareCase{"VER. 0.999", false}, CompareCase{"VER. 9.999", true},
-                                           CompareCase{"  VER. 1.102  ", true}, CompareCase{"VER. 1.10", false},
-                                           CompareCase{"VER. 0.000", false}, CompareCase{"ver. 0.000", false},
-                                           CompareCase{"", false}));
+                                           CompareCase{"  VER. 1.102  ", true},
+                                           CompareCase{"VER. 1.10", false}, CompareCase{"VER. 0.000", false},
+                                           CompareCase{"ver. 0.000", false}, CompareCase{"", false}));
 
 struct ReplyCase {
     const char* name;
@@ -103,13 +105,15 @@ TEST_P(CheckVersionReply, AgainstALocalServer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, CheckVersionReply,
-    ::testing::Values(ReplyCase{"Newer", 200, "VER. 1.102", true}, ReplyCase{"Same", 200, "VER. 1.101", false},
+    ::testing::Values(ReplyCase{"Newer", 200, "VER. 1.102", true},
+                      ReplyCase{"Same", 200, "VER. 1.101", false},
                       ReplyCase{"OlderSmallLetters", 200, "ver. 1.100", false},
                       ReplyCase{"NoneOffered", 200, "VER. 0.000", false},
                       ReplyCase{"NoneOfferedSmallLetters", 200, " ver. 0.000\r\n", false},
                       ReplyCase{"NewerWithoutBlank", 200, "1.102", true},
                       ReplyCase{"NewerWithLineEnd", 200, "\r\nVER. 2.000\r\n", true},
-                      ReplyCase{"Garbage", 200, "<html>garbage</html>", false}, ReplyCase{"Empty", 200, "", false},
+                      ReplyCase{"Garbage", 200, "<html>garbage</html>", false},
+                      ReplyCase{"Empty", 200, "", false},
                       ReplyCase{"ErrorStatusWithNewerBody", 500, "VER. 9.999", false},
                       ReplyCase{"NotFound", 404, "VER. 9.999", false},
                       ReplyCase{"RedirectNotFollowed", 302, "VER. 9.999", false}),
@@ -156,5 +160,6 @@ TEST(MakerAddresses, AreBuiltOnTheConfiguredBase) {
     EXPECT_EQ(version_query_url("http://maker.test", "QC31590"),
               "http://maker.test/home/download/GetversionSW.asp?nomesw=QC31590");
     EXPECT_EQ(download_page_url("http://maker.test"), "http://maker.test/Home/download/download.asp#QD31590");
-    EXPECT_EQ(home_page_url("http://maker.test", "QC31590"), "http://maker.test/HOME/default.asp?frompg=QC31590");
+    EXPECT_EQ(home_page_url("http://maker.test", "QC31590"),
+              "http://maker.test/HOME/default.asp?frompg=QC31590");
 }

@@ -64,23 +64,28 @@ std::vector<CheckCase> check_cases() {
     return {
         CheckCase{"ValidTables", [](RuleTables&) {}, 0, ""},
         CheckCase{"AllEmpty", [](RuleTables& t) { t = RuleTables{}; }, 0, ""},
-        CheckCase{"EmptyCondition", fun(2, Fun_Condition, "  "), 2550, "Functions - Error Row 2!! Condition cannot be empty"},
-        CheckCase{"ButtonEventNeedsEqual",
-                  [](RuleTables& t) {
-                      t.functions[0][Fun_Condition] = "No Condition";
-                      t.functions[0][Fun_Value] = "Button Pressed";
-                  },
-                  2564, "Function - Error Row 1!! Condition for this Event / Value must be \"When Equal to Value\""},
+        CheckCase{"EmptyCondition", fun(2, Fun_Condition, "  "), 2550,
+                  "Functions - Error Row 2!! Condition cannot be empty"},
+        CheckCase{
+            "ButtonEventNeedsEqual",
+            [](RuleTables& t) {
+                t.functions[0][Fun_Condition] = "No Condition";
+                t.functions[0][Fun_Value] = "Button Pressed";
+            },
+            2564,
+            "Function - Error Row 1!! Condition for this Event / Value must be \"When Equal to Value\""},
         CheckCase{"ButtonEventWithEqualPasses",
                   [](RuleTables& t) {
                       t.functions[0][Fun_Condition] = "When Equal to Value";
                       t.functions[0][Fun_Value] = " Button Pressed ";
                   },
                   0, ""},
-        CheckCase{"VacantNeedsNand", fun(3, Fun_Value, "Vacant"), 2565,
-                  "Function - Error Row 3!! Condition for this Event / Value must be \"NAND Logic with Value\""},
-        CheckCase{"OccupiedNeedsAnd", fun(1, Fun_Value, "Occupied"), 2566,
-                  "Function - Error Row 1!! Condition for this Event / Value must be \"AND Logic with Value\""},
+        CheckCase{
+            "VacantNeedsNand", fun(3, Fun_Value, "Vacant"), 2565,
+            "Function - Error Row 3!! Condition for this Event / Value must be \"NAND Logic with Value\""},
+        CheckCase{
+            "OccupiedNeedsAnd", fun(1, Fun_Value, "Occupied"), 2566,
+            "Function - Error Row 1!! Condition for this Event / Value must be \"AND Logic with Value\""},
         CheckCase{"MovementWithAndPasses",
                   [](RuleTables& t) {
                       t.functions[0][Fun_Condition] = "AND Logic with Value";
@@ -93,7 +98,8 @@ std::vector<CheckCase> check_cases() {
         CheckCase{"ValueWithPoint", fun(1, Fun_Value, "12.5"), 0, ""},
         CheckCase{"ValueWithLetter", fun(2, Fun_Value, "12.5a"), 2551,
                   "Functions - Error Row 2!! Value must be a valid float value"},
-        CheckCase{"EmptyValue", fun(2, Fun_Value, ""), 2551, "Functions - Error Row 2!! Value must be a valid float value"},
+        CheckCase{"EmptyValue", fun(2, Fun_Value, ""), 2551,
+                  "Functions - Error Row 2!! Value must be a valid float value"},
         CheckCase{"NextFunctionN", fun(1, Fun_Next_Function, "3"), 0, ""},
         CheckCase{"NextFunctionZero", fun(1, Fun_Next_Function, " 0 "), 0, ""},
         CheckCase{"NextFunctionAboveN", fun(2, Fun_Next_Function, "4"), 2552,
@@ -110,7 +116,8 @@ std::vector<CheckCase> check_cases() {
                   [](RuleTables& t) {
                       t.functions[1][Fun_Function] = "";
                       t.functions[0][Fun_Next_Function] = "1";
-                      for (int i = 0; i < 2; ++i) t.access[static_cast<size_t>(i)][Acc_Function] = "1 - first";
+                      for (int i = 0; i < 2; ++i)
+                          t.access[static_cast<size_t>(i)][Acc_Function] = "1 - first";
                   },
                   0, ""},
         CheckCase{"NextFunctionNotANumber", fun(1, Fun_Next_Function, "1.0"), 2552,
@@ -155,9 +162,11 @@ std::vector<CheckCase> check_cases() {
                   "Set Access - Error Row 2!! Channel Number Must be Between 0 and 63"},
         CheckCase{"ChannelEmpty", acc(1, Acc_ChannelNumber, ""), 2531,
                   "Set Access - Error Row 1!! Channel Number Must be Between 0 and 63"},
-        CheckCase{"InstanceAbove31", acc(2, Acc_Instance, "32"), 2532, "Set Access - Error Row 2!! Instance Must be Between 0 and 31"},
+        CheckCase{"InstanceAbove31", acc(2, Acc_Instance, "32"), 2532,
+                  "Set Access - Error Row 2!! Instance Must be Between 0 and 31"},
         CheckCase{"Command255", acc(1, Acc_Command, "255"), 0, ""},
-        CheckCase{"Command256", acc(1, Acc_Command, "256"), 2536, "Set Access - Error Row 1!! Command Must be Between 0 and 255"},
+        CheckCase{"Command256", acc(1, Acc_Command, "256"), 2536,
+                  "Set Access - Error Row 1!! Command Must be Between 0 and 255"},
         CheckCase{"TimeSendAbove", acc(1, Acc_TimeSend, "100000001"), 2533,
                   "Set Access - Error Row 1!! Time Send Must be Between 0 and 100000000 milliseconds"},
         CheckCase{"TimeOutNotANumber", acc(2, Acc_TimeOut, "5s"), 2534,
@@ -228,7 +237,8 @@ TEST(DaliTexts, BuiltInEntries) {
     EXPECT_EQ(texts[758], "DALI ID Device");
     EXPECT_EQ(texts[763], "Recall Level");
     EXPECT_EQ(texts[2524], "Insert the DALI Commond, from 0 to 255");
-    EXPECT_EQ(texts[2566], "Function - Error Row %d!! Condition for this Event / Value must be \"AND Logic with Value\"");
+    EXPECT_EQ(texts[2566],
+              "Function - Error Row %d!! Condition for this Event / Value must be \"AND Logic with Value\"");
     EXPECT_EQ(texts[2506], " ");
 }
 
@@ -245,18 +255,24 @@ struct PlaceCase {
 
 TEST(ControlloDatiPlace, NamesTheTableRowAndColumnOfTheFailingCell) {
     const PlaceCase cases[] = {
-        {"EmptyCondition", fun(2, Fun_Condition, ""), 2550, Dali_Functions_Table, 2, function_column(Fun_Condition)},
-        {"EventNeedsCondition", fun(3, Fun_Value, "Vacant"), 2565, Dali_Functions_Table, 3, function_column(Fun_Condition)},
-        {"ValueNotANumber", fun(1, Fun_Value, "x"), 2551, Dali_Functions_Table, 1, function_column(Fun_Value)},
-        {"NextFunction", fun(2, Fun_Next_Function, "9"), 2552, Dali_Functions_Table, 2, function_column(Fun_Next_Function)},
+        {"EmptyCondition", fun(2, Fun_Condition, ""), 2550, Dali_Functions_Table, 2,
+         function_column(Fun_Condition)},
+        {"EventNeedsCondition", fun(3, Fun_Value, "Vacant"), 2565, Dali_Functions_Table, 3,
+         function_column(Fun_Condition)},
+        {"ValueNotANumber", fun(1, Fun_Value, "x"), 2551, Dali_Functions_Table, 1,
+         function_column(Fun_Value)},
+        {"NextFunction", fun(2, Fun_Next_Function, "9"), 2552, Dali_Functions_Table, 2,
+         function_column(Fun_Next_Function)},
         {"DeviceType", acc(1, Acc_Type, "Push Button"), 2529, Dali_Access_Table, 1, access_column(Acc_Type)},
         {"SensorType", acc(2, Acc_Type, "Dimmer"), 2530, Dali_Access_Table, 2, access_column(Acc_Type)},
-        {"Channel", acc(2, Acc_ChannelNumber, "64"), 2531, Dali_Access_Table, 2, access_column(Acc_ChannelNumber)},
+        {"Channel", acc(2, Acc_ChannelNumber, "64"), 2531, Dali_Access_Table, 2,
+         access_column(Acc_ChannelNumber)},
         {"Instance", acc(1, Acc_Instance, "32"), 2532, Dali_Access_Table, 1, access_column(Acc_Instance)},
         {"Command", acc(1, Acc_Command, "256"), 2536, Dali_Access_Table, 1, access_column(Acc_Command)},
         {"TimeSend", acc(2, Acc_TimeSend, "-1"), 2533, Dali_Access_Table, 2, access_column(Acc_TimeSend)},
         {"TimeOut", acc(1, Acc_TimeOut, "x"), 2534, Dali_Access_Table, 1, access_column(Acc_TimeOut)},
-        {"Function", acc(2, Acc_Function, "4 - gone"), 2553, Dali_Access_Table, 2, access_column(Acc_Function)},
+        {"Function", acc(2, Acc_Function, "4 - gone"), 2553, Dali_Access_Table, 2,
+         access_column(Acc_Function)},
         {"Position", acc(1, Acc_Position, "1441"), 2535, Dali_Access_Table, 1, access_column(Acc_Position)},
     };
     const StringTable texts;

@@ -20,8 +20,9 @@ TEST(DaliAccessWords, ElementNamesRoundTripAndOtherNamesAreNotDevices) {
         }
     }
     EXPECT_EQ(dali_access::element_name(7, dali_access::Min_Max_Value), "DALI_ID_DEVICE_7_MIN_MAN_VALUE");
-    for (const char* other : {"DALI_ID_DEVICE_", "DALI_ID_DEVICE_05", "DALI_ID_DEVICE_64", "DALI_ID_DEVICE_100",
-                              "DALI_ID_DEVICE_5_MIN_MAX_VALUE", "DALI_ID_DEVICE_5_", "dali_id_device_5", "X"}) {
+    for (const char* other :
+         {"DALI_ID_DEVICE_", "DALI_ID_DEVICE_05", "DALI_ID_DEVICE_64", "DALI_ID_DEVICE_100",
+          "DALI_ID_DEVICE_5_MIN_MAX_VALUE", "DALI_ID_DEVICE_5_", "dali_id_device_5", "X"}) {
         EXPECT_FALSE(dali_access::parse_element_name(other).has_value()) << other;
     }
 }
@@ -35,7 +36,8 @@ TEST(DaliAccessWords, RecallLevelReadsAsATextInTheDialogAndAsAFlagInTheBuilder) 
     const Case cases[] = {
         {"None", "None", 0},
         {"Recall Min-Max Level for Switch", "Recall Min-Max Level for Switch", image::Device_Recall_Min_Max},
-        {"Recall Old Value Level for Switch", "Recall Old Value Level for Switch", image::Device_Recall_Old_Value},
+        {"Recall Old Value Level for Switch", "Recall Old Value Level for Switch",
+         image::Device_Recall_Old_Value},
         {"recall min-max level for switch", "None", 0},
         {"Recall Old Value Level for Switch ", "None", 0},
         {"", "None", 0},
@@ -55,8 +57,8 @@ TEST(Dali2AccessWords, EnableIsYesUnlessNInTheDialogButTakenOnlyForYInTheBuilder
         bool dialog;
         bool builder;
     };
-    for (const Case& c : {Case{"Y", true, true}, Case{"N", false, false}, Case{"n", true, false}, Case{"y", true, false},
-                          Case{" Y", true, false}, Case{"", true, false}}) {
+    for (const Case& c : {Case{"Y", true, true}, Case{"N", false, false}, Case{"n", true, false},
+                          Case{"y", true, false}, Case{" Y", true, false}, Case{"", true, false}}) {
         EXPECT_EQ(dali2_access::dialog_rule_enabled(c.stored), c.dialog) << '"' << c.stored << '"';
         EXPECT_EQ(dali2_access::builder_rule_taken(c.stored), c.builder) << '"' << c.stored << '"';
     }
@@ -85,8 +87,9 @@ TEST(Dali2AccessWords, FunctionNumberOfAnAccessRule) {
         const char* dialog;  // the text the check reads as the number
         std::uint32_t builder;
     };
-    for (const Case& c : {Case{"7 - Dim hall", "7", 7}, Case{"7", "7", 0}, Case{" 3 ", "3", 0}, Case{"12 - ", "12", 12},
-                          Case{"0 - None", "0", 0}, Case{"x - y", "x", 0}, Case{" 5 - a", "5", 0}}) {
+    for (const Case& c :
+         {Case{"7 - Dim hall", "7", 7}, Case{"7", "7", 0}, Case{" 3 ", "3", 0}, Case{"12 - ", "12", 12},
+          Case{"0 - None", "0", 0}, Case{"x - y", "x", 0}, Case{" 5 - a", "5", 0}}) {
         EXPECT_EQ(dali2_access::dialog_function_number(c.stored), c.dialog) << c.stored;
         EXPECT_EQ(dali2_access::builder_function_number(c.stored), c.builder) << c.stored;
     }
@@ -127,7 +130,7 @@ TEST(Dali2AccessWords, EventGroupsGiveTheirConditions) {
 TEST(Dali2AccessWords, RuleEventByNameOrTypedNumber) {
     EXPECT_EQ(dali2_access::builder_rule_event("Long Press Stop"), 12);
     EXPECT_EQ(dali2_access::builder_rule_event("1023"), 1023);
-    EXPECT_EQ(dali2_access::builder_rule_event("65537"), 1);  // 16 bits kept
+    EXPECT_EQ(dali2_access::builder_rule_event("65537"), 1);   // 16 bits kept
     EXPECT_EQ(dali2_access::builder_rule_event("Vacant"), 0);  // a sensor value, not a rule event
     EXPECT_EQ(dali2_access::builder_num_bytes_flags("2"), 1);
     EXPECT_EQ(dali2_access::builder_num_bytes_flags(" 2 "), 1);

@@ -124,7 +124,8 @@ TEST(DaliGrids, ColumnAttributesAreTheWrittenAttributesInOrder) {
     const pugi::xml_node root = doc.child("DALI2_Access");
     auto written = [](pugi::xml_node row) {
         std::vector<std::string> names;
-        for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) names.emplace_back(a.name());
+        for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute())
+            names.emplace_back(a.name());
         return names;
     };
     auto from_columns = [](std::span<const ColumnDef> columns) {

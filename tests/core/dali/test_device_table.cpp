@@ -61,7 +61,8 @@ TEST(DeviceTable, WrittenFileHas192ElementsInOrderAndNoDimmingMode) {
     EXPECT_STREQ(root.child("DALI_ID_DEVICE_3").text().get(), "1");
     EXPECT_STREQ(root.child("DALI_ID_DEVICE_4").text().get(), "0");
     EXPECT_STREQ(root.child("DALI_ID_DEVICE_1_MIN_MAN_VALUE").text().get(), "1");
-    EXPECT_STREQ(root.child("DALI_ID_DEVICE_2_RECALL_LEVEL").text().get(), "Recall Old Value Level for Switch");
+    EXPECT_STREQ(root.child("DALI_ID_DEVICE_2_RECALL_LEVEL").text().get(),
+                 "Recall Old Value Level for Switch");
 }
 
 TEST(DeviceTable, MissingFileGivesDefaults) {
@@ -89,18 +90,19 @@ TEST(DeviceTable, OnlyOneElementEnablesThatDeviceAndLeavesDefaults) {
 
 TEST(DeviceTable, OnlyExactTextsCount) {
     test::TempDir dir;
-    test::write_text(dir / "d.xml",
-                     "<DALI_Access>"
-                     "<DALI_ID_DEVICE_0>Y</DALI_ID_DEVICE_0>"
-                     "<DALI_ID_DEVICE_1> 1</DALI_ID_DEVICE_1>"
-                     "<DALI_ID_DEVICE_2>true</DALI_ID_DEVICE_2>"
-                     "<DALI_ID_DEVICE_3>1</DALI_ID_DEVICE_3>"
-                     "<DALI_ID_DEVICE_3_MIN_MAN_VALUE>1</DALI_ID_DEVICE_3_MIN_MAN_VALUE>"
-                     "<DALI_ID_DEVICE_4_MIN_MAN_VALUE>Y</DALI_ID_DEVICE_4_MIN_MAN_VALUE>"
-                     "<DALI_ID_DEVICE_4_MIN_MAX_VALUE>1</DALI_ID_DEVICE_4_MIN_MAX_VALUE>"
-                     "<DALI_ID_DEVICE_7_RECALL_LEVEL>recall min-max level for switch</DALI_ID_DEVICE_7_RECALL_LEVEL>"
-                     "<DALI_ID_DEVICE_8_RECALL_LEVEL>Recall Old Value Level for Switch</DALI_ID_DEVICE_8_RECALL_LEVEL>"
-                     "</DALI_Access><!--SW_VERSION = 1.101-->");
+    test::write_text(
+        dir / "d.xml",
+        "<DALI_Access>"
+        "<DALI_ID_DEVICE_0>Y</DALI_ID_DEVICE_0>"
+        "<DALI_ID_DEVICE_1> 1</DALI_ID_DEVICE_1>"
+        "<DALI_ID_DEVICE_2>true</DALI_ID_DEVICE_2>"
+        "<DALI_ID_DEVICE_3>1</DALI_ID_DEVICE_3>"
+        "<DALI_ID_DEVICE_3_MIN_MAN_VALUE>1</DALI_ID_DEVICE_3_MIN_MAN_VALUE>"
+        "<DALI_ID_DEVICE_4_MIN_MAN_VALUE>Y</DALI_ID_DEVICE_4_MIN_MAN_VALUE>"
+        "<DALI_ID_DEVICE_4_MIN_MAX_VALUE>1</DALI_ID_DEVICE_4_MIN_MAX_VALUE>"
+        "<DALI_ID_DEVICE_7_RECALL_LEVEL>recall min-max level for switch</DALI_ID_DEVICE_7_RECALL_LEVEL>"
+        "<DALI_ID_DEVICE_8_RECALL_LEVEL>Recall Old Value Level for Switch</DALI_ID_DEVICE_8_RECALL_LEVEL>"
+        "</DALI_Access><!--SW_VERSION = 1.101-->");
     const DeviceTable t = read_device_table(dir / "d.xml");
     EXPECT_FALSE(t[0].Enabled);
     EXPECT_FALSE(t[1].Enabled);

@@ -130,18 +130,23 @@ TEST(RuleFile, AttributesInOrderEveryRowAllAttributes) {
     EXPECT_STREQ(root.first_child().name(), "DALI2_Functions_Rules");
     EXPECT_STREQ(root.last_child().name(), "DALI2_SetAccess_Rules");
     std::vector<std::string> fun_attrs, acc_attrs;
-    for (pugi::xml_attribute a : root.first_child().first_child().attributes()) fun_attrs.emplace_back(a.name());
-    for (pugi::xml_attribute a : root.last_child().first_child().attributes()) acc_attrs.emplace_back(a.name());
-    EXPECT_EQ(fun_attrs, (std::vector<std::string>{"Function", "Condition", "Value", "Channel", "Val", "Next_Function", "Mnemonic"}));
-    EXPECT_EQ(acc_attrs, (std::vector<std::string>{"Enable", "DeviceSensor", "Type", "ChannelNumber", "Instance", "Command",
-                                                   "TimeSend", "TimeOut", "Function", "Position", "NumBytes", "Mnemonic"}));
+    for (pugi::xml_attribute a : root.first_child().first_child().attributes())
+        fun_attrs.emplace_back(a.name());
+    for (pugi::xml_attribute a : root.last_child().first_child().attributes())
+        acc_attrs.emplace_back(a.name());
+    EXPECT_EQ(fun_attrs, (std::vector<std::string>{"Function", "Condition", "Value", "Channel", "Val",
+                                                   "Next_Function", "Mnemonic"}));
+    EXPECT_EQ(acc_attrs, (std::vector<std::string>{"Enable", "DeviceSensor", "Type", "ChannelNumber",
+                                                   "Instance", "Command", "TimeSend", "TimeOut", "Function",
+                                                   "Position", "NumBytes", "Mnemonic"}));
     EXPECT_STREQ(root.last_child().first_child().attribute("Enable").value(), "N");
     EXPECT_STREQ(root.last_child().first_child().attribute("Mnemonic").value(), " note ");
 }
 
 TEST(RuleFile, EmptyTablesWriteBothSectionsEmpty) {
     EXPECT_EQ(rule_tables_xml(RuleTables{}),
-              "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules/></DALI2_Access><!--SW_VERSION = 1.101-->");
+              "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules/></DALI2_Access><!--SW_VERSION = "
+              "1.101-->");
 }
 
 TEST(RuleFile, RowsBehindTheFirstUnusedRowAreDropped) {
@@ -168,7 +173,8 @@ TEST(RuleFile, ReadsByPositionWhateverTheNameAndEnableNoOnlyForExactN) {
     test::TempDir dir;
     test::write_text(dir / "r.xml",
                      "<?xml version=\"1.0\"?><First/><DALI2_Access>"
-                     "<DALI2_Functions_Rules><rule Function=\"Toggle\" Channel=\"DALI Broadcast\"/>\n  <row Function=\"Set Out\"/></DALI2_Functions_Rules>"
+                     "<DALI2_Functions_Rules><rule Function=\"Toggle\" Channel=\"DALI Broadcast\"/>\n  <row "
+                     "Function=\"Set Out\"/></DALI2_Functions_Rules>"
                      "<DALI2_SetAccess_Rules>"
                      "<row Enable=\"n\" DeviceSensor=\"Device\"/>"
                      "<line Enable=\"N\" DeviceSensor=\"Sensor\"/>"
@@ -198,16 +204,22 @@ TEST(RuleFile, MissingFileRootOrSectionLeavesTablesCleared) {
     EXPECT_EQ(t.functions[0], FunctionRule{});
     EXPECT_TRUE(t.access[0].Enable);
 
-    test::write_text(dir / "other_root.xml", "<DALI_Access><DALI2_Functions_Rules><row Function=\"Toggle\"/></DALI2_Functions_Rules></DALI_Access>");
+    test::write_text(dir / "other_root.xml",
+                     "<DALI_Access><DALI2_Functions_Rules><row "
+                     "Function=\"Toggle\"/></DALI2_Functions_Rules></DALI_Access>");
     read_rule_tables(dir / "other_root.xml", t);
     EXPECT_EQ(t.functions[0], FunctionRule{});
 
-    test::write_text(dir / "only_access.xml", "<DALI2_Access><DALI2_SetAccess_Rules><row DeviceSensor=\"Device\"/></DALI2_SetAccess_Rules></DALI2_Access>");
+    test::write_text(dir / "only_access.xml",
+                     "<DALI2_Access><DALI2_SetAccess_Rules><row "
+                     "DeviceSensor=\"Device\"/></DALI2_SetAccess_Rules></DALI2_Access>");
     read_rule_tables(dir / "only_access.xml", t);
     EXPECT_EQ(t.functions[0], FunctionRule{});
     EXPECT_EQ(t.access[0][Acc_DeviceSensor], "Device");
 
-    test::write_text(dir / "only_functions.xml", "<DALI2_Access><DALI2_Functions_Rules><row Function=\"Toggle\"/></DALI2_Functions_Rules></DALI2_Access>");
+    test::write_text(dir / "only_functions.xml",
+                     "<DALI2_Access><DALI2_Functions_Rules><row "
+                     "Function=\"Toggle\"/></DALI2_Functions_Rules></DALI2_Access>");
     read_rule_tables(dir / "only_functions.xml", t);
     EXPECT_EQ(t.functions[0][Fun_Function], "Toggle");
     EXPECT_EQ(t.access[0], AccessRule{});
@@ -216,9 +228,11 @@ TEST(RuleFile, MissingFileRootOrSectionLeavesTablesCleared) {
 TEST(RuleFile, SurplusRowsAreNotLoadedAndReported) {
     test::TempDir dir;
     std::string xml = "<DALI2_Access><DALI2_Functions_Rules>";
-    for (int i = 1; i <= 253; ++i) xml += "<row Function=\"Toggle\" Mnemonic=\"f" + std::to_string(i) + "\"/>";
+    for (int i = 1; i <= 253; ++i)
+        xml += "<row Function=\"Toggle\" Mnemonic=\"f" + std::to_string(i) + "\"/>";
     xml += "</DALI2_Functions_Rules><DALI2_SetAccess_Rules>";
-    for (int i = 1; i <= 257; ++i) xml += "<row DeviceSensor=\"Device\" Mnemonic=\"a" + std::to_string(i) + "\"/>";
+    for (int i = 1; i <= 257; ++i)
+        xml += "<row DeviceSensor=\"Device\" Mnemonic=\"a" + std::to_string(i) + "\"/>";
     xml += "</DALI2_SetAccess_Rules></DALI2_Access>";
     test::write_text(dir / "r.xml", xml);
     RuleTables t;
@@ -249,12 +263,8 @@ struct GapCase {
 };
 
 const GapCase Gap_Cases[] = {
-    {"empty table", {}, 0},
-    {"one block at the top", {0, 1, 2}, 0},
-    {"hole in the block", {0, 1, 3}, 3},
-    {"first row empty", {1}, 1},
-    {"last row alone below", {0, -1}, 2},
-    {"every row in use", {-2}, 0},
+    {"empty table", {}, 0},      {"one block at the top", {0, 1, 2}, 0}, {"hole in the block", {0, 1, 3}, 3},
+    {"first row empty", {1}, 1}, {"last row alone below", {0, -1}, 2},   {"every row in use", {-2}, 0},
 };
 
 // Sets the key of the listed rows (-1: the last row, -2: every row); the other rows get a key
@@ -266,7 +276,8 @@ std::vector<Rule> keyed(std::vector<Rule> rules, const std::vector<int>& rows, s
         if (r == -2) {
             for (Rule& x : rules) key(x) = std::string("k");
         } else {
-            key(rules[static_cast<size_t>(r == -1 ? static_cast<int>(rules.size()) - 1 : r)]) = std::string("k");
+            key(rules[static_cast<size_t>(r == -1 ? static_cast<int>(rules.size()) - 1 : r)]) =
+                std::string("k");
         }
     }
     for (Rule& x : rules)

@@ -25,10 +25,13 @@ Imported import(TableId id, const std::string& csv, const ProjectTables& current
 
 std::string project_file_of(TableId id) {
     switch (id) {
-        case TableId::Devices: return DALI_Access_File_Name;
+        case TableId::Devices:
+            return DALI_Access_File_Name;
         case TableId::Access:
-        case TableId::Functions: return DALI2_Access_File_Name;
-        default: return ModbusM_SetAccess_File_Name;
+        case TableId::Functions:
+            return DALI2_Access_File_Name;
+        default:
+            return ModbusM_SetAccess_File_Name;
     }
 }
 
@@ -58,7 +61,8 @@ TEST(TableExchange, ExportThenImportGivesTheSameProjectFileForEveryTable) {
         const std::string original = test::read_text(before / name);
         ASSERT_FALSE(original.empty());
         EXPECT_EQ(test::read_text(after / name), original);
-        for (int r = 0; r < desc.rows; ++r) ASSERT_EQ(desc.row_texts(*back.tables, r), desc.row_texts(full, r)) << r;
+        for (int r = 0; r < desc.rows; ++r)
+            ASSERT_EQ(desc.row_texts(*back.tables, r), desc.row_texts(full, r)) << r;
     }
 }
 
@@ -83,23 +87,29 @@ TEST(TableExchange, HeadersAreTheProjectFileNames) {
         for (const Column& c : table(id).columns) h.push_back(c.header);
         return h;
     };
-    EXPECT_EQ(headers(TableId::Devices), (std::vector<std::string>{"DALI_ID_DEVICE", "DALI_ID_DEVICE_MIN_MAN_VALUE",
-                                                                   "DALI_ID_DEVICE_RECALL_LEVEL"}));
-    EXPECT_EQ(headers(TableId::Access),
-              (std::vector<std::string>{"Enable", "DeviceSensor", "Type", "ChannelNumber", "Instance", "Command",
-                                        "TimeSend", "TimeOut", "Function", "Position", "NumBytes", "Mnemonic"}));
-    EXPECT_EQ(headers(TableId::Functions), (std::vector<std::string>{"Function", "Condition", "Value", "Channel", "Val",
-                                                                     "Next_Function", "Mnemonic"}));
-    EXPECT_EQ(headers(TableId::Write),
-              (std::vector<std::string>{"Enable", "Slave_ID", "Type", "Address", "NPoint", "PollTime", "OnChange",
-                                        "OnCMD", "MaxError", "Position", "Bit", "Swap", "Mnemonic"}));
+    EXPECT_EQ(headers(TableId::Devices),
+              (std::vector<std::string>{"DALI_ID_DEVICE", "DALI_ID_DEVICE_MIN_MAN_VALUE",
+                                        "DALI_ID_DEVICE_RECALL_LEVEL"}));
+    EXPECT_EQ(
+        headers(TableId::Access),
+        (std::vector<std::string>{"Enable", "DeviceSensor", "Type", "ChannelNumber", "Instance", "Command",
+                                  "TimeSend", "TimeOut", "Function", "Position", "NumBytes", "Mnemonic"}));
+    EXPECT_EQ(headers(TableId::Functions),
+              (std::vector<std::string>{"Function", "Condition", "Value", "Channel", "Val", "Next_Function",
+                                        "Mnemonic"}));
+    EXPECT_EQ(
+        headers(TableId::Write),
+        (std::vector<std::string>{"Enable", "Slave_ID", "Type", "Address", "NPoint", "PollTime", "OnChange",
+                                  "OnCMD", "MaxError", "Position", "Bit", "Swap", "Mnemonic"}));
 }
 
 TEST(TableExchange, FormulaGuardGivesEveryCellBack) {
-    for (const std::string s : {"", "'", "''", "'a", "=1", "'=1", "''=1", "+", "-5", "@x", "\tx", "\rx", "a=b", "'''"}) {
+    for (const std::string s :
+         {"", "'", "''", "'a", "=1", "'=1", "''=1", "+", "-5", "@x", "\tx", "\rx", "a=b", "'''"}) {
         const std::string written = guarded_cell(s);
         EXPECT_EQ(read_guarded_cell(written), s) << s;
-        const bool formula_start = !written.empty() && std::string("=+-@\t\r").find(written[0]) != std::string::npos;
+        const bool formula_start =
+            !written.empty() && std::string("=+-@\t\r").find(written[0]) != std::string::npos;
         EXPECT_FALSE(formula_start) << s;
     }
 }
@@ -115,18 +125,25 @@ struct Dialect {
 // The rows are disabled, so the table's check leaves their empty numbers alone.
 TEST(TableExchange, ImportTakesWhatSpreadsheetsWrite) {
     const std::vector<Dialect> cases = {
-        {"comma, LF", "Enable,Slave_ID,Type,Mnemonic\nN,1,Coil Status,a\nN,2,Input Register,b\n",
+        {"comma, LF",
+         "Enable,Slave_ID,Type,Mnemonic\nN,1,Coil Status,a\nN,2,Input Register,b\n",
          {{"1", "Coil Status", "a"}, {"2", "Input Register", "b"}}},
-        {"semicolon, CRLF, BOM", "\xEF\xBB\xBF" "Enable;Slave_ID;Type;Mnemonic\r\nN;1;Coil Status;a,b\r\n",
+        {"semicolon, CRLF, BOM",
+         "\xEF\xBB\xBF"
+         "Enable;Slave_ID;Type;Mnemonic\r\nN;1;Coil Status;a,b\r\n",
          {{"1", "Coil Status", "a,b"}}},
-        {"tab", "Enable\tSlave_ID\tType\tMnemonic\r\nN\t7\tHolding Register\tx;y\r\n", {{"7", "Holding Register", "x;y"}}},
+        {"tab",
+         "Enable\tSlave_ID\tType\tMnemonic\r\nN\t7\tHolding Register\tx;y\r\n",
+         {{"7", "Holding Register", "x;y"}}},
         {"Windows-1252", "Enable;Slave_ID;Mnemonic\r\nN;3;Caff\xE8 \x80 5\r\n", {{"3", "", "Caffè € 5"}}},
         {"quoted delimiters, quotes and line breaks",
          "Enable,Slave_ID,Mnemonic\r\n\"N\",\"1\",\"a,b;c\"\"d\"\"\r\nsecond line\"\r\n",
          {{"1", "", "a,b;c\"d\"\r\nsecond line"}}},
         {"columns in any order, names in other case and with blanks",
-         "mnemonic, SLAVE ID ,type,ENABLE\nm,5,Coil Status,N\n", {{"5", "Coil Status", "m"}}},
-        {"blank lines and rows of bare delimiters left out", "Enable,Slave_ID,Mnemonic\n\nN,1,a\n,,\nN,2,b\n\n",
+         "mnemonic, SLAVE ID ,type,ENABLE\nm,5,Coil Status,N\n",
+         {{"5", "Coil Status", "m"}}},
+        {"blank lines and rows of bare delimiters left out",
+         "Enable,Slave_ID,Mnemonic\n\nN,1,a\n,,\nN,2,b\n\n",
          {{"1", "", "a"}, {"2", "", "b"}}},
         {"cells keep their blanks", "Enable,Slave_ID,Mnemonic\nN, 4 ,  two  \n", {{" 4 ", "", "  two  "}}},
         {"a guarded formula", "Enable,Slave_ID,Mnemonic\nN,1,'=SUM(A1)\n", {{"1", "", "=SUM(A1)"}}},
@@ -153,16 +170,18 @@ TEST(TableExchange, ImportTakesWhatSpreadsheetsWrite) {
 }
 
 TEST(TableExchange, ColumnsLeftOutGetTheClearedRowsTexts) {
-    const Imported got = import(TableId::Write, "Slave_ID,Type,Address,NPoint,PollTime,MaxError,Position\r\n"
-                                                "1,Holding Register,0,1,0,0,0\r\n");
+    const Imported got = import(TableId::Write,
+                                "Slave_ID,Type,Address,NPoint,PollTime,MaxError,Position\r\n"
+                                "1,Holding Register,0,1,0,0,0\r\n");
     ASSERT_TRUE(got.tables) << got.refusal;
     const WriteRule& w = got.tables->modbus.write[0];
     EXPECT_EQ(w[WrEnable], "Y");
     for (WriteColumn c : {WrOnChange, WrOnCMD, WrBit, WrSwap, WrMnemonic}) EXPECT_EQ(w[c], "") << c;
     const Imported access = import(TableId::Access, "DeviceSensor,Mnemonic\r\nDevice,x\r\n");
     // Enable yes, and so the empty numbers are refused by the access rules' own check.
-    EXPECT_EQ(access.refusal, "Error!!! Line 2, column Type: Set Access - Error Row 1!! The Type selected is not "
-                              "compatible with the Device");
+    EXPECT_EQ(access.refusal,
+              "Error!!! Line 2, column Type: Set Access - Error Row 1!! The Type selected is not "
+              "compatible with the Device");
 }
 
 TEST(TableExchange, DecimalCommasInFunctionValuesAreKeptAndPass) {
@@ -209,8 +228,10 @@ TEST(TableExchange, ImportRefusesNamingLineAndColumnAndChangesNothing) {
     const std::string ok_read = "1,Holding Register,0,1,100,0,0\r\n";
     const std::string read_head = "Slave_ID,Type,Address,NPoint,PollTime,MaxError,Position\r\n";
     const std::vector<Refusal> cases = {
-        {"unknown column", TableId::Read, "Slave_ID,Colour\r\n1,red\r\n", "Error!!! Line 1: unknown column Colour"},
-        {"duplicated column", TableId::Read, "Slave_ID,Type,slave id\r\n", "Error!!! Line 1: column given twice: slave id"},
+        {"unknown column", TableId::Read, "Slave_ID,Colour\r\n1,red\r\n",
+         "Error!!! Line 1: unknown column Colour"},
+        {"duplicated column", TableId::Read, "Slave_ID,Type,slave id\r\n",
+         "Error!!! Line 1: column given twice: slave id"},
         {"missing required column", TableId::Write, "Enable,Mnemonic\r\nY,x\r\n",
          "Error!!! Line 1: the required column is missing: Slave_ID"},
         {"missing key of the access rules", TableId::Access, "Enable,Type\r\n",
@@ -219,13 +240,15 @@ TEST(TableExchange, ImportRefusesNamingLineAndColumnAndChangesNothing) {
          "Error!!! The file holds more rows than the table, which has 512"},
         {"more rows than the device table", TableId::Devices, "DALI_ID_DEVICE\n" + rows(65, "1\n"),
          "Error!!! The file holds more rows than the table, which has 64"},
-        {"the table's own check, read", TableId::Read, read_head + ok_read + "300,Holding Register,0,1,100,0,0\r\n",
+        {"the table's own check, read", TableId::Read,
+         read_head + ok_read + "300,Holding Register,0,1,100,0,0\r\n",
          "Error!!! Line 3, column Slave_ID: Error row 2!! [Modbus Read] Slave ID must be between 1 and 247"},
         {"the check's line counts line breaks inside cells", TableId::Write,
          "Slave_ID,Type,Address,NPoint,PollTime,MaxError,Position,Mnemonic\r\n"
          "1,Holding Register,0,1,0,0,0,\"two\r\nlines\"\r\n"
          "1,Holding Register,0,1,0,0,1539,x\r\n",
-         "Error!!! Line 4, column Position: Error row 2!! [Modbus Write] Too many bytes to read starting from the "
+         "Error!!! Line 4, column Position: Error row 2!! [Modbus Write] Too many bytes to read starting "
+         "from the "
          "Position indicate"},
         {"the table's own check, functions", TableId::Functions,
          "Function;Condition;Value\r\nSet Out;No Condition;12,5x\r\n",
@@ -233,26 +256,30 @@ TEST(TableExchange, ImportRefusesNamingLineAndColumnAndChangesNothing) {
         {"the table's own check, access", TableId::Access,
          "DeviceSensor,Type,ChannelNumber,Instance,Command,TimeSend,TimeOut,Position\r\n"
          "Device,Dimmer,64,0,0,0,0,0\r\n",
-         "Error!!! Line 2, column ChannelNumber: Set Access - Error Row 1!! Channel Number Must be Between 0 and 63"},
+         "Error!!! Line 2, column ChannelNumber: Set Access - Error Row 1!! Channel Number Must be Between 0 "
+         "and 63"},
         {"a yes/no cell of the device table", TableId::Devices, "DALI_ID_DEVICE\r\n1\r\nY\r\n",
          "Error!!! Line 3, column DALI_ID_DEVICE: the cell must be one of: 1, 0"},
         {"a Recall Level the list does not hold", TableId::Devices,
          "DALI_ID_DEVICE,DALI_ID_DEVICE_RECALL_LEVEL\r\n1,none\r\n",
-         "Error!!! Line 2, column DALI_ID_DEVICE_RECALL_LEVEL: the cell must be one of: None, Recall Min-Max Level "
+         "Error!!! Line 2, column DALI_ID_DEVICE_RECALL_LEVEL: the cell must be one of: None, Recall Min-Max "
+         "Level "
          "for Switch, Recall Old Value Level for Switch"},
         {"an Enable of the access rules", TableId::Access, "Enable,DeviceSensor\r\nyes,Device\r\n",
          "Error!!! Line 2, column Enable: the cell must be one of: Y, N"},
         {"a row with content but no key", TableId::Read, "Slave_ID,Mnemonic\r\n1,a\r\n ,b\r\n2,c\r\n",
          "Error!!! Line 3, column Slave_ID: the cell cannot be empty in a row in use"},
         {"a control character", TableId::Functions, "Function,Mnemonic\r\nSet Out,bell\x07\r\n",
-         "Error!!! Line 2, column Mnemonic: the cell holds a control character that the project file cannot keep"},
+         "Error!!! Line 2, column Mnemonic: the cell holds a control character that the project file cannot "
+         "keep"},
         {"an open quote", TableId::Read, "Slave_ID,Mnemonic\r\n1,ok\r\n2,\"never closed\r\n",
          "Error!!! Line 3: the text is not well-formed CSV (check the quotes)"},
         {"a stray quote", TableId::Read, "Slave_ID,Mnemonic\r\n1,a\"b\r\n",
          "Error!!! Line 2: the text is not well-formed CSV (check the quotes)"},
         {"more cells than the header", TableId::Read, "Slave_ID,Mnemonic\r\n1,a,\r\n2,b,c\r\n",
          "Error!!! Line 3: the row has more cells than the header"},
-        {"no header", TableId::Read, "\r\n\r\n", "Error!!! The file is empty: the first row must name the columns"},
+        {"no header", TableId::Read, "\r\n\r\n",
+         "Error!!! The file is empty: the first row must name the columns"},
         {"too large", TableId::Read, std::string(Max_Exchange_Bytes + 1, 'a'),
          "Error!!! The text is larger than 8388608 bytes"},
     };
@@ -266,13 +293,15 @@ TEST(TableExchange, ImportRefusesNamingLineAndColumnAndChangesNothing) {
 }
 
 TEST(TableExchange, AccessRulesAreCheckedAgainstTheFunctionRulesInUse) {
-    const std::string csv = "DeviceSensor,Type,ChannelNumber,Instance,Command,TimeSend,TimeOut,Position,Function\r\n"
-                            "Sensor,Push Button,1,0,0,0,0,0,3 - pump\r\n";
+    const std::string csv =
+        "DeviceSensor,Type,ChannelNumber,Instance,Command,TimeSend,TimeOut,Position,Function\r\n"
+        "Sensor,Push Button,1,0,0,0,0,0,3 - pump\r\n";
     ProjectTables two;
     two.rules.functions[0][Fun_Function] = "Set Out";
     two.rules.functions[1][Fun_Function] = "Set Out";  // no Condition: the function table fails its own check
-    EXPECT_EQ(import(TableId::Access, csv, two).refusal,
-              "Error!!! Line 2, column Function: Set Access - Error Row 1!! Function Must be between 0 and 2");
+    EXPECT_EQ(
+        import(TableId::Access, csv, two).refusal,
+        "Error!!! Line 2, column Function: Set Access - Error Row 1!! Function Must be between 0 and 2");
     two.rules.functions[2][Fun_Function] = "Dim Up";
     EXPECT_TRUE(import(TableId::Access, csv, two).tables);
 }
@@ -319,7 +348,8 @@ TEST(TableExchange, PasteTakesCellsInTableOrderAndRefusesWhatDoesNotFit) {
               "Condition, Value, Channel, Val, Next_Function, Mnemonic");
     EXPECT_EQ(paste_tsv(f, rows(3, "a\tb\tc\td\te\tf\tg\n"), 248, empty, english()).refusal,
               "Error!!! The 3 rows from row 249 go past the last row of the table, 250");
-    EXPECT_EQ(paste_tsv(f, "\n\n", 0, empty, english()).refusal, "Error!!! The clipboard holds no rows to paste");
+    EXPECT_EQ(paste_tsv(f, "\n\n", 0, empty, english()).refusal,
+              "Error!!! The clipboard holds no rows to paste");
     EXPECT_EQ(paste_tsv(table(TableId::Devices), "yes\t0\tNone\n", 0, empty, english()).refusal,
               "Error!!! Line 1, column DALI_ID_DEVICE: the cell must be one of: 1, 0");
 }

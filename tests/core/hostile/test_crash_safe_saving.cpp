@@ -71,7 +71,8 @@ std::vector<Writer> writers() {
         {"ModbusM_SetAccess", "ModbusM_SetAccess.xml",
          [](const fs::path& folder, int v) {
              ModbusTables t;
-             for (int r = 1; r <= (v == 1 ? 400 : 2); ++r) t.read[static_cast<size_t>(r - 1)][RdSlaveID] = std::to_string(r);
+             for (int r = 1; r <= (v == 1 ? 400 : 2); ++r)
+                 t.read[static_cast<size_t>(r - 1)][RdSlaveID] = std::to_string(r);
              Save_Modbus_Access(folder / "ModbusM_SetAccess.xml", t);
          }},
         {"settings", "Varnisto.xml",
@@ -204,7 +205,8 @@ TEST_P(CrashSafeSave, KilledWhileSavingLeavesOneWholeFile) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         const std::string now = test::read_text(file);
-        EXPECT_TRUE(now == bytes[0] || now == bytes[1]) << "round " << round << ": " << now.size() << " bytes";
+        EXPECT_TRUE(now == bytes[0] || now == bytes[1])
+            << "round " << round << ": " << now.size() << " bytes";
     }
     // Leftovers of the killed savers are only ever temporaries beside the file.
     for (const auto& e : fs::directory_iterator(file.parent_path())) {

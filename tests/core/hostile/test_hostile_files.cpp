@@ -46,31 +46,44 @@ enum class Hostile {
     Folder,  // a folder where the file should be
 };
 
-const Hostile All_Hostile[] = {Hostile::Empty,           Hostile::Garbage,  Hostile::NotWellFormed,
-                               Hostile::OtherRoot,       Hostile::MissingSections, Hostile::RepeatedAttributes,
-                               Hostile::ManyRows,        Hostile::HugeText, Hostile::OddNumbers,
-                               Hostile::Utf16,           Hostile::ControlChars,    Hostile::Folder};
+const Hostile All_Hostile[] = {Hostile::Empty,     Hostile::Garbage,         Hostile::NotWellFormed,
+                               Hostile::OtherRoot, Hostile::MissingSections, Hostile::RepeatedAttributes,
+                               Hostile::ManyRows,  Hostile::HugeText,        Hostile::OddNumbers,
+                               Hostile::Utf16,     Hostile::ControlChars,    Hostile::Folder};
 
 const char* name_of(Hostile h) {
     switch (h) {
-        case Hostile::Empty: return "empty";
-        case Hostile::Garbage: return "garbage";
-        case Hostile::NotWellFormed: return "not_well_formed";
-        case Hostile::OtherRoot: return "other_root";
-        case Hostile::MissingSections: return "missing_sections";
-        case Hostile::RepeatedAttributes: return "repeated";
-        case Hostile::ManyRows: return "rows_100000";
-        case Hostile::HugeText: return "text_1MB";
-        case Hostile::OddNumbers: return "odd_numbers";
-        case Hostile::Utf16: return "utf16";
-        case Hostile::ControlChars: return "control_chars";
-        case Hostile::Folder: return "folder";
+        case Hostile::Empty:
+            return "empty";
+        case Hostile::Garbage:
+            return "garbage";
+        case Hostile::NotWellFormed:
+            return "not_well_formed";
+        case Hostile::OtherRoot:
+            return "other_root";
+        case Hostile::MissingSections:
+            return "missing_sections";
+        case Hostile::RepeatedAttributes:
+            return "repeated";
+        case Hostile::ManyRows:
+            return "rows_100000";
+        case Hostile::HugeText:
+            return "text_1MB";
+        case Hostile::OddNumbers:
+            return "odd_numbers";
+        case Hostile::Utf16:
+            return "utf16";
+        case Hostile::ControlChars:
+            return "control_chars";
+        case Hostile::Folder:
+            return "folder";
     }
     return "?";
 }
 
 bool is_not_xml(Hostile h) {
-    return h == Hostile::Empty || h == Hostile::Garbage || h == Hostile::NotWellFormed || h == Hostile::Folder;
+    return h == Hostile::Empty || h == Hostile::Garbage || h == Hostile::NotWellFormed ||
+           h == Hostile::Folder;
 }
 
 constexpr int Many = 100000;
@@ -127,25 +140,35 @@ std::string settings_body(const std::string& project) {
 std::string settings_content(Hostile h) {
     switch (h) {
         case Hostile::Empty:
-        case Hostile::Folder: return "";
-        case Hostile::Garbage: return garbage();
-        case Hostile::NotWellFormed: return "<Conf_Settings>" + settings_body("P") + "<lastlang>";
-        case Hostile::OtherRoot: return "<Other>" + settings_body("P") + "</Other>";
-        case Hostile::MissingSections: return "<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>";
+        case Hostile::Folder:
+            return "";
+        case Hostile::Garbage:
+            return garbage();
+        case Hostile::NotWellFormed:
+            return "<Conf_Settings>" + settings_body("P") + "<lastlang>";
+        case Hostile::OtherRoot:
+            return "<Other>" + settings_body("P") + "</Other>";
+        case Hostile::MissingSections:
+            return "<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>";
         case Hostile::RepeatedAttributes:
-            return "<Conf_Settings a=\"1\" a=\"2\"><lastproj><projectname>A</projectname><projectname>B</projectname>"
-                   "</lastproj>" + settings_body("C") + "</Conf_Settings>";
+            return "<Conf_Settings a=\"1\" "
+                   "a=\"2\"><lastproj><projectname>A</projectname><projectname>B</projectname>"
+                   "</lastproj>" +
+                   settings_body("C") + "</Conf_Settings>";
         case Hostile::ManyRows:
             return "<Conf_Settings>" + repeat(Many, [](int i) { return settings_body(std::to_string(i)); }) +
                    "</Conf_Settings>";
-        case Hostile::HugeText: return "<Conf_Settings>" + settings_body(Mega) + "</Conf_Settings>";
+        case Hostile::HugeText:
+            return "<Conf_Settings>" + settings_body(Mega) + "</Conf_Settings>";
         case Hostile::OddNumbers:
             return "<Conf_Settings><lastipadd><ipaddress>0x10</ipaddress></lastipadd><lastinternet>"
                    "<enable_internet>99999999999999999999</enable_internet><enable_update>-1</enable_update>"
                    "<enable_jump_field_tables>0x10</enable_jump_field_tables>"
                    "<Double_Click_Auto_Size> 5 </Double_Click_Auto_Size></lastinternet></Conf_Settings>";
-        case Hostile::Utf16: return utf16le("<Conf_Settings>" + settings_body(Cafe) + "</Conf_Settings>");
-        case Hostile::ControlChars: return "<Conf_Settings>" + settings_body("\x01P\x1F") + "</Conf_Settings>";
+        case Hostile::Utf16:
+            return utf16le("<Conf_Settings>" + settings_body(Cafe) + "</Conf_Settings>");
+        case Hostile::ControlChars:
+            return "<Conf_Settings>" + settings_body("\x01P\x1F") + "</Conf_Settings>";
     }
     return "";
 }
@@ -154,15 +177,32 @@ void settings_check(const fs::path& file, Hostile h) {
     const Settings s = read_settings(file);  // never throws
     Settings expected;
     switch (h) {
-        case Hostile::OtherRoot: expected.projectname = "P"; break;
-        case Hostile::MissingSections: expected.language = "Deutsch"; break;
-        case Hostile::RepeatedAttributes: expected.projectname = "A"; break;
-        case Hostile::ManyRows: expected.projectname = "0"; break;
-        case Hostile::HugeText: expected.projectname = Mega; break;
-        case Hostile::OddNumbers: expected.ipaddress = "0x10"; break;  // flags are "1" or not set
-        case Hostile::Utf16: expected.projectname = Cafe; break;
-        case Hostile::ControlChars: expected.projectname = "\x01P\x1F"; break;
-        default: break;  // a file that cannot be parsed counts as missing
+        case Hostile::OtherRoot:
+            expected.projectname = "P";
+            break;
+        case Hostile::MissingSections:
+            expected.language = "Deutsch";
+            break;
+        case Hostile::RepeatedAttributes:
+            expected.projectname = "A";
+            break;
+        case Hostile::ManyRows:
+            expected.projectname = "0";
+            break;
+        case Hostile::HugeText:
+            expected.projectname = Mega;
+            break;
+        case Hostile::OddNumbers:
+            expected.ipaddress = "0x10";
+            break;  // flags are "1" or not set
+        case Hostile::Utf16:
+            expected.projectname = Cafe;
+            break;
+        case Hostile::ControlChars:
+            expected.projectname = "\x01P\x1F";
+            break;
+        default:
+            break;  // a file that cannot be parsed counts as missing
     }
     EXPECT_TRUE(s == expected) << "projectname size " << s.projectname.size() << " language " << s.language;
 }
@@ -172,19 +212,32 @@ void settings_check(const fs::path& file, Hostile h) {
 std::string language_content(Hostile h) {
     switch (h) {
         case Hostile::Empty:
-        case Hostile::Folder: return "";
-        case Hostile::Garbage: return garbage();
+        case Hostile::Folder:
+            return "";
+        case Hostile::Garbage:
+            return garbage();
         case Hostile::NotWellFormed:
-            return "STR 0005 x\r\nSTR abc = y\r\nSTR = z\r\nSTR 2700 = w\r\nSTR 0005 =   \r\nSTR 0005 = /#/ remark\r\n";
-        case Hostile::OtherRoot: return "<Conf_Settings>STR 0005 = x</Conf_Settings>\r\n";
-        case Hostile::MissingSections: return "Deutsch\r\n\r\n";
-        case Hostile::RepeatedAttributes: return "STR 0005 = first\r\nSTR 0005 = second\r\n";
+            return "STR 0005 x\r\nSTR abc = y\r\nSTR = z\r\nSTR 2700 = w\r\nSTR 0005 =   \r\nSTR 0005 = /#/ "
+                   "remark\r\n";
+        case Hostile::OtherRoot:
+            return "<Conf_Settings>STR 0005 = x</Conf_Settings>\r\n";
+        case Hostile::MissingSections:
+            return "Deutsch\r\n\r\n";
+        case Hostile::RepeatedAttributes:
+            return "STR 0005 = first\r\nSTR 0005 = second\r\n";
         case Hostile::ManyRows:
-            return repeat(Many, [](int i) { return "STR " + std::to_string(i) + " = r" + std::to_string(i) + "\n"; });
-        case Hostile::HugeText: return "STR 0005 = " + Mega + "\r\n";
-        case Hostile::OddNumbers: return "STR 99999999999999999999 = a\r\nSTR -1 = b\r\nSTR 0x10 = c\r\nSTR  5  = d\r\n";
-        case Hostile::Utf16: return utf16le("STR 0005 = " + Cafe + "\r\n");
-        case Hostile::ControlChars: return "\x01STR 0005 = \x02" "abc\x03\r\nSTR 0006 = a\x01" "b\r";
+            return repeat(
+                Many, [](int i) { return "STR " + std::to_string(i) + " = r" + std::to_string(i) + "\n"; });
+        case Hostile::HugeText:
+            return "STR 0005 = " + Mega + "\r\n";
+        case Hostile::OddNumbers:
+            return "STR 99999999999999999999 = a\r\nSTR -1 = b\r\nSTR 0x10 = c\r\nSTR  5  = d\r\n";
+        case Hostile::Utf16:
+            return utf16le("STR 0005 = " + Cafe + "\r\n");
+        case Hostile::ControlChars:
+            return "\x01STR 0005 = \x02"
+                   "abc\x03\r\nSTR 0006 = a\x01"
+                   "b\r";
     }
     return "";
 }
@@ -197,7 +250,9 @@ void language_check(const fs::path& file, Hostile h) {
     ASSERT_EQ(t.entries().size(), static_cast<size_t>(String_Table_Size));
     std::vector<std::string> expected = english.entries();
     switch (h) {
-        case Hostile::RepeatedAttributes: expected[5] = "second"; break;
+        case Hostile::RepeatedAttributes:
+            expected[5] = "second";
+            break;
         case Hostile::ManyRows:
             for (int i = 0; i < String_Table_Size; ++i) {
                 std::string& e = expected[static_cast<size_t>(i)];
@@ -205,14 +260,23 @@ void language_check(const fs::path& file, Hostile h) {
                 e += std::to_string(i);
             }
             break;
-        case Hostile::HugeText: expected[5] = Mega; break;
-        case Hostile::OddNumbers: expected[5] = "d"; break;
-        case Hostile::Utf16: expected[5] = Cafe; break;
+        case Hostile::HugeText:
+            expected[5] = Mega;
+            break;
+        case Hostile::OddNumbers:
+            expected[5] = "d";
+            break;
+        case Hostile::Utf16:
+            expected[5] = Cafe;
+            break;
         case Hostile::ControlChars:
             expected[5] = "abc";
-            expected[6] = "a\x01" "b";
+            expected[6] =
+                "a\x01"
+                "b";
             break;
-        default: break;  // nothing in the file counts
+        default:
+            break;  // nothing in the file counts
     }
     EXPECT_TRUE(t.entries() == expected);
 }
@@ -222,23 +286,36 @@ void language_check(const fs::path& file, Hostile h) {
 std::string par_gen_content(Hostile h) {
     switch (h) {
         case Hostile::Empty:
-        case Hostile::Folder: return "";
-        case Hostile::Garbage: return garbage();
-        case Hostile::NotWellFormed: return "<Par_Gen><MTCPs_IP1>10</MTCPs_IP2></Par_Gen>";
-        case Hostile::OtherRoot: return "<Site><MTCPs_IP1>10</MTCPs_IP1></Site>";
-        case Hostile::MissingSections: return "<Par_Gen><ModbusM_TIMEOUT>500</ModbusM_TIMEOUT></Par_Gen>";
+        case Hostile::Folder:
+            return "";
+        case Hostile::Garbage:
+            return garbage();
+        case Hostile::NotWellFormed:
+            return "<Par_Gen><MTCPs_IP1>10</MTCPs_IP2></Par_Gen>";
+        case Hostile::OtherRoot:
+            return "<Site><MTCPs_IP1>10</MTCPs_IP1></Site>";
+        case Hostile::MissingSections:
+            return "<Par_Gen><ModbusM_TIMEOUT>500</ModbusM_TIMEOUT></Par_Gen>";
         case Hostile::RepeatedAttributes:
-            return "<Par_Gen MTCPs_IP1=\"1\" MTCPs_IP1=\"2\"><MTCPs_IP1>11</MTCPs_IP1><MTCPs_IP1>12</MTCPs_IP1></Par_Gen>";
+            return "<Par_Gen MTCPs_IP1=\"1\" "
+                   "MTCPs_IP1=\"2\"><MTCPs_IP1>11</MTCPs_IP1><MTCPs_IP1>12</MTCPs_IP1></Par_Gen>";
         case Hostile::ManyRows:
-            return "<Par_Gen>" + repeat(Many, [](int i) { return "<Note>" + std::to_string(i) + "</Note>"; }) +
+            return "<Par_Gen>" +
+                   repeat(Many, [](int i) { return "<Note>" + std::to_string(i) + "</Note>"; }) +
                    "<ModbusM_CYCLIC>250</ModbusM_CYCLIC></Par_Gen>";
-        case Hostile::HugeText: return "<Par_Gen><ModbusM_TIMEOUT>" + Mega + "</ModbusM_TIMEOUT></Par_Gen>";
+        case Hostile::HugeText:
+            return "<Par_Gen><ModbusM_TIMEOUT>" + Mega + "</ModbusM_TIMEOUT></Par_Gen>";
         case Hostile::OddNumbers:
-            return "<Par_Gen><MTCPs_IP1>99999999999999999999</MTCPs_IP1><ModbusM_BAUDRATE>99999999999999999999"
-                   "</ModbusM_BAUDRATE><ModbusM_PARITY>-1</ModbusM_PARITY><ModbusM_SERIAL>0x10</ModbusM_SERIAL>"
+            return "<Par_Gen><MTCPs_IP1>99999999999999999999</"
+                   "MTCPs_IP1><ModbusM_BAUDRATE>99999999999999999999"
+                   "</ModbusM_BAUDRATE><ModbusM_PARITY>-1</ModbusM_PARITY><ModbusM_SERIAL>0x10</"
+                   "ModbusM_SERIAL>"
                    "<ModbusM_STOPBITS> 5 </ModbusM_STOPBITS></Par_Gen>";
-        case Hostile::Utf16: return utf16le("<Par_Gen><MTCPs_IP1>10</MTCPs_IP1><Note>" + Cafe + "</Note></Par_Gen>");
-        case Hostile::ControlChars: return "<Par_Gen><ModbusM_TIMEOUT>\x01" "100\x02</ModbusM_TIMEOUT></Par_Gen>";
+        case Hostile::Utf16:
+            return utf16le("<Par_Gen><MTCPs_IP1>10</MTCPs_IP1><Note>" + Cafe + "</Note></Par_Gen>");
+        case Hostile::ControlChars:
+            return "<Par_Gen><ModbusM_TIMEOUT>\x01"
+                   "100\x02</ModbusM_TIMEOUT></Par_Gen>";
     }
     return "";
 }
@@ -252,10 +329,18 @@ void par_gen_check(const fs::path& file, Hostile h) {
     ParGen expected;
     bool check_fails = false;
     switch (h) {
-        case Hostile::OtherRoot: expected.MTCPs_IP[0] = "10"; break;
-        case Hostile::MissingSections: expected.ModbusM_TIMEOUT = "500"; break;
-        case Hostile::RepeatedAttributes: expected.MTCPs_IP[0] = "11"; break;
-        case Hostile::ManyRows: expected.ModbusM_CYCLIC = "250"; break;
+        case Hostile::OtherRoot:
+            expected.MTCPs_IP[0] = "10";
+            break;
+        case Hostile::MissingSections:
+            expected.ModbusM_TIMEOUT = "500";
+            break;
+        case Hostile::RepeatedAttributes:
+            expected.MTCPs_IP[0] = "11";
+            break;
+        case Hostile::ManyRows:
+            expected.ModbusM_CYCLIC = "250";
+            break;
         case Hostile::HugeText:
             expected.ModbusM_TIMEOUT = Mega;
             check_fails = true;
@@ -266,9 +351,16 @@ void par_gen_check(const fs::path& file, Hostile h) {
             expected.ModbusM_STOPBITS = 5;  // the same
             check_fails = true;             // the address byte
             break;
-        case Hostile::Utf16: expected.MTCPs_IP[0] = "10"; break;
-        case Hostile::ControlChars: expected.ModbusM_TIMEOUT = "\x01" "100\x02"; break;
-        default: break;
+        case Hostile::Utf16:
+            expected.MTCPs_IP[0] = "10";
+            break;
+        case Hostile::ControlChars:
+            expected.ModbusM_TIMEOUT =
+                "\x01"
+                "100\x02";
+            break;
+        default:
+            break;
     }
     EXPECT_TRUE(p == expected);
     EXPECT_EQ(shown_list_index(p.ModbusM_STOPBITS, 2), h == Hostile::OddNumbers ? -1 : 0);
@@ -290,23 +382,36 @@ std::string devices_content(Hostile h) {
     const std::string recall_old = "Recall Old Value Level for Switch";
     switch (h) {
         case Hostile::Empty:
-        case Hostile::Folder: return "";
-        case Hostile::Garbage: return garbage();
-        case Hostile::NotWellFormed: return "<DALI_Access>" + device(0, "", "1");
-        case Hostile::OtherRoot: return "<Other>" + device(3, "", "1") + "</Other>";
-        case Hostile::MissingSections: return "<DALI_Access>" + device(5, "_RECALL_LEVEL", recall_old) + "</DALI_Access>";
+        case Hostile::Folder:
+            return "";
+        case Hostile::Garbage:
+            return garbage();
+        case Hostile::NotWellFormed:
+            return "<DALI_Access>" + device(0, "", "1");
+        case Hostile::OtherRoot:
+            return "<Other>" + device(3, "", "1") + "</Other>";
+        case Hostile::MissingSections:
+            return "<DALI_Access>" + device(5, "_RECALL_LEVEL", recall_old) + "</DALI_Access>";
         case Hostile::RepeatedAttributes:
-            return "<DALI_Access x=\"1\" x=\"2\">" + device(0, "", "1") + device(0, "", "0") + "</DALI_Access>";
-        case Hostile::ManyRows:
-            return "<DALI_Access>" + repeat(Many, [](int i) { return device(64 + i, "", "1"); }) + device(63, "", "1") +
+            return "<DALI_Access x=\"1\" x=\"2\">" + device(0, "", "1") + device(0, "", "0") +
                    "</DALI_Access>";
-        case Hostile::HugeText: return "<DALI_Access>" + device(1, "_RECALL_LEVEL", Mega) + "</DALI_Access>";
+        case Hostile::ManyRows:
+            return "<DALI_Access>" + repeat(Many, [](int i) { return device(64 + i, "", "1"); }) +
+                   device(63, "", "1") + "</DALI_Access>";
+        case Hostile::HugeText:
+            return "<DALI_Access>" + device(1, "_RECALL_LEVEL", Mega) + "</DALI_Access>";
         case Hostile::OddNumbers:
-            return "<DALI_Access>" + device(0, "", "99999999999999999999") + device(1, "", "-1") + device(2, "", "0x10") +
-                   device(3, "", " 5 ") + device(4, "_MIN_MAN_VALUE", " 1 ") + "</DALI_Access>";
-        case Hostile::Utf16: return utf16le("<DALI_Access>" + device(7, "", "1") + "<N>" + Cafe + "</N></DALI_Access>");
+            return "<DALI_Access>" + device(0, "", "99999999999999999999") + device(1, "", "-1") +
+                   device(2, "", "0x10") + device(3, "", " 5 ") + device(4, "_MIN_MAN_VALUE", " 1 ") +
+                   "</DALI_Access>";
+        case Hostile::Utf16:
+            return utf16le("<DALI_Access>" + device(7, "", "1") + "<N>" + Cafe + "</N></DALI_Access>");
         case Hostile::ControlChars:
-            return "<DALI_Access>" + device(0, "", "\x01" "1") + device(0, "_RECALL_LEVEL", "\x01None") + "</DALI_Access>";
+            return "<DALI_Access>" +
+                   device(0, "",
+                          "\x01"
+                          "1") +
+                   device(0, "_RECALL_LEVEL", "\x01None") + "</DALI_Access>";
     }
     return "";
 }
@@ -319,12 +424,23 @@ void devices_check(const fs::path& file, Hostile h) {
     const DeviceTable t = read_device_table(file);
     DeviceTable expected = default_device_table();
     switch (h) {
-        case Hostile::OtherRoot: expected[3].Enabled = true; break;
-        case Hostile::MissingSections: expected[5].Recall_Level = "Recall Old Value Level for Switch"; break;
-        case Hostile::RepeatedAttributes: expected[0].Enabled = true; break;
-        case Hostile::ManyRows: expected[63].Enabled = true; break;
-        case Hostile::Utf16: expected[7].Enabled = true; break;
-        default: break;  // only "1" enables; an unknown recall text is "None"
+        case Hostile::OtherRoot:
+            expected[3].Enabled = true;
+            break;
+        case Hostile::MissingSections:
+            expected[5].Recall_Level = "Recall Old Value Level for Switch";
+            break;
+        case Hostile::RepeatedAttributes:
+            expected[0].Enabled = true;
+            break;
+        case Hostile::ManyRows:
+            expected[63].Enabled = true;
+            break;
+        case Hostile::Utf16:
+            expected[7].Enabled = true;
+            break;
+        default:
+            break;  // only "1" enables; an unknown recall text is "None"
     }
     EXPECT_TRUE(t == expected);
 }
@@ -332,37 +448,53 @@ void devices_check(const fs::path& file, Hostile h) {
 // ---- DALI2_Access.xml ---------------------------------------------------------------------
 
 std::string rules_doc(const std::string& functions, const std::string& access) {
-    return "<DALI2_Access><DALI2_Functions_Rules>" + functions + "</DALI2_Functions_Rules><DALI2_SetAccess_Rules>" +
-           access + "</DALI2_SetAccess_Rules></DALI2_Access>";
+    return "<DALI2_Access><DALI2_Functions_Rules>" + functions +
+           "</DALI2_Functions_Rules><DALI2_SetAccess_Rules>" + access +
+           "</DALI2_SetAccess_Rules></DALI2_Access>";
 }
 
-const std::string good_function = "<row Function=\"Toggle\" Condition=\"No Condition\" Value=\"0\" "
-                                  "Channel=\"DALI Channel 0\" Val=\"0\" Next_Function=\"0\" Mnemonic=\"t\"/>";
+const std::string good_function =
+    "<row Function=\"Toggle\" Condition=\"No Condition\" Value=\"0\" "
+    "Channel=\"DALI Channel 0\" Val=\"0\" Next_Function=\"0\" Mnemonic=\"t\"/>";
 
-std::string access_row(const std::string& attrs) { return "<row Enable=\"Y\" DeviceSensor=\"Device\" " + attrs + "/>"; }
+std::string access_row(const std::string& attrs) {
+    return "<row Enable=\"Y\" DeviceSensor=\"Device\" " + attrs + "/>";
+}
 
 std::string rules_content(Hostile h) {
     switch (h) {
         case Hostile::Empty:
-        case Hostile::Folder: return "";
-        case Hostile::Garbage: return garbage();
-        case Hostile::NotWellFormed: return "<DALI2_Access><DALI2_Functions_Rules><row Function=\"Toggle\">";
+        case Hostile::Folder:
+            return "";
+        case Hostile::Garbage:
+            return garbage();
+        case Hostile::NotWellFormed:
+            return "<DALI2_Access><DALI2_Functions_Rules><row Function=\"Toggle\">";
         case Hostile::OtherRoot:
             return "<Other><DALI2_Functions_Rules>" + good_function + "</DALI2_Functions_Rules></Other>";
         case Hostile::MissingSections:
             return "<DALI2_Access><DALI2_SetAccess_Rules>" + access_row("Mnemonic=\"m\"") +
                    "</DALI2_SetAccess_Rules></DALI2_Access>";
         case Hostile::RepeatedAttributes:
-            return rules_doc("<row Function=\"Toggle\" Function=\"Dim Up\" Mnemonic=\"a\" Mnemonic=\"b\"/>", "");
+            return rules_doc("<row Function=\"Toggle\" Function=\"Dim Up\" Mnemonic=\"a\" Mnemonic=\"b\"/>",
+                             "");
         case Hostile::ManyRows:
-            return rules_doc(repeat(Many, [](int) { return good_function; }),
-                             repeat(Many, [](int i) { return access_row("Mnemonic=\"" + std::to_string(i) + "\""); }));
-        case Hostile::HugeText: return rules_doc("<row Function=\"Toggle\" Mnemonic=\"" + Mega + "\"/>", "");
+            return rules_doc(repeat(Many, [](int) { return good_function; }), repeat(Many, [](int i) {
+                                 return access_row("Mnemonic=\"" + std::to_string(i) + "\"");
+                             }));
+        case Hostile::HugeText:
+            return rules_doc("<row Function=\"Toggle\" Mnemonic=\"" + Mega + "\"/>", "");
         case Hostile::OddNumbers:
-            return rules_doc("", access_row("Type=\"Dimmer\" ChannelNumber=\"-1\" Instance=\"0x10\" Command=\" 5 \" "
-                                            "Position=\"99999999999999999999\" NumBytes=\" 5 \""));
-        case Hostile::Utf16: return utf16le(rules_doc("<row Function=\"Toggle\" Mnemonic=\"" + Cafe + "\"/>", ""));
-        case Hostile::ControlChars: return rules_doc("<row Function=\"Toggle\" Mnemonic=\"a\x01" "b\"/>", "");
+            return rules_doc(
+                "", access_row("Type=\"Dimmer\" ChannelNumber=\"-1\" Instance=\"0x10\" Command=\" 5 \" "
+                               "Position=\"99999999999999999999\" NumBytes=\" 5 \""));
+        case Hostile::Utf16:
+            return utf16le(rules_doc("<row Function=\"Toggle\" Mnemonic=\"" + Cafe + "\"/>", ""));
+        case Hostile::ControlChars:
+            return rules_doc(
+                "<row Function=\"Toggle\" Mnemonic=\"a\x01"
+                "b\"/>",
+                "");
     }
     return "";
 }
@@ -381,7 +513,9 @@ void rules_check(const fs::path& file, Hostile h) {
     const std::string& fun0 = t.functions[0][Fun_Function];
     const std::string& mnemonic0 = t.functions[0][Fun_Mnemonic];
     switch (h) {
-        case Hostile::OtherRoot: EXPECT_FALSE(t.functions[0].in_use()); break;  // only a DALI2_Access root counts
+        case Hostile::OtherRoot:
+            EXPECT_FALSE(t.functions[0].in_use());
+            break;  // only a DALI2_Access root counts
         case Hostile::MissingSections:
             EXPECT_FALSE(t.functions[0].in_use());
             EXPECT_EQ(t.access[0][Acc_Mnemonic], "m");
@@ -394,11 +528,22 @@ void rules_check(const fs::path& file, Hostile h) {
             EXPECT_TRUE(t.functions.back().in_use());
             EXPECT_EQ(t.access.back()[Acc_Mnemonic], std::to_string(Access_Rule_Count - 1));
             break;
-        case Hostile::HugeText: EXPECT_EQ(mnemonic0, Mega); break;
-        case Hostile::OddNumbers: EXPECT_EQ(t.access[0][Acc_Position], "99999999999999999999"); break;
-        case Hostile::Utf16: EXPECT_EQ(mnemonic0, Cafe); break;
-        case Hostile::ControlChars: EXPECT_EQ(mnemonic0, "a\x01" "b"); break;
-        default: break;
+        case Hostile::HugeText:
+            EXPECT_EQ(mnemonic0, Mega);
+            break;
+        case Hostile::OddNumbers:
+            EXPECT_EQ(t.access[0][Acc_Position], "99999999999999999999");
+            break;
+        case Hostile::Utf16:
+            EXPECT_EQ(mnemonic0, Cafe);
+            break;
+        case Hostile::ControlChars:
+            EXPECT_EQ(mnemonic0,
+                      "a\x01"
+                      "b");
+            break;
+        default:
+            break;
     }
     // The dialog's check reads what came in without falling over; odd numbers are refused.
     const auto failure = Controllo_dati(t, StringTable(), '.');
@@ -418,32 +563,44 @@ std::string modbus_doc(const std::string& read, const std::string& write) {
 }
 
 std::string modbus_row(const std::string& attrs) {
-    return "<row Enable=\"Y\" Type=\"Holding Register\" Address=\"0\" NPoint=\"1\" PollTime=\"100\" MaxError=\"1\" "
-           "Position=\"0\" " + attrs + "/>";
+    return "<row Enable=\"Y\" Type=\"Holding Register\" Address=\"0\" NPoint=\"1\" PollTime=\"100\" "
+           "MaxError=\"1\" "
+           "Position=\"0\" " +
+           attrs + "/>";
 }
 
 std::string modbus_content(Hostile h) {
     switch (h) {
         case Hostile::Empty:
-        case Hostile::Folder: return "";
-        case Hostile::Garbage: return garbage();
-        case Hostile::NotWellFormed: return modbus_doc(modbus_row("Slave_ID=\"1\""), "").substr(0, 60);
-        case Hostile::OtherRoot: return "<Other><Modbus_Read>" + modbus_row("Slave_ID=\"7\"") + "</Modbus_Read></Other>";
+        case Hostile::Folder:
+            return "";
+        case Hostile::Garbage:
+            return garbage();
+        case Hostile::NotWellFormed:
+            return modbus_doc(modbus_row("Slave_ID=\"1\""), "").substr(0, 60);
+        case Hostile::OtherRoot:
+            return "<Other><Modbus_Read>" + modbus_row("Slave_ID=\"7\"") + "</Modbus_Read></Other>";
         case Hostile::MissingSections:
             return "<EtherNetIP_to_Modbus><Modbus_Write>" + modbus_row("Slave_ID=\"2\"") +
                    "</Modbus_Write></EtherNetIP_to_Modbus>";
-        case Hostile::RepeatedAttributes: return modbus_doc(modbus_row("Slave_ID=\"1\" Slave_ID=\"2\""), "");
+        case Hostile::RepeatedAttributes:
+            return modbus_doc(modbus_row("Slave_ID=\"1\" Slave_ID=\"2\""), "");
         case Hostile::ManyRows: {
             const std::string rows = repeat(Many, [](int) { return modbus_row("Slave_ID=\"1\""); });
             return modbus_doc(rows, rows);
         }
-        case Hostile::HugeText: return modbus_doc(modbus_row("Slave_ID=\"1\" Mnemonic=\"" + Mega + "\""), "");
+        case Hostile::HugeText:
+            return modbus_doc(modbus_row("Slave_ID=\"1\" Mnemonic=\"" + Mega + "\""), "");
         case Hostile::OddNumbers:
             return modbus_doc(modbus_row("Slave_ID=\"99999999999999999999\""),
                               "<row Enable=\"Y\" Slave_ID=\"1\" Type=\"Holding Register\" Address=\"-1\" "
                               "NPoint=\"0x10\" PollTime=\" 5 \"/>");
-        case Hostile::Utf16: return utf16le(modbus_doc(modbus_row("Slave_ID=\"1\" Mnemonic=\"" + Cafe + "\""), ""));
-        case Hostile::ControlChars: return modbus_doc(modbus_row("Slave_ID=\"1\" Mnemonic=\"a\x01" "b\""), "");
+        case Hostile::Utf16:
+            return utf16le(modbus_doc(modbus_row("Slave_ID=\"1\" Mnemonic=\"" + Cafe + "\""), ""));
+        case Hostile::ControlChars:
+            return modbus_doc(modbus_row("Slave_ID=\"1\" Mnemonic=\"a\x01"
+                                         "b\""),
+                              "");
     }
     return "";
 }
@@ -462,21 +619,36 @@ void modbus_check(const fs::path& file, Hostile h) {
     ASSERT_EQ(t.read.size(), size_t(Modbus_Rule_Rows));
     ASSERT_EQ(t.write.size(), size_t(Modbus_Rule_Rows));
     switch (h) {
-        case Hostile::OtherRoot: EXPECT_EQ(t.read[0][RdSlaveID], "7"); break;
+        case Hostile::OtherRoot:
+            EXPECT_EQ(t.read[0][RdSlaveID], "7");
+            break;
         case Hostile::MissingSections:
             EXPECT_EQ(rows_in_use(t.read), 0);
             EXPECT_EQ(t.write[0][WrSlaveID], "2");
             break;
-        case Hostile::RepeatedAttributes: EXPECT_EQ(t.read[0][RdSlaveID], "1"); break;
+        case Hostile::RepeatedAttributes:
+            EXPECT_EQ(t.read[0][RdSlaveID], "1");
+            break;
         case Hostile::ManyRows:
             EXPECT_EQ(rows_in_use(t.read), Modbus_Rule_Rows);
             EXPECT_EQ(rows_in_use(t.write), Modbus_Rule_Rows);
             break;
-        case Hostile::HugeText: EXPECT_EQ(t.read[0][RdMnemonic], Mega); break;
-        case Hostile::OddNumbers: EXPECT_EQ(t.read[0][RdSlaveID], "99999999999999999999"); break;
-        case Hostile::Utf16: EXPECT_EQ(t.read[0][RdMnemonic], Cafe); break;
-        case Hostile::ControlChars: EXPECT_EQ(t.read[0][RdMnemonic], "a\x01" "b"); break;
-        default: break;
+        case Hostile::HugeText:
+            EXPECT_EQ(t.read[0][RdMnemonic], Mega);
+            break;
+        case Hostile::OddNumbers:
+            EXPECT_EQ(t.read[0][RdSlaveID], "99999999999999999999");
+            break;
+        case Hostile::Utf16:
+            EXPECT_EQ(t.read[0][RdMnemonic], Cafe);
+            break;
+        case Hostile::ControlChars:
+            EXPECT_EQ(t.read[0][RdMnemonic],
+                      "a\x01"
+                      "b");
+            break;
+        default:
+            break;
     }
     const auto failure = Controllo_dati(t, texts);
     if (h == Hostile::OddNumbers) {
@@ -502,9 +674,9 @@ std::ostream& operator<<(std::ostream& os, const Reader& r) { return os << r.nam
 // The image build with one project file hostile and the other three those of a full site.
 Reader image_build(const char* name, const char* file, std::function<std::string(Hostile)> content) {
     return {name, file, std::move(content), [](const fs::path& folder, const fs::path& bad, Hostile h) {
-                for (const char* f : {"ParGen.xml", "DALI_Access.xml", "DALI2_Access.xml", "ModbusM_SetAccess.xml"})
-                    if (folder / f != bad)
-                        fs::copy_file(test::fixtures_dir() / "image_full" / f, folder / f);
+                for (const char* f :
+                     {"ParGen.xml", "DALI_Access.xml", "DALI2_Access.xml", "ModbusM_SetAccess.xml"})
+                    if (folder / f != bad) fs::copy_file(test::fixtures_dir() / "image_full" / f, folder / f);
                 const auto files = image::ImageFiles::in_folder(folder);
                 if (is_not_xml(h)) {
                     expect_error_naming(bad, [&] { image::Build_Image(files); });
@@ -568,9 +740,11 @@ TEST_P(HostileFile, GivesItsDefaultAnErrorNamingTheFileOrIgnoresTheSurplus) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HostileFile, ::testing::Combine(::testing::ValuesIn(readers()), ::testing::ValuesIn(All_Hostile)),
+INSTANTIATE_TEST_SUITE_P(Table, HostileFile,
+                         ::testing::Combine(::testing::ValuesIn(readers()), ::testing::ValuesIn(All_Hostile)),
                          [](const auto& i) {
-                             return std::string(std::get<0>(i.param).name) + "_" + name_of(std::get<1>(i.param));
+                             return std::string(std::get<0>(i.param).name) + "_" +
+                                    name_of(std::get<1>(i.param));
                          });
 
 }  // namespace

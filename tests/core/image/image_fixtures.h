@@ -23,8 +23,10 @@ inline Attrs with(Attrs base, const Attrs& changes) {
         for (auto it = base.begin(); it != base.end(); ++it) {
             if (it->first == name) {
                 found = true;
-                if (value == omit) base.erase(it);
-                else it->second = value;
+                if (value == omit)
+                    base.erase(it);
+                else
+                    it->second = value;
                 break;
             }
         }
@@ -37,10 +39,17 @@ inline std::string xml_escape(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -54,26 +63,34 @@ inline std::string row(const Attrs& attrs) {
 
 // An access rule as the dialog writes it: a push button sensor, taken.
 inline Attrs access_rule() {
-    return {{"Enable", "Y"},       {"DeviceSensor", "Sensor"}, {"Type", "Push Button"}, {"ChannelNumber", "5"},
-            {"Instance", "3"},     {"Command", "0"},           {"TimeSend", "100"},     {"TimeOut", "200"},
-            {"Function", "0 - None"}, {"Position", "0"},       {"NumBytes", "1"},       {"Mnemonic", ""}};
+    return {{"Enable", "Y"},        {"DeviceSensor", "Sensor"}, {"Type", "Push Button"},
+            {"ChannelNumber", "5"}, {"Instance", "3"},          {"Command", "0"},
+            {"TimeSend", "100"},    {"TimeOut", "200"},         {"Function", "0 - None"},
+            {"Position", "0"},      {"NumBytes", "1"},          {"Mnemonic", ""}};
 }
 
 inline Attrs function_rule() {
-    return {{"Function", "Set Out"}, {"Condition", "No Condition"}, {"Value", "0"}, {"Channel", "DALI Channel 0"},
-            {"Val", "0"},           {"Next_Function", "0"},        {"Mnemonic", ""}};
+    return {{"Function", "Set Out"},
+            {"Condition", "No Condition"},
+            {"Value", "0"},
+            {"Channel", "DALI Channel 0"},
+            {"Val", "0"},
+            {"Next_Function", "0"},
+            {"Mnemonic", ""}};
 }
 
 inline Attrs read_rule() {
-    return {{"Enable", "Y"},   {"Slave_ID", "1"}, {"Type", "Holding Register"}, {"Address", "0"},
-            {"NPoint", "1"},   {"PollTime", "1000"}, {"MaxError", "0"},        {"Position", "0"},
-            {"Bit", ""},       {"Swap", "N"},     {"Mnemonic", ""}};
+    return {{"Enable", "Y"},   {"Slave_ID", "1"}, {"Type", "Holding Register"},
+            {"Address", "0"},  {"NPoint", "1"},   {"PollTime", "1000"},
+            {"MaxError", "0"}, {"Position", "0"}, {"Bit", ""},
+            {"Swap", "N"},     {"Mnemonic", ""}};
 }
 
 inline Attrs write_rule() {
-    return {{"Enable", "Y"},   {"Slave_ID", "1"},  {"Type", "Holding Register"}, {"Address", "0"},
-            {"NPoint", "1"},   {"PollTime", "0"},  {"OnChange", "N"},            {"OnCMD", "N"},
-            {"MaxError", "0"}, {"Position", "0"},  {"Bit", ""},                  {"Swap", "N"},
+    return {{"Enable", "Y"},   {"Slave_ID", "1"}, {"Type", "Holding Register"},
+            {"Address", "0"},  {"NPoint", "1"},   {"PollTime", "0"},
+            {"OnChange", "N"}, {"OnCMD", "N"},    {"MaxError", "0"},
+            {"Position", "0"}, {"Bit", ""},       {"Swap", "N"},
             {"Mnemonic", ""}};
 }
 
@@ -84,13 +101,14 @@ inline std::string rows(const std::vector<Attrs>& list) {
 }
 
 inline std::string dali2_file(const std::vector<Attrs>& functions, const std::vector<Attrs>& rules) {
-    return "<DALI2_Access><DALI2_Functions_Rules>" + rows(functions) + "</DALI2_Functions_Rules><DALI2_SetAccess_Rules>" +
-           rows(rules) + "</DALI2_SetAccess_Rules></DALI2_Access><!--SW_VERSION = 1.101-->";
+    return "<DALI2_Access><DALI2_Functions_Rules>" + rows(functions) +
+           "</DALI2_Functions_Rules><DALI2_SetAccess_Rules>" + rows(rules) +
+           "</DALI2_SetAccess_Rules></DALI2_Access><!--SW_VERSION = 1.101-->";
 }
 
 inline std::string modbus_file(const std::vector<Attrs>& reads, const std::vector<Attrs>& writes) {
-    return "<EtherNetIP_to_Modbus><Modbus_Read>" + rows(reads) + "</Modbus_Read><Modbus_Write>" + rows(writes) +
-           "</Modbus_Write></EtherNetIP_to_Modbus><!--SW_VERSION = 1.101-->";
+    return "<EtherNetIP_to_Modbus><Modbus_Read>" + rows(reads) + "</Modbus_Read><Modbus_Write>" +
+           rows(writes) + "</Modbus_Write></EtherNetIP_to_Modbus><!--SW_VERSION = 1.101-->";
 }
 
 // The parameter-block fields of an image built from `folder`, by name, in their readable form.

@@ -33,7 +33,9 @@ std::uint8_t expected_code(std::span<const TextCode> table, const std::string& t
     return code.value_or(0xFF);
 }
 
-bool contains(const std::string& line, const std::string& part) { return line.find(part) != std::string::npos; }
+bool contains(const std::string& line, const std::string& part) {
+    return line.find(part) != std::string::npos;
+}
 
 // Joins the parts into one text (kept apart from "literal" + std::string, which g++ 12 warns on).
 template <typename... Parts>
@@ -101,7 +103,8 @@ class FunctionListCodes : public ::testing::TestWithParam<FunctionListCase> {};
 TEST_P(FunctionListCodes, EveryTextBuildsToItsCodeAndInspectNamesIt) {
     const FunctionListCase& c = GetParam();
     const Grid grid = make_function_grid();
-    const std::vector<std::string> texts = list_and_table(grid.list_items(1, function_column(c.column)), c.table());
+    const std::vector<std::string> texts =
+        list_and_table(grid.list_items(1, function_column(c.column)), c.table());
     ASSERT_FALSE(texts.empty());
     ASSERT_LE(texts.size(), static_cast<std::size_t>(Function_Rule_Count));
 
@@ -126,7 +129,8 @@ TEST_P(FunctionListCodes, EveryTextBuildsToItsCodeAndInspectNamesIt) {
 INSTANTIATE_TEST_SUITE_P(
     DaliLists, FunctionListCodes,
     ::testing::Values(
-        FunctionListCase{"Function", Fun_Function, [] { return std::span<const TextCode>(dali2_access::function_codes); }},
+        FunctionListCase{"Function", Fun_Function,
+                         [] { return std::span<const TextCode>(dali2_access::function_codes); }},
         FunctionListCase{"Condition", Fun_Condition,
                          [] { return std::span<const TextCode>(dali2_access::condition_codes); }},
         FunctionListCase{"Channel", Fun_Channel, [] { return dali2_access::channel_codes(); }}),
@@ -153,7 +157,8 @@ TEST(DaliLists, EveryEventValueTextBuildsToItsValueAndInspectShowsIt) {
 TEST(DaliLists, EveryDevSenAndTypeTextBuildsToItsCodesAndInspectNamesThem) {
     Grid grid = make_access_grid();
     const int devsen_col = access_column(Acc_DeviceSensor);
-    const std::vector<std::string> devsens = list_and_table(grid.list_items(1, devsen_col), dali2_access::device_sensor);
+    const std::vector<std::string> devsens =
+        list_and_table(grid.list_items(1, devsen_col), dali2_access::device_sensor);
     ASSERT_EQ(devsens.size(), 2u);
 
     RuleTables rules;
@@ -165,10 +170,12 @@ TEST(DaliLists, EveryDevSenAndTypeTextBuildsToItsCodesAndInspectNamesThem) {
     for (const std::string& devsen : devsens) {
         grid.set_text(1, devsen_col, devsen);
         const std::span<const TextCode> table = dali2_access::grid_types(devsen);
-        const std::vector<std::string> types = list_and_table(grid.list_items(1, access_column(Acc_Type)), table);
+        const std::vector<std::string> types =
+            list_and_table(grid.list_items(1, access_column(Acc_Type)), table);
         ASSERT_FALSE(types.empty()) << devsen;
         for (const std::string& type : types) {
-            expected.push_back({devsen, type, expected_code(dali2_access::device_sensor, devsen), expected_code(table, type)});
+            expected.push_back({devsen, type, expected_code(dali2_access::device_sensor, devsen),
+                                expected_code(table, type)});
             AccessRule& a = rules.access[expected.size() - 1];
             a = access_rule();
             a[Acc_DeviceSensor] = devsen;
@@ -182,7 +189,8 @@ TEST(DaliLists, EveryDevSenAndTypeTextBuildsToItsCodesAndInspectNamesThem) {
         EXPECT_EQ(b.report.rules[i].rule.Sensor, e.sensor) << e.devsen;
         EXPECT_EQ(b.report.rules[i].rule.Type, e.code) << e.devsen << " " << e.type;
         const std::string line = report_line(b.text, "DALI-2 rules in use", i);
-        EXPECT_TRUE(contains(line, cat("(", e.sensor ? "sensor" : "device", ", type ", int{e.code}, " ", e.type, ",")))
+        EXPECT_TRUE(contains(
+            line, cat("(", e.sensor ? "sensor" : "device", ", type ", int{e.code}, " ", e.type, ",")))
             << line;
     }
 }
@@ -210,7 +218,8 @@ TEST(DaliLists, EveryNumBytesTextBuildsToItsFlagAndInspectShowsIt) {
 TEST(DaliLists, EveryFunctionEntryBuildsToItsRuleNumber) {
     Grid functions = make_function_grid();
     Grid access = make_access_grid();
-    for (int r = 1; r <= Function_Rule_Count; ++r) functions.set_text(r, function_column(Fun_Mnemonic), cat("m", r));
+    for (int r = 1; r <= Function_Rule_Count; ++r)
+        functions.set_text(r, function_column(Fun_Mnemonic), cat("m", r));
     functions.set_text(7, function_column(Fun_Mnemonic), "");  // an entry without Mnemonic ends in " - "
     Compile_Function(functions, access);
     const std::vector<std::string> entries = access.list_items(1, access_column(Acc_Function));
@@ -234,7 +243,8 @@ TEST(DaliLists, EveryFunctionEntryBuildsToItsRuleNumber) {
 TEST(DaliLists, EveryRuleEventBuildsToItsCodeAndInspectNamesIt) {
     // The dialog offers no Event list for access rules; files may carry one, by these names.
     std::vector<test::Attrs> rows;
-    for (const TextCode& e : dali2_access::rule_events) rows.push_back(test::with(test::access_rule(), {{"Event", std::string(e.text)}}));
+    for (const TextCode& e : dali2_access::rule_events)
+        rows.push_back(test::with(test::access_rule(), {{"Event", std::string(e.text)}}));
     test::TempDir dir;
     const ImageFiles files = ImageFiles::in_folder(dir.path());
     test::write_text(files.DALI2_Access_File, test::dali2_file({}, rows));
@@ -263,7 +273,8 @@ TEST(DaliLists, EveryDeviceChoiceBuildsToItsFlagAndInspectNamesIt) {
         grid.set_text(r, Dev_Col_Min_Max, "N");
         grid.set_text(r, Dev_Col_Recall, std::string(dali_access::Default_Recall_Level));
     }
-    for (std::size_t n = 0; n < levels.size(); ++n) grid.set_text(static_cast<int>(n) + 1, Dev_Col_Recall, levels[n]);
+    for (std::size_t n = 0; n < levels.size(); ++n)
+        grid.set_text(static_cast<int>(n) + 1, Dev_Col_Recall, levels[n]);
     grid.set_text(11, Dev_Col_Enabled, "Y");
     grid.set_text(12, Dev_Col_Min_Max, "Y");
     const Built b = build(collect_device_grid(grid), RuleTables{});

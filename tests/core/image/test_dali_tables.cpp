@@ -54,7 +54,8 @@ class DeviceFlagTest : public ::testing::TestWithParam<FlagCase> {};
 
 TEST_P(DeviceFlagTest, FlagWordOfDevice5) {
     test::TempDir dir;
-    test::write_text(dir / "DALI_Access.xml", std::string("<DALI_Access>") + GetParam().elements + "</DALI_Access>");
+    test::write_text(dir / "DALI_Access.xml",
+                     std::string("<DALI_Access>") + GetParam().elements + "</DALI_Access>");
     DaliSection dali;
     Load_Device_Flags(dir / "DALI_Access.xml", dali);
     EXPECT_EQ(dali.Device_Flags[5], GetParam().expected);
@@ -69,28 +70,40 @@ INSTANTIATE_TEST_SUITE_P(
     DaliAccess, DeviceFlagTest,
     ::testing::Values(
         FlagCase{"enabled_min_max_recall_old",
-                 "<DALI_ID_DEVICE_5>1</DALI_ID_DEVICE_5><DALI_ID_DEVICE_5_MIN_MAN_VALUE>1</DALI_ID_DEVICE_5_MIN_MAN_VALUE>"
-                 "<DALI_ID_DEVICE_5_RECALL_LEVEL>Recall Old Value Level for Switch</DALI_ID_DEVICE_5_RECALL_LEVEL>",
+                 "<DALI_ID_DEVICE_5>1</DALI_ID_DEVICE_5><DALI_ID_DEVICE_5_MIN_MAN_VALUE>1</"
+                 "DALI_ID_DEVICE_5_MIN_MAN_VALUE>"
+                 "<DALI_ID_DEVICE_5_RECALL_LEVEL>Recall Old Value Level for "
+                 "Switch</DALI_ID_DEVICE_5_RECALL_LEVEL>",
                  0x8014},
         FlagCase{"disabled_keeps_its_options",
-                 "<DALI_ID_DEVICE_5>0</DALI_ID_DEVICE_5><DALI_ID_DEVICE_5_MIN_MAN_VALUE>1</DALI_ID_DEVICE_5_MIN_MAN_VALUE>"
-                 "<DALI_ID_DEVICE_5_RECALL_LEVEL>Recall Old Value Level for Switch</DALI_ID_DEVICE_5_RECALL_LEVEL>",
+                 "<DALI_ID_DEVICE_5>0</DALI_ID_DEVICE_5><DALI_ID_DEVICE_5_MIN_MAN_VALUE>1</"
+                 "DALI_ID_DEVICE_5_MIN_MAN_VALUE>"
+                 "<DALI_ID_DEVICE_5_RECALL_LEVEL>Recall Old Value Level for "
+                 "Switch</DALI_ID_DEVICE_5_RECALL_LEVEL>",
                  0x0014},
-        FlagCase{"recall_min_max", "<DALI_ID_DEVICE_5_RECALL_LEVEL>Recall Min-Max Level for Switch</DALI_ID_DEVICE_5_RECALL_LEVEL>",
-                 0x0008},
-        FlagCase{"recall_in_other_case",
-                 "<DALI_ID_DEVICE_5_RECALL_LEVEL>recall min-max level for switch</DALI_ID_DEVICE_5_RECALL_LEVEL>", 0},
+        FlagCase{
+            "recall_min_max",
+            "<DALI_ID_DEVICE_5_RECALL_LEVEL>Recall Min-Max Level for Switch</DALI_ID_DEVICE_5_RECALL_LEVEL>",
+            0x0008},
+        FlagCase{
+            "recall_in_other_case",
+            "<DALI_ID_DEVICE_5_RECALL_LEVEL>recall min-max level for switch</DALI_ID_DEVICE_5_RECALL_LEVEL>",
+            0},
         FlagCase{"recall_none", "<DALI_ID_DEVICE_5_RECALL_LEVEL>None</DALI_ID_DEVICE_5_RECALL_LEVEL>", 0},
         FlagCase{"start_break_when_the_file_carries_it",
                  "<DALI_ID_DEVICE_5_DIMMING_MODE>Start Break</DALI_ID_DEVICE_5_DIMMING_MODE>", 0x0001},
-        FlagCase{"normal_dimming", "<DALI_ID_DEVICE_5_DIMMING_MODE>Normal</DALI_ID_DEVICE_5_DIMMING_MODE>", 0},
+        FlagCase{"normal_dimming", "<DALI_ID_DEVICE_5_DIMMING_MODE>Normal</DALI_ID_DEVICE_5_DIMMING_MODE>",
+                 0},
         FlagCase{"enabled_text_must_be_exactly_1",
-                 "<DALI_ID_DEVICE_5> 1</DALI_ID_DEVICE_5><DALI_ID_DEVICE_5_MIN_MAN_VALUE>Y</DALI_ID_DEVICE_5_MIN_MAN_VALUE>", 0},
+                 "<DALI_ID_DEVICE_5> "
+                 "1</DALI_ID_DEVICE_5><DALI_ID_DEVICE_5_MIN_MAN_VALUE>Y</DALI_ID_DEVICE_5_MIN_MAN_VALUE>",
+                 0},
         FlagCase{"leading_zero_names_another_element", "<DALI_ID_DEVICE_05>1</DALI_ID_DEVICE_05>", 0},
-        FlagCase{"first_element_of_a_name_counts", "<DALI_ID_DEVICE_5>1</DALI_ID_DEVICE_5><DALI_ID_DEVICE_5>0</DALI_ID_DEVICE_5>",
-                 0x8000},
+        FlagCase{"first_element_of_a_name_counts",
+                 "<DALI_ID_DEVICE_5>1</DALI_ID_DEVICE_5><DALI_ID_DEVICE_5>0</DALI_ID_DEVICE_5>", 0x8000},
         FlagCase{"elements_in_any_order_and_other_elements_ignored",
-                 "<Other>1</Other><DALI_ID_DEVICE_5_MIN_MAN_VALUE>1</DALI_ID_DEVICE_5_MIN_MAN_VALUE><DALI_ID_DEVICE_5>1</DALI_ID_DEVICE_5>"
+                 "<Other>1</Other><DALI_ID_DEVICE_5_MIN_MAN_VALUE>1</"
+                 "DALI_ID_DEVICE_5_MIN_MAN_VALUE><DALI_ID_DEVICE_5>1</DALI_ID_DEVICE_5>"
                  "<DALI_ID_DEVICE_64>1</DALI_ID_DEVICE_64>",
                  0x8004}),
     [](const auto& p) { return std::string(p.param.label); });
@@ -126,16 +139,26 @@ INSTANTIATE_TEST_SUITE_P(
     DaliRules, RuleTest,
     ::testing::Values(
         RuleCase{"two_byte_push_button", {{"NumBytes", "2"}, {"Function", "7 - Dim hall"}}, 0x20044503, 7},
-        RuleCase{"device_reads_no_sensor_type_and_no_flag", {{"DeviceSensor", "Device"}, {"NumBytes", "2"}}, 0x00000503, 0},
-        RuleCase{"device_without_numbytes_is_fine", {{"DeviceSensor", "Device"}, {"NumBytes", omit}}, 0x00000503, 0},
+        RuleCase{"device_reads_no_sensor_type_and_no_flag",
+                 {{"DeviceSensor", "Device"}, {"NumBytes", "2"}},
+                 0x00000503,
+                 0},
+        RuleCase{"device_without_numbytes_is_fine",
+                 {{"DeviceSensor", "Device"}, {"NumBytes", omit}},
+                 0x00000503,
+                 0},
         RuleCase{"gear_type", {{"DeviceSensor", "Device"}, {"Type", "Sequencer"}}, 0x00024503, 0},
-        RuleCase{"other_sensor_text_counts_as_device", {{"DeviceSensor", "sensor"}, {"Type", "Dimmer"}}, 0x00010503, 0},
+        RuleCase{"other_sensor_text_counts_as_device",
+                 {{"DeviceSensor", "sensor"}, {"Type", "Dimmer"}},
+                 0x00010503,
+                 0},
         RuleCase{"unknown_type_gives_0", {{"Type", "Thermometer"}}, 0x00040503, 0},
         RuleCase{"event_by_name", {{"Event", "Long Press Stop"}}, 0x00644503, 0},
         RuleCase{"event_by_number", {{"Event", "1023"}}, 0x1FFC4503, 0},
         RuleCase{"event_unknown_text", {{"Event", "Pressed"}}, 0x00044503, 0},
         RuleCase{"numbytes_not_a_number", {{"NumBytes", "two"}}, 0x00044503, 0},
-        RuleCase{"channel_and_instance_fall_back_to_0", {{"ChannelNumber", ""}, {"Instance", "x"}}, 0x00044000, 0},
+        RuleCase{
+            "channel_and_instance_fall_back_to_0", {{"ChannelNumber", ""}, {"Instance", "x"}}, 0x00044000, 0},
         RuleCase{"channel_keeps_low_8_bits", {{"ChannelNumber", "256"}, {"Instance", "259"}}, 0x00044003, 0},
         RuleCase{"function_digit_alone_gives_0", {{"Function", "7"}}, 0x00044503, 0},
         RuleCase{"function_none", {{"Function", "0 - None"}}, 0x00044503, 0},
@@ -144,8 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST(DaliRules, OtherValuesOfARule) {
-    Rules r = load_rules({test::with(test::access_rule(), {{"TimeSend", "4294967297"}, {"TimeOut", "60000"},
-                                                           {"Command", "300"}, {"Position", "1440"}})});
+    Rules r = load_rules({test::with(
+        test::access_rule(),
+        {{"TimeSend", "4294967297"}, {"TimeOut", "60000"}, {"Command", "300"}, {"Position", "1440"}})});
     EXPECT_EQ(r.table[0].TimeSend, 1u);  // low 32 bits
     EXPECT_EQ(r.table[0].TimeOut, 60000u);
     EXPECT_EQ(r.table[0].Command, 44);
@@ -154,12 +178,13 @@ TEST(DaliRules, OtherValuesOfARule) {
 }
 
 TEST(DaliRules, OnlyRowsEnabledWithExactlyYAreTaken) {
-    Rules r = load_rules({test::with(test::access_rule(), {{"Enable", "N"}, {"Instance", "1"}}),
-                          test::with(test::access_rule(), {{"Enable", "y"}, {"Instance", "2"}}),
-                          test::with(test::access_rule(), {{"Enable", " Y"}, {"Instance", "3"}}),
-                          test::with(test::access_rule(), {{"Enable", omit}, {"Instance", "4"}}),
-                          test::with(test::access_rule(), {{"Instance", "5"}}),
-                          test::with(test::access_rule(), {{"Enable", "N"}, {"Function", omit}, {"NumBytes", omit}})});
+    Rules r = load_rules(
+        {test::with(test::access_rule(), {{"Enable", "N"}, {"Instance", "1"}}),
+         test::with(test::access_rule(), {{"Enable", "y"}, {"Instance", "2"}}),
+         test::with(test::access_rule(), {{"Enable", " Y"}, {"Instance", "3"}}),
+         test::with(test::access_rule(), {{"Enable", omit}, {"Instance", "4"}}),
+         test::with(test::access_rule(), {{"Instance", "5"}}),
+         test::with(test::access_rule(), {{"Enable", "N"}, {"Function", omit}, {"NumBytes", omit}})});
     EXPECT_EQ(r.count, 1u);
     EXPECT_EQ(r.table[0].Instance, 5);
     EXPECT_EQ(Rule_Key(r.table[1]), 0u);
@@ -185,17 +210,18 @@ class PositionTest : public ::testing::TestWithParam<PositionCase> {};
 
 TEST_P(PositionTest, RulePositionEnd) {
     std::vector<Attrs> list;
-    for (const char* p : GetParam().positions) list.push_back(test::with(test::access_rule(), {{"Position", p ? p : omit}}));
+    for (const char* p : GetParam().positions)
+        list.push_back(test::with(test::access_rule(), {{"Position", p ? p : omit}}));
     Rules r = load_rules(list);
     EXPECT_EQ(r.params.Rule_Position_End, GetParam().end);
-    for (std::size_t i = 0; i < GetParam().stored.size(); ++i) EXPECT_EQ(r.table[i].Position, GetParam().stored[i]) << i;
+    for (std::size_t i = 0; i < GetParam().stored.size(); ++i)
+        EXPECT_EQ(r.table[i].Position, GetParam().stored[i]) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     DaliRules, PositionTest,
     ::testing::Values(PositionCase{"highest_plus_one", {"4", "10", "7"}, 11, {4, 10, 7}},
-                      PositionCase{"single_zero", {"0"}, 1, {0}},
-                      PositionCase{"no_rule", {}, 0, {}},
+                      PositionCase{"single_zero", {"0"}, 1, {0}}, PositionCase{"no_rule", {}, 0, {}},
                       PositionCase{"missing_or_negative_do_not_count", {nullptr, "-3", "x"}, 0, {0, 0, 0}},
                       PositionCase{"largest_16_bit", {"65535"}, 65536, {65535}},
                       PositionCase{"from_the_stored_16_bits", {"70000"}, 4465, {4464}}),
@@ -204,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DaliRules, MoreTakenRulesThanTheTableHoldsAreLeftOutWithAWarning) {
     std::vector<Attrs> list;
     for (int i = 0; i < 300; ++i) {
-        Attrs a = test::with(test::access_rule(), {{"Position", std::to_string(i)}, {"Command", std::to_string(i % 256)}});
+        Attrs a = test::with(test::access_rule(),
+                             {{"Position", std::to_string(i)}, {"Command", std::to_string(i % 256)}});
         if (i >= 256) a = test::with(a, {{"Function", omit}});  // would stop the build if it were read
         list.push_back(a);
     }
@@ -262,11 +289,16 @@ INSTANTIATE_TEST_SUITE_P(
         FunctionCase{"decimal_point_with_comma_separator", {{"Value", "2.5"}}, ',', {0, 17, 0, 2.5f, 0, 0}},
         FunctionCase{"decimal_comma_with_point_separator", {{"Value", "2,5"}}, '.', {0, 17, 0, 2.5f, 0, 0}},
         FunctionCase{"operation_and_condition",
-                     {{"Function", "Ramp Stop"}, {"Condition", "NOR Logic with Value"}}, '.', {0, 22, 8, 0.0f, 0, 0}},
-        FunctionCase{"texts_compared_exactly", {{"Function", "toggle"}, {"Condition", " No Condition"}}, '.',
+                     {{"Function", "Ramp Stop"}, {"Condition", "NOR Logic with Value"}},
+                     '.',
+                     {0, 22, 8, 0.0f, 0, 0}},
+        FunctionCase{"texts_compared_exactly",
+                     {{"Function", "toggle"}, {"Condition", " No Condition"}},
+                     '.',
                      {0, 0, 0, 0.0f, 0, 0}},
         FunctionCase{"val_and_next", {{"Val", "254"}, {"Next_Function", "3"}}, '.', {3, 17, 0, 0.0f, 0, 254}},
-        FunctionCase{"val_and_next_fall_back", {{"Val", ""}, {"Next_Function", "none"}}, '.', {0, 17, 0, 0.0f, 0, 0}}),
+        FunctionCase{
+            "val_and_next_fall_back", {{"Val", ""}, {"Next_Function", "none"}}, '.', {0, 17, 0, 0.0f, 0, 0}}),
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST(DaliFunctions, ThreeRowsFillRecordsOneToThree) {
@@ -282,12 +314,14 @@ TEST(DaliFunctions, ThreeRowsFillRecordsOneToThree) {
 
 TEST(DaliFunctions, TableLimit) {
     for (int n : {250, 255, 260}) {
-        std::vector<Attrs> list(static_cast<std::size_t>(n), test::with(test::function_rule(), {{"Val", "9"}}));
+        std::vector<Attrs> list(static_cast<std::size_t>(n),
+                                test::with(test::function_rule(), {{"Val", "9"}}));
         Functions f = load_functions(list);
         std::size_t filled = std::min(n, 255);
         EXPECT_EQ(f.count, filled) << n;
         EXPECT_EQ(f.table[0].Val, 0) << n;
-        for (std::size_t i = 1; i < Function_Records; ++i) EXPECT_EQ(f.table[i].Val, i <= filled ? 9 : 0) << n << " " << i;
+        for (std::size_t i = 1; i < Function_Records; ++i)
+            EXPECT_EQ(f.table[i].Val, i <= filled ? 9 : 0) << n << " " << i;
         EXPECT_EQ(f.warnings.size(), n > 255 ? 1u : 0u) << n;
     }
 }

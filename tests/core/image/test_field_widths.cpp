@@ -26,12 +26,16 @@ struct Files {
     std::vector<Attrs> functions, rules;
 };
 
-std::string el(const std::string& name, const std::string& text) { return "<" + name + ">" + text + "</" + name + ">"; }
+std::string el(const std::string& name, const std::string& text) {
+    return "<" + name + ">" + text + "</" + name + ">";
+}
 
 std::vector<std::uint8_t> build(const Files& f) {
     test::TempDir dir;
-    if (!f.pargen.empty()) test::write_text(dir / "ParGen.xml", "<ParGen>" + f.pargen + "</ParGen><!--SW_VERSION = 1.101-->");
-    if (!f.dali.empty()) test::write_text(dir / "DALI_Access.xml", "<DALI_Access>" + f.dali + "</DALI_Access>");
+    if (!f.pargen.empty())
+        test::write_text(dir / "ParGen.xml", "<ParGen>" + f.pargen + "</ParGen><!--SW_VERSION = 1.101-->");
+    if (!f.dali.empty())
+        test::write_text(dir / "DALI_Access.xml", "<DALI_Access>" + f.dali + "</DALI_Access>");
     if (!f.reads.empty() || !f.writes.empty())
         test::write_text(dir / "ModbusM_SetAccess.xml", test::modbus_file(f.reads, f.writes));
     if (!f.functions.empty() || !f.rules.empty())
@@ -53,19 +57,33 @@ struct NamedField {
     std::uint8_t size;
 };
 constexpr NamedField documented_fields[] = {
-    {"Modbus_Timeout", 32, 4},      {"Modbus_Cyclic_Delay", 36, 4}, {"IP_Address", 40, 4},
-    {"Subnet_Mask", 44, 4},         {"Gateway", 48, 4},             {"Console_Port", 56, 2},
-    {"Request_Count", 72, 4},       {"Serial_Is_RS232", 97, 1},     {"Map_Flags", 98, 1},
-    {"Rule_Position_End", 120, 4},  {"Request_Table_Addr", 196, 4}, {"Baud_Rate", 400, 4},
-    {"Parity", 424, 1},             {"Stop_Bits", 430, 1},          {"Data_Bits", 436, 1},
-    {"DALI_Section_Addr", 1532, 4}, {"Rule_Count", 1576, 4},        {"Rule_Table_Addr", 1580, 4},
-    {"Function_Table_Addr", 1600, 4}, {"DALI_Timeout", 1888, 4},    {"DALI_Options", 1892, 4},
+    {"Modbus_Timeout", 32, 4},
+    {"Modbus_Cyclic_Delay", 36, 4},
+    {"IP_Address", 40, 4},
+    {"Subnet_Mask", 44, 4},
+    {"Gateway", 48, 4},
+    {"Console_Port", 56, 2},
+    {"Request_Count", 72, 4},
+    {"Serial_Is_RS232", 97, 1},
+    {"Map_Flags", 98, 1},
+    {"Rule_Position_End", 120, 4},
+    {"Request_Table_Addr", 196, 4},
+    {"Baud_Rate", 400, 4},
+    {"Parity", 424, 1},
+    {"Stop_Bits", 430, 1},
+    {"Data_Bits", 436, 1},
+    {"DALI_Section_Addr", 1532, 4},
+    {"Rule_Count", 1576, 4},
+    {"Rule_Table_Addr", 1580, 4},
+    {"Function_Table_Addr", 1600, 4},
+    {"DALI_Timeout", 1888, 4},
+    {"DALI_Options", 1892, 4},
     {"Block_Checksum", 2044, 4},
 };
 // The constants of the parameter block (offset, size).
 constexpr std::pair<std::uint16_t, std::uint8_t> documented_constants[] = {
-    {0, 4},   {4, 4},   {12, 4},  {16, 2},  {52, 2},  {54, 2},   {404, 4},  {431, 1},
-    {437, 7}, {460, 2}, {468, 2}, {470, 2}, {472, 2}, {478, 2},  {1896, 4}, {1900, 4},
+    {0, 4},   {4, 4},   {12, 4},  {16, 2},  {52, 2},  {54, 2},  {404, 4},  {431, 1},
+    {437, 7}, {460, 2}, {468, 2}, {470, 2}, {472, 2}, {478, 2}, {1896, 4}, {1900, 4},
 };
 
 // Image offsets that no rule fills: they must stay 0 whatever the files hold.
@@ -133,7 +151,9 @@ auto rule_row(Attrs changes) {
 }
 // A second function rule: record 2.
 auto function_row(Attrs changes) {
-    return [=](Files& f) { f.functions = {test::function_rule(), test::with(test::function_rule(), changes)}; };
+    return [=](Files& f) {
+        f.functions = {test::function_rule(), test::with(test::function_rule(), changes)};
+    };
 }
 auto rows(std::size_t reads, std::size_t writes) {
     return [=](Files& f) {
@@ -142,7 +162,9 @@ auto rows(std::size_t reads, std::size_t writes) {
     };
 }
 auto rules_with(std::size_t count, const char* position) {
-    return [=](Files& f) { f.rules.assign(count, test::with(test::access_rule(), {{"Position", position}})); };
+    return [=](Files& f) {
+        f.rules.assign(count, test::with(test::access_rule(), {{"Position", position}}));
+    };
 }
 auto device(int n, const char* recall) {
     const std::string d = "DALI_ID_DEVICE_" + std::to_string(n);
@@ -159,10 +181,13 @@ std::vector<WidthCase> width_cases() {
         {"Modbus_Timeout_largest", block(32), 4, 0xFFFFFFFF, params(el("ModbusM_TIMEOUT", "4294967295"))},
         {"Modbus_Timeout_every_byte", block(32), 4, 0x12345678, params(el("ModbusM_TIMEOUT", "305419896"))},
         {"Modbus_Cyclic_Delay_largest", block(36), 4, 0xFFFFFFFF, params(el("ModbusM_CYCLIC", "4294967295"))},
-        {"Modbus_Cyclic_Delay_every_byte", block(36), 4, 0x12345678, params(el("ModbusM_CYCLIC", "305419896"))},
-        {"IP_Address_largest", block(40), 4, 0xFFFFFFFF, params(four("MTCPs_IP", "255", "255", "255", "255"))},
+        {"Modbus_Cyclic_Delay_every_byte", block(36), 4, 0x12345678,
+         params(el("ModbusM_CYCLIC", "305419896"))},
+        {"IP_Address_largest", block(40), 4, 0xFFFFFFFF,
+         params(four("MTCPs_IP", "255", "255", "255", "255"))},
         {"IP_Address_every_byte", block(40), 4, 0x04030201, params(four("MTCPs_IP", "1", "2", "3", "4"))},
-        {"Subnet_Mask_largest", block(44), 4, 0xFFFFFFFF, params(four("MTCPs_SUB", "255", "255", "255", "255"))},
+        {"Subnet_Mask_largest", block(44), 4, 0xFFFFFFFF,
+         params(four("MTCPs_SUB", "255", "255", "255", "255"))},
         {"Subnet_Mask_every_byte", block(44), 4, 0x04030201, params(four("MTCPs_SUB", "1", "2", "3", "4"))},
         {"Gateway_largest_in_use", block(48), 4, 0xFBFCFDFE,
          params(el("MTCPs_EN_GAT", "1") + four("MTCPs_GAT", "254", "253", "252", "251"))},
@@ -194,8 +219,10 @@ std::vector<WidthCase> width_cases() {
         // Modbus request record 1.
         {"request_Position_largest", request(1, 0), 2, 0xFFFF, read_row({{"Position", "65535"}})},
         {"request_Position_every_byte", request(1, 0), 2, 0x1234, read_row({{"Position", "4660"}})},
-        {"request_Bit_largest", request(1, 2), 2, 0xFFFF, read_row({{"Type", "Coil Status"}, {"Bit", "65535"}})},
-        {"request_Bit_every_byte", request(1, 2), 2, 0x1234, read_row({{"Type", "Coil Status"}, {"Bit", "4660"}})},
+        {"request_Bit_largest", request(1, 2), 2, 0xFFFF,
+         read_row({{"Type", "Coil Status"}, {"Bit", "65535"}})},
+        {"request_Bit_every_byte", request(1, 2), 2, 0x1234,
+         read_row({{"Type", "Coil Status"}, {"Bit", "4660"}})},
         {"request_PollTime_largest", request(1, 4), 4, 0xFFFFFFFF, read_row({{"PollTime", "4294967295"}})},
         {"request_PollTime_every_byte", request(1, 4), 4, 0x12345678, read_row({{"PollTime", "305419896"}})},
         {"request_Slave_ID_largest", request(1, 8), 1, 0xFF, read_row({{"Slave_ID", "255"}})},
@@ -214,9 +241,13 @@ std::vector<WidthCase> width_cases() {
          write_row({{"OnChange", "Y"}, {"OnCMD", "Y"}, {"Swap", "Y"}})},
         // DALI-2 rule record 1.
         {"rule_Rule_Key_largest", rule(1, 0), 4, 0x3FFDBFFF,
-         rule_row({{"Instance", "255"}, {"ChannelNumber", "63"}, {"Type", "Relative Input"}, {"Event", "1023"},
+         rule_row({{"Instance", "255"},
+                   {"ChannelNumber", "63"},
+                   {"Type", "Relative Input"},
+                   {"Event", "1023"},
                    {"NumBytes", "2"}})},
-        {"rule_Rule_Key_every_byte", rule(1, 0), 4, 0x20144503, rule_row({{"Event", "Short Press"}, {"NumBytes", "2"}})},
+        {"rule_Rule_Key_every_byte", rule(1, 0), 4, 0x20144503,
+         rule_row({{"Event", "Short Press"}, {"NumBytes", "2"}})},
         {"rule_TimeSend_largest", rule(1, 4), 4, 0xFFFFFFFF, rule_row({{"TimeSend", "4294967295"}})},
         {"rule_TimeSend_every_byte", rule(1, 4), 4, 0x12345678, rule_row({{"TimeSend", "305419896"}})},
         {"rule_TimeOut_largest", rule(1, 8), 4, 0xFFFFFFFF, rule_row({{"TimeOut", "4294967295"}})},
@@ -224,20 +255,25 @@ std::vector<WidthCase> width_cases() {
         {"rule_Position_largest", rule(1, 12), 2, 0xFFFF, rule_row({{"Position", "65535"}})},
         {"rule_Position_every_byte", rule(1, 12), 2, 0x1234, rule_row({{"Position", "4660"}})},
         {"rule_Command_largest", rule(1, 14), 1, 0xFF, rule_row({{"Command", "255"}})},
-        {"rule_Function_No_largest", rule(1, 16), 4, 0xFFFFFFFF, rule_row({{"Function", "4294967295 - last"}})},
-        {"rule_Function_No_every_byte", rule(1, 16), 4, 0x12345678, rule_row({{"Function", "305419896 - any"}})},
+        {"rule_Function_No_largest", rule(1, 16), 4, 0xFFFFFFFF,
+         rule_row({{"Function", "4294967295 - last"}})},
+        {"rule_Function_No_every_byte", rule(1, 16), 4, 0x12345678,
+         rule_row({{"Function", "305419896 - any"}})},
         // DALI-2 function record 2.
         {"function_Next_Function_largest", function(2, 0), 1, 0xFF, function_row({{"Next_Function", "255"}})},
         {"function_Function_Code_largest", function(2, 1), 1, 22, function_row({{"Function", "Ramp Stop"}})},
-        {"function_Condition_Code_largest", function(2, 2), 1, 8, function_row({{"Condition", "NOR Logic with Value"}})},
+        {"function_Condition_Code_largest", function(2, 2), 1, 8,
+         function_row({{"Condition", "NOR Logic with Value"}})},
         {"function_Value_largest", function(2, 4), 4, 0x7F7FFFFF, function_row({{"Value", "3.4028234e38"}})},
         {"function_Value_every_byte", function(2, 4), 4, 0xC2F6E979, function_row({{"Value", "-123.456"}})},
-        {"function_Channel_Code_largest", function(2, 8), 1, 80, function_row({{"Channel", "DALI Broadcast"}})},
+        {"function_Channel_Code_largest", function(2, 8), 1, 80,
+         function_row({{"Channel", "DALI Broadcast"}})},
         {"function_Val_largest", function(2, 9), 1, 0xFF, function_row({{"Val", "255"}})},
         // DALI device section.
         {"Device_Flags_last_address_largest", device_flags(63), 2, 0x8015,
          device(63, "Recall Old Value Level for Switch")},
-        {"Device_Flags_first_address_every_byte", device_flags(0), 2, 0x800D, device(0, "Recall Min-Max Level for Switch")},
+        {"Device_Flags_first_address_every_byte", device_flags(0), 2, 0x800D,
+         device(0, "Recall Min-Max Level for Switch")},
     };
 }
 

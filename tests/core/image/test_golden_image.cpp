@@ -40,9 +40,9 @@ private:
 };
 
 // Modbus request record i at 32 * i.
-void request(Expected& e, std::size_t i, std::uint16_t position, std::uint16_t bit, std::uint32_t poll, std::uint8_t slave,
-             std::uint8_t function, std::uint16_t address, std::uint16_t npoint, std::uint32_t max_error,
-             std::uint8_t byte_count, std::uint8_t flags) {
+void request(Expected& e, std::size_t i, std::uint16_t position, std::uint16_t bit, std::uint32_t poll,
+             std::uint8_t slave, std::uint8_t function, std::uint16_t address, std::uint16_t npoint,
+             std::uint32_t max_error, std::uint8_t byte_count, std::uint8_t flags) {
     std::size_t at = 32 * i;
     e.u16(at + 0, position);
     e.u16(at + 2, bit);
@@ -95,8 +95,8 @@ Expected expected_full_image() {
     e.u32(b + 4, 125000);
     e.u32(b + 12, 9600);
     e.u16(b + 16, 8);
-    e.u32(b + 32, 2500);   // Modbus_Timeout
-    e.u32(b + 36, 250);    // Modbus_Cyclic_Delay
+    e.u32(b + 32, 2500);  // Modbus_Timeout
+    e.u32(b + 36, 250);   // Modbus_Cyclic_Delay
     e.dotted(b + 40, 10, 1, 2, 30);
     e.dotted(b + 44, 255, 255, 0, 0);
     e.dotted(b + 48, 10, 1, 0, 1);
@@ -130,9 +130,9 @@ Expected expected_full_image() {
     e.u32(b + 2044, e.sum(b, 2044));
 
     // DALI-2 rules: rows 1, 3 and 4 of the file (row 2 is not enabled).
-    rule(e, 0, 0x20044503, 100, 2000, 4, 0, 1);   // push button, instance 3, channel 5, two bytes
-    rule(e, 1, 0x00018C00, 500, 0, 10, 160, 0);   // led lamp on channel 12
-    rule(e, 2, 0x0014C701, 1000, 60000, 0, 5, 2); // occupancy sensor, event Short Press
+    rule(e, 0, 0x20044503, 100, 2000, 4, 0, 1);    // push button, instance 3, channel 5, two bytes
+    rule(e, 1, 0x00018C00, 500, 0, 10, 160, 0);    // led lamp on channel 12
+    rule(e, 2, 0x0014C701, 1000, 60000, 0, 5, 2);  // occupancy sensor, event Short Press
 
     // DALI-2 functions 1 to 4.
     function(e, 1, 2, 17, 1, 0x40000000, 66, 254);  // Set Out, Short Press = 2.0, group 3

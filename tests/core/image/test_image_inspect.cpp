@@ -62,18 +62,20 @@ TEST(ImageInspect, ShowsBackWhatTheBuildPutIn) {
 TEST(ImageInspect, TextAndJsonNameTheDecodedValues) {
     ImageReport r = inspect_image(full_image());
     std::string text = report_text(r, "bank.bin");
-    for (const char* part : {"Checksum: stored", "(matches)", "IP_Address            10.1.2.30",
-                             "Modbus requests in use: 5", "#4: function 15", "on change, swap, on command",
-                             "key 0x20044503 (sensor, type 1 Push Button, channel 5, instance 3",
-                             "#1: Set Out (17), When Equal to Value (1), value 2, DALI Group 3 (66), val 254, next 2",
-                             "device 63: 0x8009 enabled, start_break, recall_min_max"}) {
+    for (const char* part :
+         {"Checksum: stored", "(matches)", "IP_Address            10.1.2.30", "Modbus requests in use: 5",
+          "#4: function 15", "on change, swap, on command",
+          "key 0x20044503 (sensor, type 1 Push Button, channel 5, instance 3",
+          "#1: Set Out (17), When Equal to Value (1), value 2, DALI Group 3 (66), val 254, next 2",
+          "device 63: 0x8009 enabled, start_break, recall_min_max"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
     }
     std::string json = report_json(r, "bank.bin");
-    for (const char* part : {"\"size_ok\":true", "\"IP_Address\":\"10.1.2.30\"", "\"Baud_Rate\":19200",
-                             "\"Rule_Key\":537150723", "\"Function\":\"Toggle\"", "\"Value\":2.5",
-                             "\"Channel\":\"DALI Broadcast\"", "{\"entry\":5,\"flags\":32788,\"names\":[\"enabled\",\"min_max\",\"recall_old_value\"]}",
-                             "\"notes\":[]"}) {
+    for (const char* part :
+         {"\"size_ok\":true", "\"IP_Address\":\"10.1.2.30\"", "\"Baud_Rate\":19200", "\"Rule_Key\":537150723",
+          "\"Function\":\"Toggle\"", "\"Value\":2.5", "\"Channel\":\"DALI Broadcast\"",
+          "{\"entry\":5,\"flags\":32788,\"names\":[\"enabled\",\"min_max\",\"recall_old_value\"]}",
+          "\"notes\":[]"}) {
         EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
     }
 }

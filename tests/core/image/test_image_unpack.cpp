@@ -21,7 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::uint8_t> build(const fs::path& folder) { return Build_Image(ImageFiles::in_folder(folder)).image; }
+std::vector<std::uint8_t> build(const fs::path& folder) {
+    return Build_Image(ImageFiles::in_folder(folder)).image;
+}
 
 bool mentions(const std::vector<std::string>& lines, const std::string& part) {
     for (const std::string& l : lines) {
@@ -90,7 +92,8 @@ TEST(Unpack, GoldenConfigurationRoundTripsInTheDialogsTexts) {
     EXPECT_EQ(modbus.write[1][WrOnCMD], "Y");
 
     // The builder's extras the dialogs never save, and the texts no image holds, in the message.
-    EXPECT_TRUE(mentions(r.not_recovered, "DALI device 63 Dimming Mode \"Start Break\"")) << ::testing::PrintToString(r.not_recovered);
+    EXPECT_TRUE(mentions(r.not_recovered, "DALI device 63 Dimming Mode \"Start Break\""))
+        << ::testing::PrintToString(r.not_recovered);
     EXPECT_TRUE(mentions(r.not_recovered, "access rule 3 Event 2"));
     EXPECT_TRUE(mentions(r.not_recovered, "Mnemonics"));
     EXPECT_TRUE(mentions(r.not_recovered, "disabled"));
@@ -114,14 +117,20 @@ TEST(Unpack, RuleKeysWithCarriesRoundTrip) {
         const char* label;
         const char* attrs;
     };
-    for (Case c : {Case{"channel 200 on a device", R"(DeviceSensor="Device" Type="Sequencer" ChannelNumber="200")"},
-                   Case{"channel 255 on a sensor", R"(DeviceSensor="Sensor" Type="Relative Input" ChannelNumber="255" NumBytes="2")"},
-                   Case{"event 4000 on a sensor", R"(DeviceSensor="Sensor" Type="Push Button" ChannelNumber="1" NumBytes="1" Event="4000")"},
-                   Case{"event 65535 on a device", R"(DeviceSensor="Device" Type="Dimmer" ChannelNumber="1" Event="65535")"}}) {
+    for (Case c :
+         {Case{"channel 200 on a device", R"(DeviceSensor="Device" Type="Sequencer" ChannelNumber="200")"},
+          Case{"channel 255 on a sensor",
+               R"(DeviceSensor="Sensor" Type="Relative Input" ChannelNumber="255" NumBytes="2")"},
+          Case{"event 4000 on a sensor",
+               R"(DeviceSensor="Sensor" Type="Push Button" ChannelNumber="1" NumBytes="1" Event="4000")"},
+          Case{"event 65535 on a device",
+               R"(DeviceSensor="Device" Type="Dimmer" ChannelNumber="1" Event="65535")"}}) {
         test::TempDir dir;
-        test::write_text(dir / "A" / "DALI2_Access.xml",
-                         std::string("<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules><row Enable=\"Y\" ") + c.attrs +
-                             R"( Instance="7" Command="1" TimeSend="1" TimeOut="1" Function="0 - None" Position="3"/></DALI2_SetAccess_Rules></DALI2_Access>)");
+        test::write_text(
+            dir / "A" / "DALI2_Access.xml",
+            std::string("<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules><row Enable=\"Y\" ") +
+                c.attrs +
+                R"( Instance="7" Command="1" TimeSend="1" TimeOut="1" Function="0 - None" Position="3"/></DALI2_SetAccess_Rules></DALI2_Access>)");
         const std::vector<std::uint8_t> image = build(dir / "A");
         UnpackResult r = unpack_image(image, dir / "B");
         EXPECT_TRUE(r.round_trip) << c.label << ": " << ::testing::PrintToString(r.not_recovered);
@@ -144,13 +153,18 @@ TEST(Unpack, RefusesBadImagesAndUsedFoldersChangingNothing) {
     const Case cases[] = {
         {"short image", &short_image, nothing, "43264"},
         {"bad checksum", &bad_checksum, nothing, "checksum does not match"},
-        {"folder holds a file", &good, [](const fs::path& f) { test::write_text(f / "notes.txt", "mine"); }, "already holds"},
-        {"folder holds a project file", &good, [](const fs::path& f) { test::write_text(f / "ParGen.xml", "<Par_Gen/>"); }, "already holds"},
-        {"bin holds an image", &good, [](const fs::path& f) { test::write_text(f / "bin" / "bank.bin", "x"); }, "already holds"},
-        {"target is a file", &good, [](const fs::path& f) {
+        {"folder holds a file", &good, [](const fs::path& f) { test::write_text(f / "notes.txt", "mine"); },
+         "already holds"},
+        {"folder holds a project file", &good,
+         [](const fs::path& f) { test::write_text(f / "ParGen.xml", "<Par_Gen/>"); }, "already holds"},
+        {"bin holds an image", &good,
+         [](const fs::path& f) { test::write_text(f / "bin" / "bank.bin", "x"); }, "already holds"},
+        {"target is a file", &good,
+         [](const fs::path& f) {
              fs::remove_all(f);
              test::write_text(f, "a file");
-         }, "already holds"},
+         },
+         "already holds"},
     };
     for (const Case& c : cases) {
         test::TempDir dir;
@@ -162,7 +176,8 @@ TEST(Unpack, RefusesBadImagesAndUsedFoldersChangingNothing) {
             unpack_image(*c.image, target);
             ADD_FAILURE() << c.label << ": not refused";
         } catch (const VarnistoError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.label << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << c.label << ": " << e.what();
         }
         EXPECT_EQ(snapshot(dir.path()), before) << c.label;
     }
@@ -180,7 +195,9 @@ TEST(Unpack, TakesANewConfigurationsEmptyFolder) {
 namespace {
 
 using Rng = std::mt19937;
-std::uint32_t upto(Rng& rng, std::uint32_t last) { return std::uniform_int_distribution<std::uint32_t>(0, last)(rng); }
+std::uint32_t upto(Rng& rng, std::uint32_t last) {
+    return std::uniform_int_distribution<std::uint32_t>(0, last)(rng);
+}
 bool one_in(Rng& rng, std::uint32_t n) { return upto(rng, n - 1) == 0; }
 std::string n(std::uint64_t v) { return std::to_string(v); }
 template <typename List>
@@ -189,9 +206,12 @@ std::string pick(Rng& rng, const List& list) {
 }
 std::string wide(Rng& rng) {
     switch (upto(rng, 3)) {
-        case 0: return n(upto(rng, 0xFFFFFFFFu));
-        case 1: return n(upto(rng, 300));
-        default: return n(upto(rng, 100000));
+        case 0:
+            return n(upto(rng, 0xFFFFFFFFu));
+        case 1:
+            return n(upto(rng, 300));
+        default:
+            return n(upto(rng, 100000));
     }
 }
 std::string mnemonic(Rng& rng) { return one_in(rng, 2) ? "" : "m" + n(upto(rng, 999)); }
@@ -252,10 +272,17 @@ RuleTables random_rules(Rng& rng) {
         f[Fun_Function] = one_in(rng, 10) ? "Other" : pick(rng, Function_Names);
         f[Fun_Condition] = pick(rng, Condition_Names);
         switch (upto(rng, 3)) {
-            case 0: f[Fun_Value] = pick(rng, Event_Names); break;
-            case 1: f[Fun_Value] = n(upto(rng, 1000)) + "." + n(upto(rng, 99)); break;
-            case 2: f[Fun_Value] = "-" + n(upto(rng, 70000)); break;
-            default: f[Fun_Value] = "text";
+            case 0:
+                f[Fun_Value] = pick(rng, Event_Names);
+                break;
+            case 1:
+                f[Fun_Value] = n(upto(rng, 1000)) + "." + n(upto(rng, 99));
+                break;
+            case 2:
+                f[Fun_Value] = "-" + n(upto(rng, 70000));
+                break;
+            default:
+                f[Fun_Value] = "text";
         }
         f[Fun_Channel] = one_in(rng, 10) ? "" : pick(rng, Channel_Names());
         f[Fun_Val] = n(upto(rng, 300));
@@ -277,7 +304,8 @@ std::string type_text(Rng& rng, std::string_view type) {
 ModbusTables random_modbus(Rng& rng) {
     ModbusTables t;
     const char* yes_texts[] = {"Y", "N", " y "};
-    const std::string_view read_types[] = {"Coil Status", "Input Status", "Holding Register", "Input Register", "Other"};
+    const std::string_view read_types[] = {"Coil Status", "Input Status", "Holding Register",
+                                           "Input Register", "Other"};
     const std::string_view write_types[] = {"Coil Status", "Holding Register", "Other"};
     const int reads = one_in(rng, 10) ? Modbus_Rule_Rows : static_cast<int>(upto(rng, 12));
     for (int i = 0; i < reads; ++i) {
@@ -336,8 +364,8 @@ TEST(Unpack, RandomConfigurationsRoundTripAndDifferOnlyInMnemonics) {
 
         // The two folders build the same image; what is left are the texts no image holds.
         for (const DiffLine& d : diff_configurations(load_diff_side(a), load_diff_side(dir / "B"), english)) {
-            EXPECT_EQ(d.field, "Mnemonic") << "round " << round << ": " << d.item << ": " << d.field << ": " << d.a
-                                           << " -> " << d.b;
+            EXPECT_EQ(d.field, "Mnemonic")
+                << "round " << round << ": " << d.item << ": " << d.field << ": " << d.a << " -> " << d.b;
         }
     }
 }

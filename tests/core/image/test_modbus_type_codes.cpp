@@ -15,8 +15,8 @@ namespace {
 
 struct TypeCode {
     std::string type;
-    int single;    // function with NPoint 1
-    int several;   // function with NPoint above 1
+    int single;   // function with NPoint 1
+    int several;  // function with NPoint above 1
 };
 
 // What the converter expects for each Type: Modbus functions 1-4 read, 5/15 and 6/16 write.

@@ -26,7 +26,8 @@ TEST(ImageLayout, RuleKeyPacksTheSixPartsLittleEndian) {
     s.rules[0] = r;
     std::vector<std::uint8_t> out;
     append_rule_table(out, s);
-    EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.begin() + 4), (std::vector<std::uint8_t>{0x03, 0x45, 0x14, 0x20}));
+    EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.begin() + 4),
+              (std::vector<std::uint8_t>{0x03, 0x45, 0x14, 0x20}));
 }
 
 TEST(ImageLayout, RuleKeyOutsideTheRangesKeepsCarriesModulo32Bits) {
@@ -44,7 +45,8 @@ TEST(ImageLayout, FunctionValueIsStoredAsItsFloatPattern) {
     s.functions[1].Value = 2.0f;
     std::vector<std::uint8_t> out;
     append_function_table(out, s);
-    EXPECT_EQ(std::vector<std::uint8_t>(out.begin() + 16, out.begin() + 20), (std::vector<std::uint8_t>{0, 0, 0, 0x40}));
+    EXPECT_EQ(std::vector<std::uint8_t>(out.begin() + 16, out.begin() + 20),
+              (std::vector<std::uint8_t>{0, 0, 0, 0x40}));
 }
 
 TEST(ImageLayout, BlockFieldsCoverDistinctBytesInsideTheBlock) {
@@ -102,7 +104,8 @@ class ParamTest : public ::testing::TestWithParam<ParamCase> {};
 TEST_P(ParamTest, FieldsFollowTheFileWithTheBuildersFallbacks) {
     const ParamCase& c = GetParam();
     test::TempDir dir;
-    if (c.elements) test::write_text(dir / "ParGen.xml", std::string("<Par_Gen>") + c.elements + "</Par_Gen>");
+    if (c.elements)
+        test::write_text(dir / "ParGen.xml", std::string("<Par_Gen>") + c.elements + "</Par_Gen>");
     auto fields = test::built_fields(dir.path());
     for (const auto& [name, value] : c.expected) EXPECT_EQ(fields.at(name), value) << name;
 }
@@ -110,56 +113,90 @@ TEST_P(ParamTest, FieldsFollowTheFileWithTheBuildersFallbacks) {
 INSTANTIATE_TEST_SUITE_P(
     ParGen, ParamTest,
     ::testing::Values(
-        ParamCase{"no_file", nullptr,
-                  {{"IP_Address", "192.168.2.205"}, {"Subnet_Mask", "255.255.255.0"}, {"Gateway", "255.255.255.255"},
-                   {"Console_Port", "10001"}, {"Baud_Rate", "0"}, {"Modbus_Timeout", "0"},
-                   {"Modbus_Cyclic_Delay", "0"}, {"Data_Bits", "8"}}},
-        ParamCase{"only_ip1", "<MTCPs_IP1>10</MTCPs_IP1>",
-                  {{"IP_Address", "10.168.0.10"}, {"Subnet_Mask", "255.255.255.0"}, {"Gateway", "255.255.255.255"},
-                   {"Console_Port", "10001"}, {"Baud_Rate", "115200"}, {"Modbus_Timeout", "1000"},
-                   {"Modbus_Cyclic_Delay", "100"}, {"Serial_Is_RS232", "0"}, {"Stop_Bits", "0"}, {"Parity", "0"},
-                   {"DALI_Timeout", "0"}, {"DALI_Options", "0x00000000"}, {"Map_Flags", "0"}}},
+        ParamCase{"no_file",
+                  nullptr,
+                  {{"IP_Address", "192.168.2.205"},
+                   {"Subnet_Mask", "255.255.255.0"},
+                   {"Gateway", "255.255.255.255"},
+                   {"Console_Port", "10001"},
+                   {"Baud_Rate", "0"},
+                   {"Modbus_Timeout", "0"},
+                   {"Modbus_Cyclic_Delay", "0"},
+                   {"Data_Bits", "8"}}},
+        ParamCase{"only_ip1",
+                  "<MTCPs_IP1>10</MTCPs_IP1>",
+                  {{"IP_Address", "10.168.0.10"},
+                   {"Subnet_Mask", "255.255.255.0"},
+                   {"Gateway", "255.255.255.255"},
+                   {"Console_Port", "10001"},
+                   {"Baud_Rate", "115200"},
+                   {"Modbus_Timeout", "1000"},
+                   {"Modbus_Cyclic_Delay", "100"},
+                   {"Serial_Is_RS232", "0"},
+                   {"Stop_Bits", "0"},
+                   {"Parity", "0"},
+                   {"DALI_Timeout", "0"},
+                   {"DALI_Options", "0x00000000"},
+                   {"Map_Flags", "0"}}},
         ParamCase{"gateway_used",
                   "<MTCPs_EN_GAT>1</MTCPs_EN_GAT><MTCPs_GAT1>10</MTCPs_GAT1><MTCPs_GAT2>0</MTCPs_GAT2>"
                   "<MTCPs_GAT3>0</MTCPs_GAT3><MTCPs_GAT4>1</MTCPs_GAT4>",
                   {{"Gateway", "10.0.0.1"}}},
         ParamCase{"gateway_flag_missing_gives_default_gateway_when_set",
-                  "<MTCPs_EN_GAT>1</MTCPs_EN_GAT>", {{"Gateway", "192.168.0.1"}}},
+                  "<MTCPs_EN_GAT>1</MTCPs_EN_GAT>",
+                  {{"Gateway", "192.168.0.1"}}},
         ParamCase{"gateway_not_used",
                   "<MTCPs_EN_GAT>0</MTCPs_EN_GAT><MTCPs_GAT1>10</MTCPs_GAT1><MTCPs_GAT2>0</MTCPs_GAT2>"
                   "<MTCPs_GAT3>0</MTCPs_GAT3><MTCPs_GAT4>1</MTCPs_GAT4>",
                   {{"Gateway", "255.255.255.255"}}},
-        ParamCase{"flag_must_be_exactly_1", "<MTCPs_EN_GAT> 1</MTCPs_EN_GAT><ModbusM_DALI_MAP>true</ModbusM_DALI_MAP>",
+        ParamCase{"flag_must_be_exactly_1",
+                  "<MTCPs_EN_GAT> 1</MTCPs_EN_GAT><ModbusM_DALI_MAP>true</ModbusM_DALI_MAP>",
                   {{"Gateway", "255.255.255.255"}, {"Map_Flags", "0"}}},
-        ParamCase{"address_bytes_keep_low_8_bits", "<MTCPs_IP1>300</MTCPs_IP1><MTCPs_IP2>-1</MTCPs_IP2>",
+        ParamCase{"address_bytes_keep_low_8_bits",
+                  "<MTCPs_IP1>300</MTCPs_IP1><MTCPs_IP2>-1</MTCPs_IP2>",
                   {{"IP_Address", "44.255.0.10"}}},
-        ParamCase{"not_a_number_falls_back", "<MTCPs_SUB4>x</MTCPs_SUB4><DALI_CONSOLE_PORT>port</DALI_CONSOLE_PORT>",
+        ParamCase{"not_a_number_falls_back",
+                  "<MTCPs_SUB4>x</MTCPs_SUB4><DALI_CONSOLE_PORT>port</DALI_CONSOLE_PORT>",
                   {{"Subnet_Mask", "255.255.255.0"}, {"Console_Port", "10001"}}},
-        ParamCase{"console_port_keeps_16_bits", "<DALI_CONSOLE_PORT>65537</DALI_CONSOLE_PORT>", {{"Console_Port", "1"}}},
+        ParamCase{"console_port_keeps_16_bits",
+                  "<DALI_CONSOLE_PORT>65537</DALI_CONSOLE_PORT>",
+                  {{"Console_Port", "1"}}},
         ParamCase{"baud_index_3", "<ModbusM_BAUDRATE>3</ModbusM_BAUDRATE>", {{"Baud_Rate", "9600"}}},
         ParamCase{"baud_index_0", "<ModbusM_BAUDRATE>0</ModbusM_BAUDRATE>", {{"Baud_Rate", "1200"}}},
-        ParamCase{"baud_index_beyond_list", "<ModbusM_BAUDRATE>9</ModbusM_BAUDRATE>", {{"Baud_Rate", "9600"}}},
+        ParamCase{
+            "baud_index_beyond_list", "<ModbusM_BAUDRATE>9</ModbusM_BAUDRATE>", {{"Baud_Rate", "9600"}}},
         ParamCase{"baud_index_minus_1", "<ModbusM_BAUDRATE>-1</ModbusM_BAUDRATE>", {{"Baud_Rate", "9600"}}},
-        ParamCase{"baud_not_a_number", "<ModbusM_BAUDRATE>fast</ModbusM_BAUDRATE>", {{"Baud_Rate", "115200"}}},
-        ParamCase{"two_stop_bits_stored_as_2", "<ModbusM_STOPBITS>1</ModbusM_STOPBITS><ModbusM_PARITY>2</ModbusM_PARITY>",
+        ParamCase{
+            "baud_not_a_number", "<ModbusM_BAUDRATE>fast</ModbusM_BAUDRATE>", {{"Baud_Rate", "115200"}}},
+        ParamCase{"two_stop_bits_stored_as_2",
+                  "<ModbusM_STOPBITS>1</ModbusM_STOPBITS><ModbusM_PARITY>2</ModbusM_PARITY>",
                   {{"Stop_Bits", "2"}, {"Parity", "2"}}},
         ParamCase{"one_stop_bit", "<ModbusM_STOPBITS>0</ModbusM_STOPBITS>", {{"Stop_Bits", "0"}}},
-        ParamCase{"switch_off_clear_ignores_timeout", "<DALI_SWITCH_OFF>0</DALI_SWITCH_OFF><DALI_TIMEOUT>5000</DALI_TIMEOUT>",
+        ParamCase{"switch_off_clear_ignores_timeout",
+                  "<DALI_SWITCH_OFF>0</DALI_SWITCH_OFF><DALI_TIMEOUT>5000</DALI_TIMEOUT>",
                   {{"DALI_Timeout", "0"}}},
-        ParamCase{"switch_off_set_takes_timeout", "<DALI_SWITCH_OFF>1</DALI_SWITCH_OFF><DALI_TIMEOUT>5000</DALI_TIMEOUT>",
+        ParamCase{"switch_off_set_takes_timeout",
+                  "<DALI_SWITCH_OFF>1</DALI_SWITCH_OFF><DALI_TIMEOUT>5000</DALI_TIMEOUT>",
                   {{"DALI_Timeout", "5000"}}},
         ParamCase{"serial_rs232", "<ModbusM_SERIAL>0</ModbusM_SERIAL>", {{"Serial_Is_RS232", "1"}}},
         ParamCase{"serial_rs485", "<ModbusM_SERIAL>1</ModbusM_SERIAL>", {{"Serial_Is_RS232", "0"}}},
-        ParamCase{"serial_rs232_text_must_be_exact", "<ModbusM_SERIAL> 0</ModbusM_SERIAL>", {{"Serial_Is_RS232", "0"}}},
-        ParamCase{"dali2_and_map", "<DALI_ENABLE_DALI_2>1</DALI_ENABLE_DALI_2><ModbusM_DALI_MAP>1</ModbusM_DALI_MAP>",
+        ParamCase{"serial_rs232_text_must_be_exact",
+                  "<ModbusM_SERIAL> 0</ModbusM_SERIAL>",
+                  {{"Serial_Is_RS232", "0"}}},
+        ParamCase{"dali2_and_map",
+                  "<DALI_ENABLE_DALI_2>1</DALI_ENABLE_DALI_2><ModbusM_DALI_MAP>1</ModbusM_DALI_MAP>",
                   {{"DALI_Options", "0x00020000"}, {"Map_Flags", "1"}}},
-        ParamCase{"table_addresses_whatever_the_file", "<DALI_DISABLE_SCAN>1</DALI_DISABLE_SCAN>",
-                  {{"Request_Table_Addr", "0x60000"}, {"Rule_Table_Addr", "0x68800"},
-                   {"Function_Table_Addr", "0x69C00"}, {"DALI_Section_Addr", "0x6A800"}}}),
+        ParamCase{"table_addresses_whatever_the_file",
+                  "<DALI_DISABLE_SCAN>1</DALI_DISABLE_SCAN>",
+                  {{"Request_Table_Addr", "0x60000"},
+                   {"Rule_Table_Addr", "0x68800"},
+                   {"Function_Table_Addr", "0x69C00"},
+                   {"DALI_Section_Addr", "0x6A800"}}}),
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST(ImageBuild, ParGenRootMayHaveAnyName) {
     test::TempDir dir;
-    test::write_text(dir / "ParGen.xml", "<Anything><MTCPs_IP4>77</MTCPs_IP4></Anything><!--SW_VERSION = 1.101-->");
+    test::write_text(dir / "ParGen.xml",
+                     "<Anything><MTCPs_IP4>77</MTCPs_IP4></Anything><!--SW_VERSION = 1.101-->");
     EXPECT_EQ(test::built_fields(dir.path()).at("IP_Address"), "192.168.0.77");
 }

@@ -20,7 +20,9 @@ namespace {
 
 using Rng = std::mt19937;
 
-std::uint32_t upto(Rng& rng, std::uint32_t last) { return std::uniform_int_distribution<std::uint32_t>(0, last)(rng); }
+std::uint32_t upto(Rng& rng, std::uint32_t last) {
+    return std::uniform_int_distribution<std::uint32_t>(0, last)(rng);
+}
 bool one_in(Rng& rng, std::uint32_t n) { return upto(rng, n - 1) == 0; }
 std::string text(std::uint32_t v) { return std::to_string(v); }
 std::string yes_no(bool yes) { return yes ? "Y" : "N"; }
@@ -28,43 +30,52 @@ std::string yes_no(bool yes) { return yes ? "Y" : "N"; }
 // A value spread over all the bytes of its field more often than a uniform draw would.
 std::uint32_t wide(Rng& rng, std::uint32_t last) {
     switch (upto(rng, 3)) {
-        case 0: return last;
-        case 1: return upto(rng, 0xFF);
-        default: return upto(rng, last);
+        case 0:
+            return last;
+        case 1:
+            return upto(rng, 0xFF);
+        default:
+            return upto(rng, last);
     }
 }
 
 // The comparable parts of each record, in layout order.
 std::array<std::uint32_t, 10> parts(const ModbusRequest& r) {
-    return {r.Position, r.Bit, r.PollTime, r.Slave_ID, r.Modbus_Function, r.Address, r.NPoint, r.MaxError, r.Byte_Count,
-            r.Request_Flags};
+    return {r.Position, r.Bit,    r.PollTime, r.Slave_ID,   r.Modbus_Function,
+            r.Address,  r.NPoint, r.MaxError, r.Byte_Count, r.Request_Flags};
 }
 std::array<std::uint32_t, 11> parts(const DaliRule& r) {
-    return {r.Instance, r.Channel, r.Type, r.Sensor, r.Event, r.Rule_Flags, r.TimeSend, r.TimeOut, r.Position, r.Command,
-            r.Function_No};
+    return {r.Instance, r.Channel, r.Type,     r.Sensor,  r.Event,      r.Rule_Flags,
+            r.TimeSend, r.TimeOut, r.Position, r.Command, r.Function_No};
 }
 std::array<std::uint32_t, 6> parts(const DaliFunction& f) {
-    return {f.Next_Function, f.Function_Code, f.Condition_Code, std::bit_cast<std::uint32_t>(f.Value), f.Channel_Code,
-            f.Val};
+    return {f.Next_Function,  f.Function_Code,
+            f.Condition_Code, std::bit_cast<std::uint32_t>(f.Value),
+            f.Channel_Code,   f.Val};
 }
 
 struct Named {
     const char* text;
     std::uint8_t code;
 };
-constexpr Named read_types[] = {{"Coil Status", 1}, {"Input Status", 2}, {"Holding Register", 3}, {"Input Register", 4}};
-constexpr Named sensor_types[] = {{"Generic Input", 0},    {"Push Button", 1},  {"Absolute Input", 2}, {"Occupancy Sensor", 3},
-                                  {"Light Sensor", 4},     {"Color Sensor", 5}, {"Relative Input", 6}};
-constexpr Named gear_types[] = {{"Fluorescent Lamp", 0}, {"Emergency Lamp", 1}, {"High Voltage Discharge", 2},
-                                {"Alogen Lamp", 3},      {"Dimmer", 4},         {"Converter", 5},
-                                {"Led Lamp", 6},         {"Actuator On Off", 7}, {"Color Control", 8},
-                                {"Sequencer", 9}};
-constexpr Named function_names[] = {{"Function Null", 0}, {"Multiplication", 1}, {"Division", 2}, {"Addition", 3},
-                                    {"Subtraction", 4},   {"Set Out", 17},       {"Dim Up", 18},  {"Dim Down", 19},
-                                    {"Toggle", 20},       {"Ramp Start", 21},    {"Ramp Stop", 22}};
-constexpr Named conditions[] = {{"No Condition", 0},          {"When Equal to Value", 1},   {"When Lower to Value", 2},
-                                {"When Greater to Value", 3}, {"AND Logic with Value", 4},  {"OR Logic with Value", 5},
-                                {"XOR Logic with Value", 6},  {"NAND Logic with Value", 7}, {"NOR Logic with Value", 8}};
+constexpr Named read_types[] = {
+    {"Coil Status", 1}, {"Input Status", 2}, {"Holding Register", 3}, {"Input Register", 4}};
+constexpr Named sensor_types[] = {{"Generic Input", 0},    {"Push Button", 1},  {"Absolute Input", 2},
+                                  {"Occupancy Sensor", 3}, {"Light Sensor", 4}, {"Color Sensor", 5},
+                                  {"Relative Input", 6}};
+constexpr Named gear_types[] = {
+    {"Fluorescent Lamp", 0}, {"Emergency Lamp", 1},  {"High Voltage Discharge", 2},
+    {"Alogen Lamp", 3},      {"Dimmer", 4},          {"Converter", 5},
+    {"Led Lamp", 6},         {"Actuator On Off", 7}, {"Color Control", 8},
+    {"Sequencer", 9}};
+constexpr Named function_names[] = {{"Function Null", 0}, {"Multiplication", 1}, {"Division", 2},
+                                    {"Addition", 3},      {"Subtraction", 4},    {"Set Out", 17},
+                                    {"Dim Up", 18},       {"Dim Down", 19},      {"Toggle", 20},
+                                    {"Ramp Start", 21},   {"Ramp Stop", 22}};
+constexpr Named conditions[] = {
+    {"No Condition", 0},          {"When Equal to Value", 1},   {"When Lower to Value", 2},
+    {"When Greater to Value", 3}, {"AND Logic with Value", 4},  {"OR Logic with Value", 5},
+    {"XOR Logic with Value", 6},  {"NAND Logic with Value", 7}, {"NOR Logic with Value", 8}};
 constexpr std::uint32_t baud_rates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 
 template <std::size_t N>
@@ -102,10 +113,17 @@ void add_read(Rng& rng, Round& r) {
     const bool swap = one_in(rng, 2);
     q.Request_Flags = swap ? Request_Swap : 0;
     const bool taken = !one_in(rng, 8);
-    r.reads.push_back({{"Enable", yes_no(taken)}, {"Slave_ID", text(q.Slave_ID)}, {"Type", type.text},
-                       {"Address", text(q.Address)}, {"NPoint", text(q.NPoint)}, {"PollTime", text(q.PollTime)},
-                       {"MaxError", text(q.MaxError)}, {"Position", text(q.Position)},
-                       {"Bit", coils ? text(q.Bit) : ""}, {"Swap", yes_no(swap)}, {"Mnemonic", "r"}});
+    r.reads.push_back({{"Enable", yes_no(taken)},
+                       {"Slave_ID", text(q.Slave_ID)},
+                       {"Type", type.text},
+                       {"Address", text(q.Address)},
+                       {"NPoint", text(q.NPoint)},
+                       {"PollTime", text(q.PollTime)},
+                       {"MaxError", text(q.MaxError)},
+                       {"Position", text(q.Position)},
+                       {"Bit", coils ? text(q.Bit) : ""},
+                       {"Swap", yes_no(swap)},
+                       {"Mnemonic", "r"}});
     if (taken) r.requests.push_back(q);
 }
 
@@ -122,14 +140,22 @@ void add_write(Rng& rng, Round& r, std::vector<ModbusRequest>& writes) {
     q.Bit = coils ? static_cast<std::uint16_t>(wide(rng, 0xFFFF)) : 0;
     q.Byte_Count = coils ? coil_bytes(q.NPoint) : register_bytes(q.NPoint);
     const bool on_change = one_in(rng, 2), on_cmd = one_in(rng, 2), swap = one_in(rng, 2);
-    q.Request_Flags = static_cast<std::uint8_t>((on_change ? Request_OnChange : 0) | (on_cmd ? Request_OnCMD : 0) |
-                                                (swap ? Request_Swap : 0));
+    q.Request_Flags = static_cast<std::uint8_t>((on_change ? Request_OnChange : 0) |
+                                                (on_cmd ? Request_OnCMD : 0) | (swap ? Request_Swap : 0));
     const bool taken = !one_in(rng, 8);
-    r.writes.push_back({{"Enable", yes_no(taken)}, {"Slave_ID", text(q.Slave_ID)},
-                        {"Type", coils ? "Coil Status" : "Holding Register"}, {"Address", text(q.Address)},
-                        {"NPoint", text(q.NPoint)}, {"PollTime", text(q.PollTime)}, {"OnChange", yes_no(on_change)},
-                        {"OnCMD", yes_no(on_cmd)}, {"MaxError", text(q.MaxError)}, {"Position", text(q.Position)},
-                        {"Bit", coils ? text(q.Bit) : ""}, {"Swap", yes_no(swap)}, {"Mnemonic", "w"}});
+    r.writes.push_back({{"Enable", yes_no(taken)},
+                        {"Slave_ID", text(q.Slave_ID)},
+                        {"Type", coils ? "Coil Status" : "Holding Register"},
+                        {"Address", text(q.Address)},
+                        {"NPoint", text(q.NPoint)},
+                        {"PollTime", text(q.PollTime)},
+                        {"OnChange", yes_no(on_change)},
+                        {"OnCMD", yes_no(on_cmd)},
+                        {"MaxError", text(q.MaxError)},
+                        {"Position", text(q.Position)},
+                        {"Bit", coils ? text(q.Bit) : ""},
+                        {"Swap", yes_no(swap)},
+                        {"Mnemonic", "w"}});
     if (taken) writes.push_back(q);
 }
 
@@ -149,11 +175,19 @@ void add_rule(Rng& rng, Round& r) {
     d.Command = static_cast<std::uint8_t>(upto(rng, 255));
     d.Function_No = wide(rng, 0xFFFFFFFF);
     const bool taken = !one_in(rng, 8);
-    r.rules.push_back({{"Enable", yes_no(taken)}, {"DeviceSensor", d.Sensor ? "Sensor" : "Device"}, {"Type", type.text},
-                       {"ChannelNumber", text(d.Channel)}, {"Instance", text(d.Instance)}, {"Event", text(d.Event)},
-                       {"Command", text(d.Command)}, {"TimeSend", text(d.TimeSend)}, {"TimeOut", text(d.TimeOut)},
-                       {"Function", text(d.Function_No) + " - f"}, {"Position", text(d.Position)},
-                       {"NumBytes", two_bytes ? "2" : "1"}, {"Mnemonic", "a"}});
+    r.rules.push_back({{"Enable", yes_no(taken)},
+                       {"DeviceSensor", d.Sensor ? "Sensor" : "Device"},
+                       {"Type", type.text},
+                       {"ChannelNumber", text(d.Channel)},
+                       {"Instance", text(d.Instance)},
+                       {"Event", text(d.Event)},
+                       {"Command", text(d.Command)},
+                       {"TimeSend", text(d.TimeSend)},
+                       {"TimeOut", text(d.TimeOut)},
+                       {"Function", text(d.Function_No) + " - f"},
+                       {"Position", text(d.Position)},
+                       {"NumBytes", two_bytes ? "2" : "1"},
+                       {"Mnemonic", "a"}});
     if (taken) r.taken_rules.push_back(d);
 }
 
@@ -184,8 +218,12 @@ void add_function(Rng& rng, Round& r) {
     }
     f.Val = static_cast<std::uint8_t>(upto(rng, 255));
     f.Next_Function = static_cast<std::uint8_t>(upto(rng, 255));
-    r.functions.push_back({{"Function", name.text}, {"Condition", condition.text}, {"Value", value_text},
-                           {"Channel", channel}, {"Val", text(f.Val)}, {"Next_Function", text(f.Next_Function)},
+    r.functions.push_back({{"Function", name.text},
+                           {"Condition", condition.text},
+                           {"Value", value_text},
+                           {"Channel", channel},
+                           {"Val", text(f.Val)},
+                           {"Next_Function", text(f.Next_Function)},
                            {"Mnemonic", "f"}});
     r.function_records.push_back(f);
 }
@@ -205,9 +243,16 @@ void add_devices(Rng& rng, Round& r) {
         if (min_max) flags |= Device_Min_Max;
         const char* recall = "None";
         switch (upto(rng, 2)) {
-            case 0: recall = "Recall Min-Max Level for Switch"; flags |= Device_Recall_Min_Max; break;
-            case 1: recall = "Recall Old Value Level for Switch"; flags |= Device_Recall_Old_Value; break;
-            default: break;
+            case 0:
+                recall = "Recall Min-Max Level for Switch";
+                flags |= Device_Recall_Min_Max;
+                break;
+            case 1:
+                recall = "Recall Old Value Level for Switch";
+                flags |= Device_Recall_Old_Value;
+                break;
+            default:
+                break;
         }
         r.dali += "<" + d + "_RECALL_LEVEL>" + recall + "</" + d + "_RECALL_LEVEL>";
         r.flags[static_cast<std::size_t>(n)] = flags;
@@ -215,7 +260,9 @@ void add_devices(Rng& rng, Round& r) {
 }
 
 void add_parameters(Rng& rng, Round& r) {
-    auto el = [&](const std::string& name, std::uint32_t v) { r.pargen += "<" + name + ">" + text(v) + "</" + name + ">"; };
+    auto el = [&](const std::string& name, std::uint32_t v) {
+        r.pargen += "<" + name + ">" + text(v) + "</" + name + ">";
+    };
     auto address = [&](const char* prefix, const char* field) {
         std::uint32_t packed = 0;
         for (int i = 0; i < 4; ++i) {
@@ -271,7 +318,8 @@ Round random_round(Rng& rng) {
     for (std::uint32_t i = 0; i < rules; ++i) add_rule(rng, r);
     for (std::uint32_t i = 0; i < functions; ++i) add_function(rng, r);
     // The decoder lists functions up to the last record that is not zero.
-    while (!r.function_records.empty() && parts(r.function_records.back()) == decltype(parts(DaliFunction{})){})
+    while (!r.function_records.empty() &&
+           parts(r.function_records.back()) == decltype(parts(DaliFunction{})){})
         r.function_records.pop_back();
     add_devices(rng, r);
     add_parameters(rng, r);
@@ -292,7 +340,8 @@ TEST(RandomRecords, SurviveBuildAndDecodeUnchanged) {
         const Round r = random_round(rng);
         test::TempDir dir;
         test::write_text(dir / "ParGen.xml", "<ParGen>" + r.pargen + "</ParGen><!--SW_VERSION = 1.101-->");
-        test::write_text(dir / "DALI_Access.xml", "<DALI_Access>" + r.dali + "</DALI_Access><!--SW_VERSION = 1.101-->");
+        test::write_text(dir / "DALI_Access.xml",
+                         "<DALI_Access>" + r.dali + "</DALI_Access><!--SW_VERSION = 1.101-->");
         test::write_text(dir / "ModbusM_SetAccess.xml", test::modbus_file(r.reads, r.writes));
         test::write_text(dir / "DALI2_Access.xml", test::dali2_file(r.functions, r.rules));
 
@@ -310,7 +359,8 @@ TEST(RandomRecords, SurviveBuildAndDecodeUnchanged) {
         ASSERT_EQ(report.functions.size(), r.function_records.size());
         for (std::size_t i = 0; i < r.function_records.size(); ++i) {
             EXPECT_EQ(report.functions[i].record, i + 1);
-            EXPECT_EQ(parts(report.functions[i].function), parts(r.function_records[i])) << "function record " << i + 1;
+            EXPECT_EQ(parts(report.functions[i].function), parts(r.function_records[i]))
+                << "function record " << i + 1;
         }
         EXPECT_EQ(report.device_flags, r.flags);
         std::size_t compared = 0;

@@ -53,22 +53,56 @@ TEST_P(RequestTest, FunctionBitSizeAndFlags) {
 INSTANTIATE_TEST_SUITE_P(
     Modbus, RequestTest,
     ::testing::Values(
-        RequestCase{"read_coils_in_lower_case", false, {{"Type", "coil status"}, {"NPoint", "10"}, {"Bit", "3"}}, 1, 3, 2, 0},
-        RequestCase{"read_input_status", false, {{"Type", " Input Status "}, {"NPoint", "8"}, {"Bit", "0"}}, 2, 0, 1, 0},
-        RequestCase{"read_holding", false, {{"Type", "Holding Register"}, {"NPoint", "10"}, {"Bit", "5"}}, 3, 0, 20, 0},
+        RequestCase{"read_coils_in_lower_case",
+                    false,
+                    {{"Type", "coil status"}, {"NPoint", "10"}, {"Bit", "3"}},
+                    1,
+                    3,
+                    2,
+                    0},
+        RequestCase{"read_input_status",
+                    false,
+                    {{"Type", " Input Status "}, {"NPoint", "8"}, {"Bit", "0"}},
+                    2,
+                    0,
+                    1,
+                    0},
+        RequestCase{"read_holding",
+                    false,
+                    {{"Type", "Holding Register"}, {"NPoint", "10"}, {"Bit", "5"}},
+                    3,
+                    0,
+                    20,
+                    0},
         RequestCase{"read_input_register", false, {{"Type", "Input Register"}, {"NPoint", "2"}}, 4, 0, 4, 0},
         RequestCase{"read_any_other_type", false, {{"Type", "Coils"}, {"NPoint", "1"}}, 4, 0, 2, 0},
         RequestCase{"register_bytes_keep_8_bits", false, {{"NPoint", "200"}}, 3, 0, 144, 0},
-        RequestCase{"coil_bytes_keep_8_bits", false, {{"Type", "Coil Status"}, {"NPoint", "2048"}, {"Bit", "0"}}, 1, 0, 0, 0},
+        RequestCase{"coil_bytes_keep_8_bits",
+                    false,
+                    {{"Type", "Coil Status"}, {"NPoint", "2048"}, {"Bit", "0"}},
+                    1,
+                    0,
+                    0,
+                    0},
         RequestCase{"register_row_with_empty_bit", false, {{"Bit", ""}}, 3, 0, 2, 0},
         RequestCase{"read_swap", false, {{"Swap", "Y"}}, 3, 0, 2, 0x04},
         RequestCase{"read_swap_lower_case_is_no", false, {{"Swap", "y"}}, 3, 0, 2, 0},
         RequestCase{"read_swap_missing_is_no", false, {{"Swap", omit}}, 3, 0, 2, 0},
-        RequestCase{"write_single_coil", true, {{"Type", "COIL STATUS"}, {"NPoint", "1"}, {"Bit", "7"}}, 5, 7, 1, 0},
-        RequestCase{"write_coils", true, {{"Type", "Coil Status"}, {"NPoint", "8"}, {"Bit", "0"}}, 15, 0, 1, 0},
-        RequestCase{"write_single_register", true, {{"Type", "HOLDING REGISTER"}, {"NPoint", "1"}}, 6, 0, 2, 0},
-        RequestCase{"write_registers", true, {{"Type", "Holding Register"}, {"NPoint", "2"}, {"Bit", "3"}}, 16, 0, 4, 0},
-        RequestCase{"write_other_type_is_a_register", true, {{"Type", "Input Status"}, {"NPoint", "1"}}, 6, 0, 2, 0},
+        RequestCase{
+            "write_single_coil", true, {{"Type", "COIL STATUS"}, {"NPoint", "1"}, {"Bit", "7"}}, 5, 7, 1, 0},
+        RequestCase{
+            "write_coils", true, {{"Type", "Coil Status"}, {"NPoint", "8"}, {"Bit", "0"}}, 15, 0, 1, 0},
+        RequestCase{
+            "write_single_register", true, {{"Type", "HOLDING REGISTER"}, {"NPoint", "1"}}, 6, 0, 2, 0},
+        RequestCase{"write_registers",
+                    true,
+                    {{"Type", "Holding Register"}, {"NPoint", "2"}, {"Bit", "3"}},
+                    16,
+                    0,
+                    4,
+                    0},
+        RequestCase{
+            "write_other_type_is_a_register", true, {{"Type", "Input Status"}, {"NPoint", "1"}}, 6, 0, 2, 0},
         RequestCase{"write_flags", true, {{"OnChange", " y"}, {"OnCMD", "Y"}, {"Swap", "Y"}}, 6, 0, 2, 0x15},
         RequestCase{"write_swap_lower_case_is_no", true, {{"OnChange", "Y"}, {"Swap", "y"}}, 6, 0, 2, 0x01},
         RequestCase{"write_on_cmd_missing_is_no", true, {{"OnCMD", omit}, {"OnChange", "N"}}, 6, 0, 2, 0},
@@ -76,8 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST(Modbus, ValuesOfARequestKeepTheirFieldWidths) {
-    Requests r = load({test::with(test::read_rule(), {{"Slave_ID", "257"}, {"Address", "65537"}, {"NPoint", "65536"},
-                                                      {"PollTime", "4294967296"}, {"MaxError", "-1"}, {"Position", "127"}})},
+    Requests r = load({test::with(test::read_rule(), {{"Slave_ID", "257"},
+                                                      {"Address", "65537"},
+                                                      {"NPoint", "65536"},
+                                                      {"PollTime", "4294967296"},
+                                                      {"MaxError", "-1"},
+                                                      {"Position", "127"}})},
                       {});
     const ModbusRequest& q = r.table[0];
     EXPECT_EQ(q.Slave_ID, 1);
@@ -103,7 +141,8 @@ TEST(Modbus, EnableIsNormalisedAndAMissingEnableTakesTheRow) {
 TEST(Modbus, WritesFollowTheReadsDirectly) {
     auto read = [](const char* id) { return test::with(test::read_rule(), {{"Slave_ID", id}}); };
     auto write = [](const char* id) { return test::with(test::write_rule(), {{"Slave_ID", id}}); };
-    Requests r = load({read("1"), read("2"), test::with(read("9"), {{"Enable", "N"}}), read("3")}, {write("4"), write("5")});
+    Requests r = load({read("1"), read("2"), test::with(read("9"), {{"Enable", "N"}}), read("3")},
+                      {write("4"), write("5")});
     EXPECT_EQ(r.params.Request_Count, 5u);
     for (std::uint8_t i = 0; i < 5; ++i) EXPECT_EQ(r.table[i].Slave_ID, i + 1);
     EXPECT_EQ(r.table[2].Modbus_Function, 3);

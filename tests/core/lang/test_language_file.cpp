@@ -53,41 +53,58 @@ const std::string P = "\xC2\xB6";  // pilcrow in UTF-8
 INSTANTIATE_TEST_SUITE_P(
     Cases, LanguageFileRules,
     ::testing::Values(
-        LngCase{"Utf8WithoutMark", "STR 0001 = Schritt 1\r\nSTR 0002 = \xC3\x9C" "bung\r\n",
-                {{1, "Schritt 1"}, {2, "\xC3\x9C" "bung"}}},
+        LngCase{"Utf8WithoutMark",
+                "STR 0001 = Schritt 1\r\nSTR 0002 = \xC3\x9C"
+                "bung\r\n",
+                {{1, "Schritt 1"},
+                 {2,
+                  "\xC3\x9C"
+                  "bung"}}},
         LngCase{"Utf8WithMark", "\xEF\xBB\xBFSTR 0001 = \xC3\x89tape 1\r\n", {{1, "\xC3\x89tape 1"}}},
-        LngCase{"Utf8MarkWithBrokenByte", "\xEF\xBB\xBFSTR 0001 = a\xFF" "b\r\n", {{1, "a\xEF\xBF\xBD" "b"}}},
-        LngCase{"Utf16LittleEndian", utf16(u"STR 0001 = \u00C9tape\r\nSTR 0002 = \u4E8C \U0001F600\r\n", false),
+        LngCase{"Utf8MarkWithBrokenByte",
+                "\xEF\xBB\xBFSTR 0001 = a\xFF"
+                "b\r\n",
+                {{1,
+                  "a\xEF\xBF\xBD"
+                  "b"}}},
+        LngCase{"Utf16LittleEndian",
+                utf16(u"STR 0001 = \u00C9tape\r\nSTR 0002 = \u4E8C \U0001F600\r\n", false),
                 {{1, "\xC3\x89tape"}, {2, "\xE4\xBA\x8C \xF0\x9F\x98\x80"}}},
-        LngCase{"Utf16BigEndian", utf16(u"STR 0001 = \u00C9tape\nSTR 0003 = \u00B6 x \u00B6", true),
+        LngCase{"Utf16BigEndian",
+                utf16(u"STR 0001 = \u00C9tape\nSTR 0003 = \u00B6 x \u00B6", true),
                 {{1, "\xC3\x89tape"}, {3, " x "}}},
         LngCase{"Utf16LoneLastByteIgnored", utf16(u"STR 0001 = ab", false) + "x", {{1, "ab"}}},
         LngCase{"Windows1252WhenNotUtf8",
                 "STR 0001 = \xB6\xC9tape \x80 \x9C\x8A\x9F \xB6 \r\nSTR 0002 = \x81\x8D\r\n",
                 {{1, "\xC3\x89tape \xE2\x82\xAC \xC5\x93\xC5\xA0\xC5\xB8 "}, {2, "\xC2\x81\xC2\x8D"}}},
-        LngCase{"LineEndsCrLfLfCr", "STR 0001 = a\rSTR 0002 = b\nSTR 0003 = c\r\nSTR 0004 = d",
+        LngCase{"LineEndsCrLfLfCr",
+                "STR 0001 = a\rSTR 0002 = b\nSTR 0003 = c\r\nSTR 0004 = d",
                 {{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}}},
         LngCase{"TrimsBlanksAndControls", "  \t\x01STR 0001 =   a  b \t\x02\r\n", {{1, "a  b"}}},
-        LngCase{"PrefixCapitalsOnly", "str 0001 = x\nStr 0002 = x\n STR 0003 = y\n; STR 0004 = z\n", {{3, "y"}}},
-        LngCase{"IndexTouchingEqualsLosesLastDigit", "STR12=twelve\nSTR 345= x\nSTR 5\xC3\xA9=e\n",
+        LngCase{
+            "PrefixCapitalsOnly", "str 0001 = x\nStr 0002 = x\n STR 0003 = y\n; STR 0004 = z\n", {{3, "y"}}},
+        LngCase{"IndexTouchingEqualsLosesLastDigit",
+                "STR12=twelve\nSTR 345= x\nSTR 5\xC3\xA9=e\n",
                 {{1, "twelve"}, {34, "x"}, {5, "e"}}},
         LngCase{"IndexLeadingZerosAndBlanks", "STR    0000000012    = z\n", {{12, "z"}}},
-        LngCase{"IndexNotANumber", "STR abc = x\nSTR 1.5 = x\nSTR = x\nSTR= x\nSTR 1 2 = x\nSTR 0x1 = x\n", {}},
+        LngCase{
+            "IndexNotANumber", "STR abc = x\nSTR 1.5 = x\nSTR = x\nSTR= x\nSTR 1 2 = x\nSTR 0x1 = x\n", {}},
         LngCase{"NoEquals", "STR 0001 text\n", {}},
-        LngCase{"Range", "STR 2700 = x\nSTR -1 = x\nSTR 99999999999999999999 = x\nSTR 2699 = last\nSTR 0 = first\n",
+        LngCase{"Range",
+                "STR 2700 = x\nSTR -1 = x\nSTR 99999999999999999999 = x\nSTR 2699 = last\nSTR 0 = first\n",
                 {{2699, "last"}, {0, "first"}}},
         LngCase{"FirstEqualsSeparates", "STR 0001 = a = b\n", {{1, "a = b"}}},
         LngCase{"EmptyTextLeavesEntry", "STR 0001 =\nSTR 0002 =   \t\n", {}},
-        LngCase{"Remark", "STR 0001 = Passo 1 /#/ to check\nSTR 0002 = /#/ only a remark\nSTR 0003 = a/#/\n",
+        LngCase{"Remark",
+                "STR 0001 = Passo 1 /#/ to check\nSTR 0002 = /#/ only a remark\nSTR 0003 = a/#/\n",
                 {{1, "Passo 1"}, {3, "a"}}},
         LngCase{"Pilcrows",
-                "STR 0001 = " + P + "\nSTR 0009 = " + P + "Nessuna configurazione " + P + "\nSTR 0011 = " + P + P +
-                    "x\nSTR 0012 = a" + P + "b\nSTR 0013 = " + P + " a" + P + "b" + P + "\nSTR 0014 = " + P +
-                    " x " + P + " /#/ note\n",
+                "STR 0001 = " + P + "\nSTR 0009 = " + P + "Nessuna configurazione " + P +
+                    "\nSTR 0011 = " + P + P + "x\nSTR 0012 = a" + P + "b\nSTR 0013 = " + P + " a" + P + "b" +
+                    P + "\nSTR 0014 = " + P + " x " + P + " /#/ note\n",
                 {{1, ""}, {9, "Nessuna configurazione "}, {11, ""}, {12, "a"}, {13, " a"}, {14, " x "}}},
         LngCase{"LastLineWins", "STR 0001 = a\nSTR 0001 = b\nSTR 0001 =\n", {{1, "b"}}},
-        LngCase{"EmptyFile", "", {}},
-        LngCase{"OnlyHeadings", "Language: Italiano\r\n\r\n[texts]\r\n", {}}),
+        LngCase{"EmptyFile", "", {}}, LngCase{"OnlyHeadings", "Language: Italiano\r\n\r\n[texts]\r\n", {}}),
     [](const ::testing::TestParamInfo<LngCase>& p) { return std::string(p.param.name); });
 
 TEST(LanguageFile, UnreadableFileLeavesTable) {
@@ -137,10 +154,15 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"NoEnglishFileKeepsBuiltIn", "Deutsch", {}, "English", "Step 1"},
         LoadCase{"FolderNamedLikeFileIsNoFile", "Dir", {{"LANGUAGE/Dir.lng/x", ""}}, "English", "Step 1"},
         LoadCase{"EmptyName", "", both, "English", "First step"},
-        LoadCase{"ParentFolderNameNotUsed", "../Evil", {{"Evil.lng", "STR 0001 = evil\n"}}, "English", "Step 1"},
+        LoadCase{
+            "ParentFolderNameNotUsed", "../Evil", {{"Evil.lng", "STR 0001 = evil\n"}}, "English", "Step 1"},
         LoadCase{"AbsoluteNameNotUsed", "/tmp/Evil", {}, "English", "Step 1"},
         LoadCase{"DotDotNotUsed", "..", {{".lng", "STR 0001 = evil\n"}}, "English", "Step 1"},
-        LoadCase{"SeparatorNotUsed", "sub\\x", {{"LANGUAGE/sub\\x.lng", "STR 0001 = evil\n"}}, "English", "Step 1"}),
+        LoadCase{"SeparatorNotUsed",
+                 "sub\\x",
+                 {{"LANGUAGE/sub\\x.lng", "STR 0001 = evil\n"}},
+                 "English",
+                 "Step 1"}),
     [](const ::testing::TestParamInfo<LoadCase>& p) { return std::string(p.param.name); });
 
 TEST(LoadLanguage, PartialFileAfterFullOneShowsEnglishForTheRest) {
@@ -184,11 +206,11 @@ struct LocaleCase {
 
 TEST(LocaleLine, NamesAPlainLocaleAndNothingElse) {
     const LocaleCase cases[] = {
-        {"LOCALE = it", "it"},           {"LOCALE=pt_BR", "pt_BR"},       {"  LOCALE  =  de  ", "de"},
-        {"LOCALE = sr_Latn", "sr_Latn"}, {"LOCALE = fil", "fil"},         {"LOCALE = ", nullptr},
-        {"LOCALE = i", nullptr},         {"LOCALE = IT", nullptr},        {"LOCALE = it.qm", nullptr},
-        {"LOCALE = ../it", nullptr},     {"LOCALE = /usr/x", nullptr},    {"LOCALE = it_", nullptr},
-        {"LOCALE = it_BR_x", nullptr},   {"LOCALE it", nullptr},          {"STR 0001 = LOCALE = it", nullptr},
+        {"LOCALE = it", "it"},           {"LOCALE=pt_BR", "pt_BR"},    {"  LOCALE  =  de  ", "de"},
+        {"LOCALE = sr_Latn", "sr_Latn"}, {"LOCALE = fil", "fil"},      {"LOCALE = ", nullptr},
+        {"LOCALE = i", nullptr},         {"LOCALE = IT", nullptr},     {"LOCALE = it.qm", nullptr},
+        {"LOCALE = ../it", nullptr},     {"LOCALE = /usr/x", nullptr}, {"LOCALE = it_", nullptr},
+        {"LOCALE = it_BR_x", nullptr},   {"LOCALE it", nullptr},       {"STR 0001 = LOCALE = it", nullptr},
         {"LOCALES = it", nullptr},
     };
     for (const LocaleCase& c : cases) {

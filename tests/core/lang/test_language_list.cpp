@@ -15,7 +15,7 @@ void make_languages(const test::TempDir& dir, const std::vector<std::string>& na
 
 std::vector<std::string> thirteen() {
     return {"Nederlands", "deutsch", "English", "Italiano", "espanol", "Francais", "Polski",
-            "Portugues", "suomi", "Svenska", "Cestina", "Dansk", "Magyar"};
+            "Portugues",  "suomi",   "Svenska", "Cestina",  "Dansk",   "Magyar"};
 }
 
 }  // namespace
@@ -130,7 +130,8 @@ TEST(CreateLangList, OverTwoFoldersListsEveryNameOnceAndPicturesFromTheFirstThat
     test::write_text(shipped / "DefaultFlag.bmp", "BM");
     test::write_text(user / "Klingon.bmp", "BM");
     const std::vector<fs::path> folders{user.path(), shipped.path()};
-    EXPECT_EQ(Create_Lang_List(folders), (std::vector<std::string>{"English.lng", "Italiano.lng", "Klingon.lng"}));
+    EXPECT_EQ(Create_Lang_List(folders),
+              (std::vector<std::string>{"English.lng", "Italiano.lng", "Klingon.lng"}));
     EXPECT_EQ(lang_picture(folders, "Italiano"), shipped / "Italiano.bmp");
     EXPECT_EQ(lang_picture(folders, "Klingon"), user / "Klingon.bmp");
     EXPECT_EQ(lang_picture(folders, "English"), shipped / "DefaultFlag.bmp");

@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // tests/fixtures -> the source tree's share/LANGUAGE (worked out by name: the fixtures folder may not exist).
-fs::path shipped_languages() { return test::fixtures_dir().parent_path().parent_path() / "share" / "LANGUAGE"; }
+fs::path shipped_languages() {
+    return test::fixtures_dir().parent_path().parent_path() / "share" / "LANGUAGE";
+}
 
 // Index of every counting line, in file order.
 std::vector<int> indexes_of(const std::string& file) {
@@ -61,7 +63,8 @@ TEST(ShippedItalian, TranslatesEveryBuiltInTextOnce) {
     }
     EXPECT_TRUE(missing.empty()) << "untranslated entries, first " << (missing.empty() ? -1 : missing.front())
                                  << ", " << missing.size() << " in all";
-    EXPECT_TRUE(extra.empty()) << "entries without an English text, first " << (extra.empty() ? -1 : extra.front());
+    EXPECT_TRUE(extra.empty()) << "entries without an English text, first "
+                               << (extra.empty() ? -1 : extra.front());
     EXPECT_TRUE(doubled.empty()) << "entries named twice, first " << (doubled.empty() ? -1 : doubled.front());
 }
 
@@ -91,7 +94,8 @@ TEST(ShippedFlags, AreBitmapsOfFortyEightPixels) {
         EXPECT_EQ(bmp.substr(0, 2), "BM") << name;
         auto le32 = [&](size_t at) {
             std::uint32_t v = 0;
-            for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(bmp[at + static_cast<size_t>(k)]);
+            for (int k = 3; k >= 0; --k)
+                v = (v << 8) | static_cast<unsigned char>(bmp[at + static_cast<size_t>(k)]);
             return v;
         };
         EXPECT_EQ(le32(18), 48u) << name;

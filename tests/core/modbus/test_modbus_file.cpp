@@ -26,7 +26,8 @@ std::string rows_xml(const char* section, int n) {
 TEST_F(ModbusFile, EmptyTablesWriteEmptySections) {
     Save_Modbus_Access(file, t);
     EXPECT_EQ(test::read_text(file),
-              "<EtherNetIP_to_Modbus><Modbus_Read/><Modbus_Write/></EtherNetIP_to_Modbus><!--SW_VERSION = 1.101-->");
+              "<EtherNetIP_to_Modbus><Modbus_Read/><Modbus_Write/></EtherNetIP_to_Modbus><!--SW_VERSION = "
+              "1.101-->");
 }
 
 TEST_F(ModbusFile, WritesRowsInUseWithEveryAttributeInOrder) {
@@ -36,12 +37,16 @@ TEST_F(ModbusFile, WritesRowsInUseWithEveryAttributeInOrder) {
     for (int c = 1; c < WriteColumnCount; ++c) t.write[0].texts[c] = wr[c];
     t.read[2][RdSlaveID] = "9";  // behind an empty Slave ID: not written
     Save_Modbus_Access(file, t);
-    EXPECT_EQ(test::read_text(file),
-              "<EtherNetIP_to_Modbus><Modbus_Read><row Enable=\"Y\" Slave_ID=\"5\" Type=\"Holding Register\" "
-              "Address=\"100\" NPoint=\"4\" PollTime=\"1000\" MaxError=\"3\" Position=\"120\" Bit=\"\" Swap=\"N\" "
-              "Mnemonic=\" lamp \"/></Modbus_Read><Modbus_Write><row Enable=\"N\" Slave_ID=\"7\" Type=\"Coil Status\" "
-              "Address=\"1\" NPoint=\"8\" PollTime=\"0\" OnChange=\"Y\" OnCMD=\"\" MaxError=\"2\" Position=\"1539\" "
-              "Bit=\"0\" Swap=\"Y\" Mnemonic=\"\"/></Modbus_Write></EtherNetIP_to_Modbus><!--SW_VERSION = 1.101-->");
+    EXPECT_EQ(
+        test::read_text(file),
+        "<EtherNetIP_to_Modbus><Modbus_Read><row Enable=\"Y\" Slave_ID=\"5\" Type=\"Holding Register\" "
+        "Address=\"100\" NPoint=\"4\" PollTime=\"1000\" MaxError=\"3\" Position=\"120\" Bit=\"\" Swap=\"N\" "
+        "Mnemonic=\" lamp \"/></Modbus_Read><Modbus_Write><row Enable=\"N\" Slave_ID=\"7\" Type=\"Coil "
+        "Status\" "
+        "Address=\"1\" NPoint=\"8\" PollTime=\"0\" OnChange=\"Y\" OnCMD=\"\" MaxError=\"2\" "
+        "Position=\"1539\" "
+        "Bit=\"0\" Swap=\"Y\" Mnemonic=\"\"/></Modbus_Write></EtherNetIP_to_Modbus><!--SW_VERSION = "
+        "1.101-->");
 
     ModbusTables t2;
     t2.read[4][RdSlaveID] = "stale";
@@ -55,9 +60,11 @@ TEST_F(ModbusFile, WritesRowsInUseWithEveryAttributeInOrder) {
 }
 
 TEST_F(ModbusFile, ReadsAnyRootAndChildNamesMissingAttributesEmpty) {
-    test::write_text(file, "<?xml version=\"1.0\"?><Other><Modbus_Write><x Slave_ID=\"3\" OnCMD=\"Y\"/></Modbus_Write>"
-                           "<Modbus_Read><item Slave_ID=\"1\" Type=\"Coil Status\"/><row Slave_ID=\"2\"/></Modbus_Read>"
-                           "</Other><!--SW_VERSION = 1.101-->");
+    test::write_text(
+        file,
+        "<?xml version=\"1.0\"?><Other><Modbus_Write><x Slave_ID=\"3\" OnCMD=\"Y\"/></Modbus_Write>"
+        "<Modbus_Read><item Slave_ID=\"1\" Type=\"Coil Status\"/><row Slave_ID=\"2\"/></Modbus_Read>"
+        "</Other><!--SW_VERSION = 1.101-->");
     Load_Modbus_Access(file, t);
     EXPECT_EQ(t.read[0][RdType], "Coil Status");
     // A missing Enable shows as enabled, as the image build takes such a row; other
@@ -73,7 +80,8 @@ TEST_F(ModbusFile, ReadsAnyRootAndChildNamesMissingAttributesEmpty) {
 }
 
 TEST_F(ModbusFile, MissingSectionLeavesItsTableCleared) {
-    test::write_text(file, "<EtherNetIP_to_Modbus>" + rows_xml("Modbus_Write", 2) + "</EtherNetIP_to_Modbus>");
+    test::write_text(file,
+                     "<EtherNetIP_to_Modbus>" + rows_xml("Modbus_Write", 2) + "</EtherNetIP_to_Modbus>");
     t.read[0][RdSlaveID] = "old";
     ModbusLoadReport rep = Load_Modbus_Access(file, t);
     EXPECT_EQ(t.read[0][RdSlaveID], "");
@@ -88,8 +96,8 @@ TEST_F(ModbusFile, MissingSectionLeavesItsTableCleared) {
 }
 
 TEST_F(ModbusFile, RowsPast512AreNotLoadedAndReported) {
-    test::write_text(file, "<EtherNetIP_to_Modbus>" + rows_xml("Modbus_Read", 515) + rows_xml("Modbus_Write", 512) +
-                               "</EtherNetIP_to_Modbus>");
+    test::write_text(file, "<EtherNetIP_to_Modbus>" + rows_xml("Modbus_Read", 515) +
+                               rows_xml("Modbus_Write", 512) + "</EtherNetIP_to_Modbus>");
     ModbusLoadReport rep = Load_Modbus_Access(file, t);
     EXPECT_EQ(rep.read_rows_dropped, 3);
     EXPECT_EQ(rep.write_rows_dropped, 0);
@@ -98,7 +106,8 @@ TEST_F(ModbusFile, RowsPast512AreNotLoadedAndReported) {
 }
 
 TEST_F(ModbusFile, MissingFileClearsTablesWithoutReport) {
-    t.read[0][RdSlaveID] = std::string("x");  // a one-character literal trips a false -Wrestrict of g++ 12 at -O3
+    t.read[0][RdSlaveID] =
+        std::string("x");  // a one-character literal trips a false -Wrestrict of g++ 12 at -O3
     ModbusLoadReport rep = Load_Modbus_Access(file, t);
     EXPECT_FALSE(rep.file_found);
     EXPECT_EQ(t.read[0][RdSlaveID], "");

@@ -10,7 +10,8 @@ namespace {
 // A write rule with every field set, the hidden ones included, distinct per row.
 WriteRule write_rule(int n) {
     WriteRule r;
-    for (int c = 1; c < WriteColumnCount; ++c) r.texts[static_cast<size_t>(c)] = std::to_string(n) + ":" + std::to_string(c);
+    for (int c = 1; c < WriteColumnCount; ++c)
+        r.texts[static_cast<size_t>(c)] = std::to_string(n) + ":" + std::to_string(c);
     return r;
 }
 
@@ -34,7 +35,8 @@ TEST(ModbusGrids, FillingFewerRulesClearsTheRowsBelow) {
     read.set_text(3, RdSlaveID, "stale");
     read.set_text(3, RdEnable, "N");
     std::vector<ReadRule> rules(1);
-    rules[0][RdSlaveID] = std::string("9");  // a one-character literal trips a false -Wrestrict of g++ 12 at -O3
+    rules[0][RdSlaveID] =
+        std::string("9");  // a one-character literal trips a false -Wrestrict of g++ 12 at -O3
     fill_read_grid(read, rules);
     EXPECT_EQ(read.text(1, RdSlaveID), "9");
     EXPECT_EQ(read.text(3, RdSlaveID), "");
@@ -47,10 +49,10 @@ TEST(ModbusGrids, FillingFewerRulesClearsTheRowsBelow) {
 }
 
 TEST(ModbusGrids, ColumnsCarryTheirAttributesInFileOrder) {
-    const char* read[] = {"", "Enable", "Slave_ID", "Type", "Address", "NPoint", "PollTime",
-                          "MaxError", "Position", "Bit", "Swap", "Mnemonic"};
-    const char* write[] = {"", "Enable", "Slave_ID", "Type", "Address", "NPoint", "PollTime", "OnChange",
-                           "OnCMD", "MaxError", "Position", "Bit", "Swap", "Mnemonic"};
+    const char* read[] = {"",         "Enable",   "Slave_ID", "Type", "Address", "NPoint",
+                          "PollTime", "MaxError", "Position", "Bit",  "Swap",    "Mnemonic"};
+    const char* write[] = {"",         "Enable", "Slave_ID", "Type",     "Address", "NPoint", "PollTime",
+                           "OnChange", "OnCMD",  "MaxError", "Position", "Bit",     "Swap",   "Mnemonic"};
     ASSERT_EQ(read_columns().size(), std::size(read));
     ASSERT_EQ(write_columns().size(), std::size(write));
     for (size_t c = 0; c < std::size(read); ++c) EXPECT_STREQ(read_columns()[c].attribute, read[c]) << c;

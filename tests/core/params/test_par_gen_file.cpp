@@ -22,7 +22,9 @@ void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.label; }
 
 class ParGenReading : public ::testing::TestWithParam<ReadCase> {};
 
-std::string in_root(const std::string& body) { return "<Par_Gen>" + body + "</Par_Gen><!--SW_VERSION = 1.101-->"; }
+std::string in_root(const std::string& body) {
+    return "<Par_Gen>" + body + "</Par_Gen><!--SW_VERSION = 1.101-->";
+}
 
 const char* const defaults_xml =
     "<Par_Gen><MTCPs_IP1>192</MTCPs_IP1><MTCPs_IP2>168</MTCPs_IP2><MTCPs_IP3>0</MTCPs_IP3>"
@@ -55,30 +57,44 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"elements_in_another_order_and_extras",
                  in_root("<Extra>1</Extra><DALI_TIMEOUT>55</DALI_TIMEOUT><MTCPs_IP4>7</MTCPs_IP4>"
                          "<Nested><MTCPs_IP1>1</MTCPs_IP1></Nested>"),
-                 [](ParGen& p) { p.DALI_TIMEOUT = "55"; p.MTCPs_IP[3] = "7"; }},
-        ReadCase{"first_of_two_same_elements", in_root("<MTCPs_SUB2>1</MTCPs_SUB2><MTCPs_SUB2>2</MTCPs_SUB2>"),
-                 [](ParGen& p) { p.MTCPs_SUB[1] = "1"; }},
-        ReadCase{"missing_element_falls_back_alone",
-                 in_root("<MTCPs_IP1>10</MTCPs_IP1><MTCPs_IP3>30</MTCPs_IP3><ModbusM_CYCLIC>5</ModbusM_CYCLIC>"),
-                 [](ParGen& p) { p.MTCPs_IP[0] = "10"; p.MTCPs_IP[2] = "30"; p.ModbusM_CYCLIC = "5"; }},
-        ReadCase{"edit_text_unchanged",
-                 in_root("<MTCPs_IP1>010</MTCPs_IP1><MTCPs_GAT1>300</MTCPs_GAT1><ModbusM_TIMEOUT> 12 </ModbusM_TIMEOUT>"
-                         "<DALI_TIMEOUT>abc</DALI_TIMEOUT><DALI_CONSOLE_PORT></DALI_CONSOLE_PORT><MTCPs_IP2/>"),
                  [](ParGen& p) {
-                     p.MTCPs_IP[0] = "010";
-                     p.MTCPs_GAT[0] = "300";
-                     p.ModbusM_TIMEOUT = " 12 ";
-                     p.DALI_TIMEOUT = "abc";
-                     p.DALI_CONSOLE_PORT = "";
-                     p.MTCPs_IP[1] = "";
+                     p.DALI_TIMEOUT = "55";
+                     p.MTCPs_IP[3] = "7";
                  }},
+        ReadCase{"first_of_two_same_elements",
+                 in_root("<MTCPs_SUB2>1</MTCPs_SUB2><MTCPs_SUB2>2</MTCPs_SUB2>"),
+                 [](ParGen& p) { p.MTCPs_SUB[1] = "1"; }},
+        ReadCase{
+            "missing_element_falls_back_alone",
+            in_root("<MTCPs_IP1>10</MTCPs_IP1><MTCPs_IP3>30</MTCPs_IP3><ModbusM_CYCLIC>5</ModbusM_CYCLIC>"),
+            [](ParGen& p) {
+                p.MTCPs_IP[0] = "10";
+                p.MTCPs_IP[2] = "30";
+                p.ModbusM_CYCLIC = "5";
+            }},
+        ReadCase{
+            "edit_text_unchanged",
+            in_root("<MTCPs_IP1>010</MTCPs_IP1><MTCPs_GAT1>300</MTCPs_GAT1><ModbusM_TIMEOUT> 12 "
+                    "</ModbusM_TIMEOUT>"
+                    "<DALI_TIMEOUT>abc</DALI_TIMEOUT><DALI_CONSOLE_PORT></DALI_CONSOLE_PORT><MTCPs_IP2/>"),
+            [](ParGen& p) {
+                p.MTCPs_IP[0] = "010";
+                p.MTCPs_GAT[0] = "300";
+                p.ModbusM_TIMEOUT = " 12 ";
+                p.DALI_TIMEOUT = "abc";
+                p.DALI_CONSOLE_PORT = "";
+                p.MTCPs_IP[1] = "";
+            }},
         ReadCase{"flags_set_only_by_exactly_1",
                  in_root("<MTCPs_EN_GAT>1</MTCPs_EN_GAT><ModbusM_DALI_MAP>true</ModbusM_DALI_MAP>"
                          "<DALI_SWITCH_OFF> 1</DALI_SWITCH_OFF><DALI_DISABLE_SCAN>1</DALI_DISABLE_SCAN>"
                          "<DALI_ENABLE_DALI_2>01</DALI_ENABLE_DALI_2>"),
-                 [](ParGen& p) { p.MTCPs_EN_GAT = true; p.DALI_DISABLE_SCAN = true; }},
-        ReadCase{"flag_read_as_clear_over_a_set_default_value", in_root("<DALI_ENABLE_DALI_2>Y</DALI_ENABLE_DALI_2>"),
-                 [](ParGen&) {}},
+                 [](ParGen& p) {
+                     p.MTCPs_EN_GAT = true;
+                     p.DALI_DISABLE_SCAN = true;
+                 }},
+        ReadCase{"flag_read_as_clear_over_a_set_default_value",
+                 in_root("<DALI_ENABLE_DALI_2>Y</DALI_ENABLE_DALI_2>"), [](ParGen&) {}},
         ReadCase{"list_text_not_integer_gives_default",
                  in_root("<ModbusM_BAUDRATE>abc</ModbusM_BAUDRATE><ModbusM_SERIAL>1.0</ModbusM_SERIAL>"
                          "<ModbusM_PARITY></ModbusM_PARITY><ModbusM_STOPBITS>x1</ModbusM_STOPBITS>"),
@@ -92,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                      p.ModbusM_PARITY = -4;
                      p.ModbusM_STOPBITS = 1;
                  }},
-        ReadCase{"list_index_beyond_int_shows_nothing", in_root("<ModbusM_BAUDRATE>99999999999</ModbusM_BAUDRATE>"),
+        ReadCase{"list_index_beyond_int_shows_nothing",
+                 in_root("<ModbusM_BAUDRATE>99999999999</ModbusM_BAUDRATE>"),
                  [](ParGen& p) { p.ModbusM_BAUDRATE = -1; }},
         ReadCase{"comment_before_root", "<!-- note --><Par_Gen><MTCPs_IP4>44</MTCPs_IP4></Par_Gen>",
                  [](ParGen& p) { p.MTCPs_IP[3] = "44"; }}),

@@ -76,25 +76,37 @@ TEST_P(ListToImage, EveryOfferedItemBuildsToItsCodeAndInspectShowsIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, ListToImage,
-    ::testing::Values(
-        ListCase{"serial", items(Serial_Items), [](ParGen& p, int i) { p.ModbusM_SERIAL = i; }, "Serial_Is_RS232",
-                 {{"RS232", 1}, {"RS485", 0}}},
-        ListCase{"baud_rate", items(Baud_Items), [](ParGen& p, int i) { p.ModbusM_BAUDRATE = i; }, "Baud_Rate",
-                 {{"1200", 1200},
-                  {"2400", 2400},
-                  {"4800", 4800},
-                  {"9600", 9600},
-                  {"19200", 19200},
-                  {"38400", 38400},
-                  {"57600", 57600},
-                  {"115200", 115200}}},
-        ListCase{"parity", items(Parity_Items), [](ParGen& p, int i) { p.ModbusM_PARITY = i; }, "Parity",
-                 {{"NONE", 0}, {"ODD", 1}, {"EVEN", 2}}},
-        ListCase{"stop_bits", items(StopBits_Items), [](ParGen& p, int i) { p.ModbusM_STOPBITS = i; }, "Stop_Bits",
-                 {{"1 Stop Bits", 0}, {"2 Stop Bits", 2}}}),
-    [](const ::testing::TestParamInfo<ListCase>& param) { return std::string(param.param.label); });
+INSTANTIATE_TEST_SUITE_P(Lists, ListToImage,
+                         ::testing::Values(ListCase{"serial",
+                                                    items(Serial_Items),
+                                                    [](ParGen& p, int i) { p.ModbusM_SERIAL = i; },
+                                                    "Serial_Is_RS232",
+                                                    {{"RS232", 1}, {"RS485", 0}}},
+                                           ListCase{"baud_rate",
+                                                    items(Baud_Items),
+                                                    [](ParGen& p, int i) { p.ModbusM_BAUDRATE = i; },
+                                                    "Baud_Rate",
+                                                    {{"1200", 1200},
+                                                     {"2400", 2400},
+                                                     {"4800", 4800},
+                                                     {"9600", 9600},
+                                                     {"19200", 19200},
+                                                     {"38400", 38400},
+                                                     {"57600", 57600},
+                                                     {"115200", 115200}}},
+                                           ListCase{"parity",
+                                                    items(Parity_Items),
+                                                    [](ParGen& p, int i) { p.ModbusM_PARITY = i; },
+                                                    "Parity",
+                                                    {{"NONE", 0}, {"ODD", 1}, {"EVEN", 2}}},
+                                           ListCase{"stop_bits",
+                                                    items(StopBits_Items),
+                                                    [](ParGen& p, int i) { p.ModbusM_STOPBITS = i; },
+                                                    "Stop_Bits",
+                                                    {{"1 Stop Bits", 0}, {"2 Stop Bits", 2}}}),
+                         [](const ::testing::TestParamInfo<ListCase>& param) {
+                             return std::string(param.param.label);
+                         });
 
 // The dialog's "no selection" (-1, stored for an index beyond the list) builds by the
 // builder's own fallbacks.
@@ -129,7 +141,8 @@ TEST_P(AddressToImage, TypedBytesReachTheImageLeftmostFirst) {
     image::ImageReport report = image::inspect_image(image_bytes);
     const image::FieldValue& f = field(report, "IP_Address");
     const std::size_t at = image::Parameter_Block_Offset + f.offset;
-    EXPECT_EQ((std::array<std::uint8_t, 4>{image_bytes[at], image_bytes[at + 1], image_bytes[at + 2], image_bytes[at + 3]}),
+    EXPECT_EQ((std::array<std::uint8_t, 4>{image_bytes[at], image_bytes[at + 1], image_bytes[at + 2],
+                                           image_bytes[at + 3]}),
               c.bytes);
     EXPECT_EQ(f.shown, c.shown);
 }
@@ -139,7 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AddressCase{"default", ParGen{}.MTCPs_IP, {192, 168, 0, 10}, "192.168.0.10"},
                       AddressCase{"typed", {"10", "1", "2", "30"}, {10, 1, 2, 30}, "10.1.2.30"},
                       // Stored as typed; the builder reads the number and keeps its low 8 bits.
-                      AddressCase{"leading_zero_and_too_large", {"010", "0", "255", "300"}, {10, 0, 255, 44}, "10.0.255.44"},
+                      AddressCase{"leading_zero_and_too_large",
+                                  {"010", "0", "255", "300"},
+                                  {10, 0, 255, 44},
+                                  "10.0.255.44"},
                       // A byte that is not a number falls back to the default address's byte.
                       AddressCase{"not_a_number", {"x", "", "7", "8"}, {192, 168, 7, 8}, "192.168.7.8"}),
     [](const ::testing::TestParamInfo<AddressCase>& param) { return std::string(param.param.label); });
@@ -148,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
 // (the code it stores): where they part on purpose.
 struct ReadingCase {
     const char* text;
-    int serial_index;  // what the dialog shows (its default 0 for a text that is not a number)
+    int serial_index;          // what the dialog shows (its default 0 for a text that is not a number)
     std::uint8_t serial_code;  // Serial_Is_RS232 in the image
 };
 

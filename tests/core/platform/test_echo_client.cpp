@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -44,7 +44,8 @@ std::string error_of(IcmpEchoClient& client, const std::string& host) {
 // A stand-in for the system's ping: records its arguments, then runs `body`.
 std::filesystem::path fake_ping(const test::TempDir& dir, const std::string& body) {
     auto path = dir / "ping";
-    test::write_text(path, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + (dir / "args.txt").string() + "\"\n" + body + "\n");
+    test::write_text(
+        path, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + (dir / "args.txt").string() + "\"\n" + body + "\n");
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     return path;
 }
@@ -244,7 +245,8 @@ TEST(PingProgram, GetsTheCanonicalDecimalAddressAndNeverAName) {
 
 TEST(PingProgram, OneStillRunningAtTheTimeOutIsStoppedAndCountsAsSilence) {
     test::TempDir dir;
-    IcmpEchoClient client(program_only(fake_ping(dir, "sleep 3; echo late > \"" + (dir / "late").string() + "\"")));
+    IcmpEchoClient client(
+        program_only(fake_ping(dir, "sleep 3; echo late > \"" + (dir / "late").string() + "\"")));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(client.echo(Loopback, Loopback), EchoResult::NoReply);
     // Well short of the script's own 3 s: it was stopped, not awaited.

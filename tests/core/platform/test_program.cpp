@@ -12,6 +12,7 @@ TEST(ProgramFolder, IsTheFolderHoldingThisTestProgram) {
     EXPECT_TRUE(fs::is_directory(folder)) << folder;
     EXPECT_NE(folder.filename(), fs::path()) << "no trailing separator: " << folder;
     bool found = false;
-    for (const char* name : {"test_core_platform", "test_core_platform.exe"}) found = found || fs::is_regular_file(folder / name);
+    for (const char* name : {"test_core_platform", "test_core_platform.exe"})
+        found = found || fs::is_regular_file(folder / name);
     EXPECT_TRUE(found) << folder;
 }

@@ -1,7 +1,7 @@
 // UTF-8 / UTF-16 conversion and command-line quoting on Windows.
 #include <gtest/gtest.h>
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include "platform/win_text.h"
 

@@ -25,7 +25,8 @@ struct Site {
     test::TempDir dir;
     ProjectFiles files = ProjectFiles::in_folder(dir.path());
     Site() {
-        for (const char* name : {"ParGen.xml", "DALI_Access.xml", "DALI2_Access.xml", "ModbusM_SetAccess.xml"})
+        for (const char* name :
+             {"ParGen.xml", "DALI_Access.xml", "DALI2_Access.xml", "ModbusM_SetAccess.xml"})
             fs::copy_file(test::fixtures_dir() / "image_full" / name, dir / name);
     }
 };
@@ -45,11 +46,12 @@ TEST(ConfigurationReport, HoldsWhatGoesToTheDevice) {
     const image::ImageReport inspected = image::inspect_image(built.image);
     char checksum[16];
     std::snprintf(checksum, sizeof checksum, "0x%08X", inspected.computed_checksum);
-    EXPECT_EQ(r.identity, (std::vector<std::pair<std::string, std::string>>{{"Configuration", "Site"},
-                                                                            {"Date and time", "2026-03-04 05:06"},
-                                                                            {"Program version", "1.101"},
-                                                                            {"Image size", "43264 bytes"},
-                                                                            {"Image checksum", checksum}}));
+    EXPECT_EQ(r.identity,
+              (std::vector<std::pair<std::string, std::string>>{{"Configuration", "Site"},
+                                                                {"Date and time", "2026-03-04 05:06"},
+                                                                {"Program version", "1.101"},
+                                                                {"Image size", "43264 bytes"},
+                                                                {"Image checksum", checksum}}));
     // The parameters as the dialog shows them: list items by text, flags as Yes / No.
     ASSERT_EQ(r.parameters.size(), 3u);
     EXPECT_EQ(r.parameters[0].title, "Ethernet");
@@ -70,16 +72,18 @@ TEST(ConfigurationReport, HoldsWhatGoesToTheDevice) {
     EXPECT_EQ(r.reads.rows[2][1], "Yes");  // " y " reads as the dialog's check box does
     EXPECT_EQ(r.writes.rows[1].back(), "relays");
 
-    EXPECT_EQ(r.checks, (std::vector<std::string>{"Set Communication: OK",
-                                                  "DALI Access: Functions - Error Row 4!! Value must be a valid float value",
-                                                  "Set Modbus Access: OK"}));
+    EXPECT_EQ(r.checks, (std::vector<std::string>{
+                            "Set Communication: OK",
+                            "DALI Access: Functions - Error Row 4!! Value must be a valid float value",
+                            "Set Modbus Access: OK"}));
     EXPECT_EQ(r.map.read.users.size(), 3u);
 }
 
 TEST(ConfigurationReport, HtmlEscapesWhatUsersTyped) {
     Site site;
     std::string modbus = test::read_text(site.files.ModbusM_SetAccess_File);
-    modbus.replace(modbus.find("Mnemonic=\"meter\""), 16, "Mnemonic=\"&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; co\"");
+    modbus.replace(modbus.find("Mnemonic=\"meter\""), 16,
+                   "Mnemonic=\"&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; co\"");
     test::write_text(site.files.ModbusM_SetAccess_File, modbus);
     const StringTable texts;
     const std::string html = report_html(make_report(site.files, "<b>Site</b>", "now", texts), texts);
@@ -105,8 +109,10 @@ TEST(ConfigurationReport, OverlapsAndBuildStopsAreReportedNotThrown) {
     // The report holds every warning of the check, the overlap among them.
     EXPECT_EQ(r.warnings, image::check_project(site.files, texts).warnings);
     const std::string overlap =
-        "Warning! [Modbus Read] Rows 3 and 4 store into the same byte 21 of the read data area: they overwrite each other";
-    EXPECT_EQ(std::count(r.warnings.begin(), r.warnings.end(), overlap), 1) << ::testing::PrintToString(r.warnings);
+        "Warning! [Modbus Read] Rows 3 and 4 store into the same byte 21 of the read data area: they "
+        "overwrite each other";
+    EXPECT_EQ(std::count(r.warnings.begin(), r.warnings.end(), overlap), 1)
+        << ::testing::PrintToString(r.warnings);
     const std::string html = report_html(r, texts);
     EXPECT_NE(html.find("Rows 3 and 4 store into the same byte 21"), std::string::npos);
     EXPECT_EQ(r.map.read.state(20), ByteState::Used);
@@ -116,8 +122,8 @@ TEST(ConfigurationReport, OverlapsAndBuildStopsAreReportedNotThrown) {
 TEST(ConfigurationReport, TextsInTheChosenLanguage) {
     Site site;
     StringTable texts;
-    ASSERT_TRUE(texts.Load_Language_File(test::fixtures_dir().parent_path().parent_path() / "share" / "LANGUAGE" /
-                                         "Italiano.lng"));
+    ASSERT_TRUE(texts.Load_Language_File(test::fixtures_dir().parent_path().parent_path() / "share" /
+                                         "LANGUAGE" / "Italiano.lng"));
     const ConfigurationReport r = make_report(site.files, "Site", "now", texts);
     const std::string html = report_html(r, texts);
     EXPECT_NE(html.find("<h1>Rapporto di Configurazione</h1>"), std::string::npos);
@@ -142,12 +148,12 @@ TEST(FunctionChains, EachRuleShownOnceAlongItsNextFunction) {
     f[0] = fn("Set Out", "2", "on");  // 1 -> 2 -> 3 -> end
     f[1] = fn("Dim Up", "3");
     f[2] = fn("Toggle", "0");
-    f[3] = fn("Addition", "");        // 4 alone
-    f[4] = fn("Dim Down", "6");       // 5 -> 6 -> back to 5
+    f[3] = fn("Addition", "");   // 4 alone
+    f[4] = fn("Dim Down", "6");  // 5 -> 6 -> back to 5
     f[5] = fn("Ramp Start", "5");
-    f[6] = fn("Ramp Stop", "2");      // 7 joins the first chain
-    f[7] = fn("Set Out", "99");       // a Next Function past the rules in use ends the chain
-    f[9] = fn("Set Out", "1");        // behind the empty row 9: not in use
+    f[6] = fn("Ramp Stop", "2");  // 7 joins the first chain
+    f[7] = fn("Set Out", "99");   // a Next Function past the rules in use ends the chain
+    f[9] = fn("Set Out", "1");    // behind the empty row 9: not in use
     const std::vector<FunctionChain> chains = function_chains(f);
     auto numbers = [](const FunctionChain& c) {
         std::vector<int> out;

@@ -58,20 +58,16 @@ TEST_P(TextToFloat, Reads) {
     EXPECT_FLOAT_EQ(r.value, c.value) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TextToFloat,
-                         ::testing::Values(FloatCase{"1.5", ',', true, 1.5f}, FloatCase{"1,5", ',', true, 1.5f},
-                                           FloatCase{"1.5", '.', true, 1.5f}, FloatCase{"1,5", '.', true, 1.5f},
-                                           FloatCase{"12,5", '.', true, 12.5f},
-                                           FloatCase{" -3 ", '.', true, -3.0f},
-                                           FloatCase{"2e3", '.', true, 2000.0f},
-                                           FloatCase{".5", '.', true, 0.5f},
-                                           FloatCase{"abc", ',', false, 1.0f},
-                                           FloatCase{"1a", '.', false, 1.0f},
-                                           FloatCase{"", '.', false, 1.0f},
-                                           FloatCase{"1.2.3", '.', false, 1.0f},
-                                           FloatCase{"1e", '.', false, 1.0f},
-                                           FloatCase{"1e99", '.', false, 1.0f},
-                                           FloatCase{".", '.', false, 1.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextToFloat,
+    ::testing::Values(FloatCase{"1.5", ',', true, 1.5f}, FloatCase{"1,5", ',', true, 1.5f},
+                      FloatCase{"1.5", '.', true, 1.5f}, FloatCase{"1,5", '.', true, 1.5f},
+                      FloatCase{"12,5", '.', true, 12.5f}, FloatCase{" -3 ", '.', true, -3.0f},
+                      FloatCase{"2e3", '.', true, 2000.0f}, FloatCase{".5", '.', true, 0.5f},
+                      FloatCase{"abc", ',', false, 1.0f}, FloatCase{"1a", '.', false, 1.0f},
+                      FloatCase{"", '.', false, 1.0f}, FloatCase{"1.2.3", '.', false, 1.0f},
+                      FloatCase{"1e", '.', false, 1.0f}, FloatCase{"1e99", '.', false, 1.0f},
+                      FloatCase{".", '.', false, 1.0f}));
 
 #ifdef _WIN32
 TEST(DecimalSeparator, FollowsLocaleEnvironment) {
@@ -86,7 +82,10 @@ TEST(DecimalSeparator, FollowsLocaleEnvironment) {
     // A locale that cannot be loaded falls back to the comma.
     ::setenv("LC_ALL", "xx_NOWHERE.invalid", 1);
     EXPECT_EQ(Get_Decimal_Separator(), ',');
-    if (old) ::setenv("LC_ALL", saved.c_str(), 1); else ::unsetenv("LC_ALL");
+    if (old)
+        ::setenv("LC_ALL", saved.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
 }
 #endif
 

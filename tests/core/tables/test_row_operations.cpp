@@ -172,7 +172,8 @@ TEST_F(Fixture, PasteFromTableWithOtherColumnCountShows901) {
     Grid_Copy_Row(state.Row_Clipboard, other, 1);
     Grid g = text_grid();
     EXPECT_FALSE(Grid_Paste_Row(paste, state.Row_Clipboard, g, 1, true));
-    EXPECT_EQ(prompts.errors(), std::vector<std::string>{"Error in the Copy values!!! Copy a valid row before Paste it"});
+    EXPECT_EQ(prompts.errors(),
+              std::vector<std::string>{"Error in the Copy values!!! Copy a valid row before Paste it"});
 }
 
 TEST_F(Fixture, ChkCopyPasteCarriesCheckStates) {
@@ -283,14 +284,13 @@ TEST_P(EnterKey, Moves) {
     EXPECT_EQ(r.next.col, c.to.col);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EnterKey,
-                         ::testing::Values(EnterCase{true, 13, {1, 1}, true, {1, 2}},
-                                           EnterCase{true, 13, {2, 3}, true, {3, 1}},  // hidden column skipped
-                                           EnterCase{true, 13, {3, 3}, true, {1, 1}},
-                                           EnterCase{true, 13, {0, 2}, true, {0, 2}},
-                                           EnterCase{true, 13, {2, 0}, true, {2, 0}},
-                                           EnterCase{false, 13, {1, 1}, false, {1, 1}},
-                                           EnterCase{true, 9, {1, 1}, false, {1, 1}}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EnterKey,
+    ::testing::Values(EnterCase{true, 13, {1, 1}, true, {1, 2}},
+                      EnterCase{true, 13, {2, 3}, true, {3, 1}},  // hidden column skipped
+                      EnterCase{true, 13, {3, 3}, true, {1, 1}}, EnterCase{true, 13, {0, 2}, true, {0, 2}},
+                      EnterCase{true, 13, {2, 0}, true, {2, 0}}, EnterCase{false, 13, {1, 1}, false, {1, 1}},
+                      EnterCase{true, 9, {1, 1}, false, {1, 1}}));
 
 TEST(HeaderDblClick, FitsOnlyTitleRowWithOption) {
     EXPECT_TRUE(Grid_Header_Dbl_Click(true, 0, 3));

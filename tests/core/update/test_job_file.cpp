@@ -59,11 +59,21 @@ void add_operation(Elements& e, const OperationTexts& op, bool read_back, bool g
     const std::string p = "/Ethernet_Update/Operations/Operation";
     e.emplace_back(p, "");
     Elements children = {
-        {"Ope_Protection_Enabled", ""}, {"Ope_GoToBoot_Before", "0"}, {"Ope_GoToApp_Before", "0"},
-        {"Ope_IP_Address", ""},         {"Ope_Port", "2008"},         {"Ope_Port_Sec", "2007"},
-        {"Ope_Erase_Memory", "0"},      {"Ope_FileName", op.file},    {"Ope_Start_Address", op.start},
-        {"Ope_Memory_Type", "0"},       {"Ope_Bank_Type", op.bank},   {"Ope_Read_Back", read_back ? "1" : "0"},
-        {"Ope_Write_CSS", op.write_css}, {"Ope_Address_CSS", op.address_css}, {"Ope_Command_CSS", "0x0B"},
+        {"Ope_Protection_Enabled", ""},
+        {"Ope_GoToBoot_Before", "0"},
+        {"Ope_GoToApp_Before", "0"},
+        {"Ope_IP_Address", ""},
+        {"Ope_Port", "2008"},
+        {"Ope_Port_Sec", "2007"},
+        {"Ope_Erase_Memory", "0"},
+        {"Ope_FileName", op.file},
+        {"Ope_Start_Address", op.start},
+        {"Ope_Memory_Type", "0"},
+        {"Ope_Bank_Type", op.bank},
+        {"Ope_Read_Back", read_back ? "1" : "0"},
+        {"Ope_Write_CSS", op.write_css},
+        {"Ope_Address_CSS", op.address_css},
+        {"Ope_Command_CSS", "0x0B"},
         {"Ope_GoToApp_After", go_to_app_after ? "1" : "0"},
     };
     for (auto& [name, text] : children) e.emplace_back(p + "/" + name, text);
@@ -103,7 +113,8 @@ TEST_P(JobFileTest, EveryElementInOrder) {
     Compile_XML_Parameter(job(), dir.path(), 0);
 
     const std::string text = test::read_text(dir / "Ethernet_Update.xml");
-    EXPECT_EQ(text.rfind("<Ethernet_Update>", 0), 0u) << "the root must be the first node: " << text.substr(0, 60);
+    EXPECT_EQ(text.rfind("<Ethernet_Update>", 0), 0u)
+        << "the root must be the first node: " << text.substr(0, 60);
 
     pugi::xml_document doc = load_xml_file(dir / "Ethernet_Update.xml");
     Elements got;
@@ -111,8 +122,8 @@ TEST_P(JobFileTest, EveryElementInOrder) {
 
     Elements want = header("192.168.2.205");
     const OperationTexts firmware{(dir / "MASTER" / "Sim31590.sim").string(), "0x8000", "1", "1", "0x78100"};
-    const OperationTexts configuration{(dir / "PROJECTS" / "Plant" / "bin" / "bank.bin").string(), "0x60000", "2",
-                                       "0", "0x50100"};
+    const OperationTexts configuration{(dir / "PROJECTS" / "Plant" / "bin" / "bank.bin").string(), "0x60000",
+                                       "2", "0", "0x50100"};
     if (c.firmware) add_operation(want, firmware, c.read_back, c.firmware_goes_to_app);
     if (c.configuration) add_operation(want, configuration, c.read_back, true);
 
@@ -123,15 +134,14 @@ TEST_P(JobFileTest, EveryElementInOrder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, JobFileTest,
-    ::testing::Values(JobCase{"BothReadBack", 0, true, true, true, false},
-                      JobCase{"BothNoReadBack", 0, false, true, true, false},
-                      JobCase{"FirmwareReadBack", 1, true, true, false, true},
-                      JobCase{"FirmwareNoReadBack", 1, false, true, false, true},
-                      JobCase{"ConfigurationReadBack", 2, true, false, true, false},
-                      JobCase{"ConfigurationNoReadBack", 2, false, false, true, false}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Options, JobFileTest,
+                         ::testing::Values(JobCase{"BothReadBack", 0, true, true, true, false},
+                                           JobCase{"BothNoReadBack", 0, false, true, true, false},
+                                           JobCase{"FirmwareReadBack", 1, true, true, false, true},
+                                           JobCase{"FirmwareNoReadBack", 1, false, true, false, true},
+                                           JobCase{"ConfigurationReadBack", 2, true, false, true, false},
+                                           JobCase{"ConfigurationNoReadBack", 2, false, false, true, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(JobFile, AddressGoesInAsTyped) {
     EXPECT_EQ(join_ip_texts({"192", "168", "2", "205"}), "192.168.2.205");
@@ -186,8 +196,10 @@ TEST(JobFile, FolderNamesOutsideAsciiSurvive) {
     job.conf_path = dir / "PROJECTS" / "Hôtel Zürich";
     Compile_XML_Parameter(job, dir.path());
     auto doc = load_xml_file(dir / "Ethernet_Update.xml");
-    EXPECT_EQ(std::string(doc.child("Ethernet_Update").child("Operations").child("Operation").child_value("Ope_FileName")),
-              (dir / "PROJECTS" / "Hôtel Zürich" / "bin" / "bank.bin").string());
+    EXPECT_EQ(
+        std::string(
+            doc.child("Ethernet_Update").child("Operations").child("Operation").child_value("Ope_FileName")),
+        (dir / "PROJECTS" / "Hôtel Zürich" / "bin" / "bank.bin").string());
 }
 
 TEST(JobFile, WriteFailureIsRaisedAndNamesTheFile) {

@@ -6,11 +6,11 @@
 #include <random>
 #include <thread>
 
+#include "platform/win_text.h"
 #include "test_files.h"
 #include "util/atomic_file.h"
 #include "util/errors.h"
 #include "util/path_text.h"
-#include "platform/win_text.h"
 
 using namespace varnisto;
 namespace fs = std::filesystem;
@@ -32,8 +32,8 @@ TEST(AtomicReplaceWindows, FileHeldOpenKeepsTheOldOneAndNamesIt) {
     test::TempDir dir;
     const fs::path p = dir / "bank.bin";
     test::write_text(p, "old");
-    HANDLE held = ::CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE held = ::CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     try {
         write_file_atomic(p, "new");
@@ -76,9 +76,10 @@ TEST(AtomicReplaceWindows, KilledWhileSavingLeavesOneWholeFile) {
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process{};
-        ASSERT_TRUE(::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                     &startup, &process));
-        for (int i = 0; i < 1000 && !fs::exists(started); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                     nullptr, &startup, &process));
+        for (int i = 0; i < 1000 && !fs::exists(started); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_TRUE(fs::exists(started)) << "round " << round << ": the saver did not get going";
         std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
         ::TerminateProcess(process.hProcess, 9);
@@ -86,7 +87,8 @@ TEST(AtomicReplaceWindows, KilledWhileSavingLeavesOneWholeFile) {
         ::CloseHandle(process.hThread);
         ::CloseHandle(process.hProcess);
         const std::string now = test::read_text(file);
-        EXPECT_TRUE(now == versions[0] || now == versions[1]) << "round " << round << ": " << now.size() << " bytes";
+        EXPECT_TRUE(now == versions[0] || now == versions[1])
+            << "round " << round << ": " << now.size() << " bytes";
         fs::remove(started);
     }
     for (const auto& e : fs::directory_iterator(dir.path())) {

@@ -33,7 +33,7 @@ namespace {
 // One sync the save asked for, and what the disk held at that moment.
 struct Sync {
     fs::path target;
-    long long written = -1;  // size of the temporary file being flushed
+    long long written = -1;   // size of the temporary file being flushed
     std::string target_then;  // the target's content when the flush ran
 };
 
@@ -44,13 +44,14 @@ long long written_size(int, const fs::path& target) {
     const std::string prefix = target.filename().string() + ".tmp";
     long long size = -1;
     for (const auto& e : fs::directory_iterator(target.parent_path()))
-        if (e.path().filename().string().starts_with(prefix)) size = static_cast<long long>(fs::file_size(e.path()));
+        if (e.path().filename().string().starts_with(prefix))
+            size = static_cast<long long>(fs::file_size(e.path()));
     return size;
 }
 int flush(int) { return 0; }
 #else
 long long written_size(int fd, const fs::path&) {
-    struct stat st{};
+    struct stat st {};
     return ::fstat(fd, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 int flush(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
@@ -108,7 +109,8 @@ std::vector<Writer> writers() {
         {"ModbusM_SetAccess", "ModbusM_SetAccess.xml", true,
          [](const fs::path& folder, int v) {
              ModbusTables tables;
-             for (int r = 0; r < 2 + v; ++r) tables.read[static_cast<std::size_t>(r)][RdSlaveID] = std::to_string(r + 1);
+             for (int r = 0; r < 2 + v; ++r)
+                 tables.read[static_cast<std::size_t>(r)][RdSlaveID] = std::to_string(r + 1);
              Save_Modbus_Access(folder / "ModbusM_SetAccess.xml", tables);
          }},
         {"settings", "Varnisto.xml", true,

@@ -21,17 +21,14 @@ TEST_P(IntText, Reads) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IntText,
-                         ::testing::Values(IntCase{"0", true, 0}, IntCase{"010", true, 10}, IntCase{" 5 ", true, 5},
-                                           IntCase{"\t7\r\n", true, 7}, IntCase{"-1", true, -1},
-                                           IntCase{"+42", true, 42}, IntCase{"", false, 0},
-                                           IntCase{"   ", false, 0}, IntCase{"-", false, 0},
-                                           IntCase{"+", false, 0}, IntCase{"0x10", false, 0},
-                                           IntCase{"1 2", false, 0}, IntCase{"1.0", false, 0},
-                                           IntCase{"abc", false, 0}, IntCase{"12a", false, 0},
-                                           IntCase{"- 1", false, 0},
-                                           IntCase{"9223372036854775807", true, INT64_MAX},
-                                           IntCase{"-9223372036854775808", true, INT64_MIN},
-                                           IntCase{"9223372036854775808", false, 0},
-                                           IntCase{"99999999999999999999", false, 0},
-                                           IntCase{"-99999999999999999999", false, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IntText,
+    ::testing::Values(IntCase{"0", true, 0}, IntCase{"010", true, 10}, IntCase{" 5 ", true, 5},
+                      IntCase{"\t7\r\n", true, 7}, IntCase{"-1", true, -1}, IntCase{"+42", true, 42},
+                      IntCase{"", false, 0}, IntCase{"   ", false, 0}, IntCase{"-", false, 0},
+                      IntCase{"+", false, 0}, IntCase{"0x10", false, 0}, IntCase{"1 2", false, 0},
+                      IntCase{"1.0", false, 0}, IntCase{"abc", false, 0}, IntCase{"12a", false, 0},
+                      IntCase{"- 1", false, 0}, IntCase{"9223372036854775807", true, INT64_MAX},
+                      IntCase{"-9223372036854775808", true, INT64_MIN},
+                      IntCase{"9223372036854775808", false, 0}, IntCase{"99999999999999999999", false, 0},
+                      IntCase{"-99999999999999999999", false, 0}));

@@ -7,10 +7,10 @@
 #endif
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -73,10 +73,16 @@ void make_odd(const fs::path& p, Odd odd) {
     switch (odd) {
 #ifdef _WIN32
         case Odd::NamedPipe:
-        case Odd::DeviceLink: FAIL() << "not made on Windows"; break;
+        case Odd::DeviceLink:
+            FAIL() << "not made on Windows";
+            break;
 #else
-        case Odd::NamedPipe: ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); break;
-        case Odd::DeviceLink: fs::create_symlink("/dev/zero", p); break;
+        case Odd::NamedPipe:
+            ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+            break;
+        case Odd::DeviceLink:
+            fs::create_symlink("/dev/zero", p);
+            break;
 #endif
         case Odd::Huge:
             // Sparse: 100 MB long, nothing on disk.
@@ -91,7 +97,8 @@ class OddFile : public ::testing::TestWithParam<OddCase> {};
 TEST_P(OddFile, EveryReaderRefusesItAtOnceNamingIt) {
     const OddCase& c = GetParam();
 #ifdef _WIN32
-    if (c.odd == Odd::NamedPipe) GTEST_SKIP() << "Windows has no mkfifo: its named pipes are not files in a folder";
+    if (c.odd == Odd::NamedPipe)
+        GTEST_SKIP() << "Windows has no mkfifo: its named pipes are not files in a folder";
     if (c.odd == Odd::DeviceLink) GTEST_SKIP() << "Windows has no /dev/zero to link to";
 #endif
     test::TempDir dir;
@@ -99,10 +106,10 @@ TEST_P(OddFile, EveryReaderRefusesItAtOnceNamingIt) {
     make_odd(files.ParGen_File, c.odd);
     const std::string name = files.ParGen_File.string();
 
-    for (const std::string& e : {error_of([&] { read_file(files.ParGen_File); }),
-                                 error_of([&] { load_xml_file(files.ParGen_File); }),
-                                 error_of([&] { Load_ParGen(files.ParGen_File); }),
-                                 error_of([&] { image::Build_Image(files); })}) {
+    for (const std::string& e :
+         {error_of([&] { read_file(files.ParGen_File); }),
+          error_of([&] { load_xml_file(files.ParGen_File); }),
+          error_of([&] { Load_ParGen(files.ParGen_File); }), error_of([&] { image::Build_Image(files); })}) {
         EXPECT_NE(e.find("\"" + name + "\""), std::string::npos) << e;
         EXPECT_NE(e.find(c.says), std::string::npos) << e;
     }
@@ -114,12 +121,13 @@ TEST_P(OddFile, EveryReaderRefusesItAtOnceNamingIt) {
     EXPECT_FALSE(texts.Load_Language_File(dir / "Deutsch.lng"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, OddFile,
-                         ::testing::Values(OddCase{"named_pipe", Odd::NamedPipe, "it is a named pipe, not a regular file"},
-                                           OddCase{"link_to_dev_zero", Odd::DeviceLink, "it is a device, not a regular file"},
-                                           OddCase{"sparse_100_MB", Odd::Huge,
-                                                   "it is 100000000 bytes long, more than the 33554432 bytes"}),
-                         [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OddFile,
+    ::testing::Values(OddCase{"named_pipe", Odd::NamedPipe, "it is a named pipe, not a regular file"},
+                      OddCase{"link_to_dev_zero", Odd::DeviceLink, "it is a device, not a regular file"},
+                      OddCase{"sparse_100_MB", Odd::Huge,
+                              "it is 100000000 bytes long, more than the 33554432 bytes"}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 TEST(ReadFile, TakesAFileUpToTheLimitAndRefusesOneByteMore) {
     test::TempDir dir;
@@ -155,7 +163,8 @@ TEST(AtomicReplace, KeepsThePermissionBitsTheUserSet) {
 
 TEST(AtomicReplace, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
 #ifdef _WIN32
-    GTEST_SKIP() << "making symbolic links needs a privilege on Windows, and the Windows save does not follow them";
+    GTEST_SKIP()
+        << "making symbolic links needs a privilege on Windows, and the Windows save does not follow them";
 #else
     test::TempDir dir;
     fs::create_directory(dir / "real");
@@ -170,7 +179,8 @@ TEST(AtomicReplace, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
     EXPECT_TRUE(fs::is_symlink(dir / "conf" / "ParGen.xml"));
     EXPECT_EQ(test::read_text(dir / "real" / "ParGen.xml"), "new");
     EXPECT_EQ(mode_of(dir / "real" / "ParGen.xml"), mode_t{0600});
-    EXPECT_EQ(names_in(dir / "real"), std::vector<std::string>{"ParGen.xml"});  // temporary written beside the target
+    EXPECT_EQ(names_in(dir / "real"),
+              std::vector<std::string>{"ParGen.xml"});  // temporary written beside the target
     EXPECT_EQ(names_in(dir / "conf"), std::vector<std::string>{"ParGen.xml"});
 
     // A link whose target does not exist yet: the target is made, the link stays.
@@ -238,8 +248,8 @@ TEST(StaleTemporaries, AKilledSavesTemporaryGoesWithTheNextSaveOfThatFile) {
 
     write_file_atomic(bank, "new");
     EXPECT_EQ(test::read_text(bank), "new");
-    EXPECT_EQ(names_in(dir.path()),
-              (std::vector<std::string>{"ParGen.xml.tmp12.abc", "bank.bin", "bank.bin.tmp-notes", "bank.bin.tmp12.xyz"}));
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"ParGen.xml.tmp12.abc", "bank.bin",
+                                                              "bank.bin.tmp-notes", "bank.bin.tmp12.xyz"}));
 }
 
 TEST(StaleTemporaries, ATemporaryARunningSaveStillWritesStays) {

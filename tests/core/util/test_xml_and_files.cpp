@@ -22,7 +22,10 @@ TEST(AtomicFile, ReplacesWholeAndLeavesNoTemporary) {
     write_file_atomic(p, "new content");
     EXPECT_EQ(test::read_text(p), "new content");
     int files = 0;
-    for (auto& e : std::filesystem::directory_iterator(dir.path())) { (void)e; ++files; }
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) {
+        (void)e;
+        ++files;
+    }
     EXPECT_EQ(files, 1);
 }
 
@@ -38,7 +41,8 @@ TEST(AtomicFile, FailureKeepsOldFileAndNamesIt) {
     std::filesystem::create_directory(sub);
     auto p = sub / "a.xml";
     test::write_text(p, "old");
-    std::filesystem::permissions(sub, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(sub,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     try {
         write_file_atomic(p, "new");
         FAIL() << "no error";
@@ -147,7 +151,10 @@ TEST(AtomicFile, WriteFailingMidwayKeepsOldFileWhole) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error raised, 2: error does not name the file";
     EXPECT_EQ(test::read_text(p), old);
     int files = 0;
-    for (auto& e : std::filesystem::directory_iterator(dir.path())) { (void)e; ++files; }
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) {
+        (void)e;
+        ++files;
+    }
     EXPECT_EQ(files, 1) << "temporary file left behind";
 }
 #endif

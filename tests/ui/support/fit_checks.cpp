@@ -50,8 +50,8 @@ ShippedProgram::ShippedProgram(const std::string& language) {
 std::vector<QWidget*> ShippedProgram::windows() const {
     // The dialogs are made when first needed: asking for each makes it, as opening it would.
     TFVarnistoreFirmWare& w = *window;
-    return {&w,           &w.FNew_Project(), &w.FOpenConf(),    &w.FAbout(), &w.FSoftOptions(),
-            &w.FParGen(), &w.FDALI_Access(), &w.FSetAccess(),  &w.FBoot()};
+    return {&w,           &w.FNew_Project(), &w.FOpenConf(),  &w.FAbout(), &w.FSoftOptions(),
+            &w.FParGen(), &w.FDALI_Access(), &w.FSetAccess(), &w.FBoot()};
 }
 
 namespace {

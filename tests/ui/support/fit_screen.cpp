@@ -11,8 +11,8 @@
 #include <map>
 
 #include "fit_checks.h"
-#include "ui/dali_dialog.h"
 #include "tables/grid.h"
+#include "ui/dali_dialog.h"
 #include "ui/grid/grid_delegate.h"
 #include "ui/grid/grid_model.h"
 #include "ui/grid/grid_view.h"

@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QTest>
-#include <QTimer>
 #include <QDir>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QTest>
+#include <QTimer>
 
 namespace varnisto::test {
 
@@ -23,8 +23,9 @@ QString save_screenshot(QWidget* window, const QString& name) {
 }
 
 QString save_message_screenshot(const QString& text, bool question, const QString& name) {
-    QMessageBox box(question ? QMessageBox::Question : QMessageBox::Critical, QStringLiteral("Orvalo - Configurator QC31590"),
-                    text, question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+    QMessageBox box(question ? QMessageBox::Question : QMessageBox::Critical,
+                    QStringLiteral("Orvalo - Configurator QC31590"), text,
+                    question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
     box.show();
     return save_screenshot(&box, name);
 }
