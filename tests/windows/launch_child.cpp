@@ -1,8 +1,11 @@
 // Stand-in for the updater in the Windows launch tests: waits VARNISTO_CHILD_SLEEP_MS, then
 // writes the arguments it was given (as the C runtime would hand them to main), each followed
 // by "|", as UTF-8 to the file VARNISTO_CHILD_OUT.
-#include <shellapi.h>
+// The Windows headers need this order: windows.h before the rest.
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 
 #include <cstdlib>
 #include <filesystem>

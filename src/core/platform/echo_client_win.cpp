@@ -1,16 +1,21 @@
-#include <icmpapi.h>
-#include <iphlpapi.h>
-#include <windows.h>
+// The Windows headers need this order: winsock2 before windows, windows before the rest.
+// clang-format off
 #include <winsock2.h>
 #include <ws2tcpip.h>
+#include <windows.h>
+#include <iphlpapi.h>
+#include <icmpapi.h>
+// clang-format on
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/echo_client.h"
 #include "platform/win_text.h"
+#include "tables/conversions.h"
 #include "util/errors.h"
 
 namespace varnisto {
@@ -27,23 +32,18 @@ void start_winsock_once() {
     });
 }
 
+// Only the canonical dotted-decimal form is taken, never a resolver's reading: "010" would be
+// octal (another host) and a name would go to the site's DNS server.
 IN_ADDR resolve(const std::string& host) {
     if (host.empty()) throw VarnistoError("No address to reach: the address is empty");
+    const std::optional<std::string> canonical = canonical_ipv4(host);
+    IN_ADDR addr{};
     start_winsock_once();
-    ADDRINFOW hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    ADDRINFOW* found = nullptr;
-    const int rc = ::GetAddrInfoW(win::widen(host).c_str(), nullptr, &hints, &found);
-    if (rc != 0 || found == nullptr) {
-        if (found) ::FreeAddrInfoW(found);
-        throw VarnistoError("Cannot resolve the address \"" + host +
-                            "\": " + win::error_text(static_cast<unsigned long>(rc)));
+    if (!canonical || ::InetPtonW(AF_INET, win::widen(*canonical).c_str(), &addr) != 1) {
+        throw VarnistoError("Not a device address: \"" + host +
+                            "\" (four numbers 0 to 255 separated by \".\")");
     }
-    sockaddr_in addr{};
-    std::memcpy(&addr, found->ai_addr, std::min<std::size_t>(sizeof addr, found->ai_addrlen));
-    ::FreeAddrInfoW(found);
-    return addr.sin_addr;
+    return addr;
 }
 
 // Outcomes of IcmpSendEcho that mean "no answer came", as opposed to "nothing could be sent".

@@ -1,7 +1,10 @@
+// The Windows headers need this order: windows.h before the rest.
+// clang-format off
+#include <windows.h>
+#include <shellapi.h>
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
-#include <windows.h>
+// clang-format on
 
 #include <cstdio>
 

@@ -1,7 +1,10 @@
 // UTF-8 / UTF-16 conversion and command-line quoting on Windows.
+// The Windows headers need this order: windows.h before the rest.
+// clang-format off
 #include <gtest/gtest.h>
-#include <shellapi.h>
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 
 #include "platform/win_text.h"
 
