@@ -30,20 +30,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-CliRun run_cli(const std::vector<std::string>& args) {
-#ifdef VARNISTO_CLI_PATH
-    const test::ProgramRun r = test::run_program(test::cli_program(VARNISTO_CLI_PATH), args);
-#else
-    const test::ProgramRun r = test::run_program(test::cli_program(), args);
-#endif
-    return {r.code, r.out, r.err};
-}
+using CliRun = test::ProgramRun;
+using test::run_cli;
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> out;

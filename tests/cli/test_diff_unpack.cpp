@@ -13,21 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CliResult {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs varnisto-cli with `args`, without a shell, capturing both outputs.
-CliResult run_varnisto(const std::vector<std::string>& args) {
-#ifdef VARNISTO_CLI_PATH
-    const test::ProgramRun r = test::run_program(test::cli_program(VARNISTO_CLI_PATH), args);
-#else
-    const test::ProgramRun r = test::run_program(test::cli_program(), args);
-#endif
-    return {r.code, r.out, r.err};
-}
+using CliResult = test::ProgramRun;
+constexpr auto run_varnisto = test::run_cli;
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;

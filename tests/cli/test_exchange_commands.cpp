@@ -14,21 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CliResult {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs varnisto-cli with `args`, without a shell.
-CliResult cli(const std::vector<std::string>& args) {
-#ifdef VARNISTO_CLI_PATH
-    const test::ProgramRun r = test::run_program(test::cli_program(VARNISTO_CLI_PATH), args);
-#else
-    const test::ProgramRun r = test::run_program(test::cli_program(), args);
-#endif
-    return {r.code, r.out, r.err};
-}
+using CliResult = test::ProgramRun;
+constexpr auto cli = test::run_cli;
 
 const char* project_files[] = {DALI_Access_File_Name, DALI2_Access_File_Name, ModbusM_SetAccess_File_Name};
 

@@ -12,21 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs varnisto-cli with `args`, without a shell, capturing both outputs.
-CliRun run_cli(const std::vector<std::string>& args) {
-#ifdef VARNISTO_CLI_PATH
-    const test::ProgramRun p = test::run_program(test::cli_program(VARNISTO_CLI_PATH), args);
-#else
-    const test::ProgramRun p = test::run_program(test::cli_program(), args);
-#endif
-    return {p.code, p.out, p.err};
-}
+using CliRun = test::ProgramRun;
+using test::run_cli;
 
 // A copy of the hand-written full configuration.
 void copy_full(const fs::path& to) {

@@ -50,7 +50,7 @@ std::string arg(const fs::path& p) { return varnisto::utf8_text(p); }
 CliRun run_cli(const std::vector<std::string>& args) {
     const WithoutVariable no_display("DISPLAY");
     const WithoutVariable no_platform("QT_QPA_PLATFORM");
-    return varnisto::test::run_program(varnisto::test::cli_program(VARNISTO_CLI_PATH), args);
+    return varnisto::test::run_cli(args);
 }
 
 struct Site {

@@ -19,4 +19,14 @@ ProgramRun run_program(const std::filesystem::path& program, const std::vector<s
 // The varnisto-cli under test: VARNISTO_CLI, else the path built into the test.
 std::filesystem::path cli_program(const char* built_in = nullptr);
 
+// Runs the varnisto-cli under test with `args` (the path built into the CLI tests, when they
+// have one, else VARNISTO_CLI).
+inline ProgramRun run_cli(const std::vector<std::string>& args) {
+#ifdef VARNISTO_CLI_PATH
+    return run_program(cli_program(VARNISTO_CLI_PATH), args);
+#else
+    return run_program(cli_program(), args);
+#endif
+}
+
 }  // namespace varnisto::test
