@@ -148,15 +148,15 @@ void RuleTableDialog::name_tables() {
 // The views read the grids the frame keeps: they must go before the grids do.
 RuleTableDialog::~RuleTableDialog() { delete tabs_; }
 
-Grid& RuleTableDialog::add_table(Grid grid, const TableSpec& spec) {
-    auto table = std::make_unique<Table>(Table{std::move(grid), spec, nullptr});
+Grid& RuleTableDialog::add_table(Grid grid, const TableSetup& setup) {
+    auto table = std::make_unique<Table>(Table{std::move(grid), setup, nullptr});
     // No tab change is reported while the dialog is still being built.
     const QSignalBlocker quiet(tabs_);
-    table->view = add_grid_page(tabs_, spec.page_name, spec.view_name, &table->grid, page_margin_);
+    table->view = add_grid_page(tabs_, setup.page_name, setup.view_name, &table->grid, page_margin_);
     GridView* v = table->view;
     undo_->add_table(&table->grid, v);
     v->installEventFilter(this);  // Shift+Up / Down on a block of rows
-    if (spec.family != RowFamily::None) {
+    if (setup.family != RowFamily::None) {
         add_view_action(v, "Act_Delete_Rows", Key_Delete_Rows(), this, [this] { key_row_operation(false); });
         add_view_action(v, "Act_Insert_Rows", Key_Insert_Rows(), this, [this] { key_row_operation(true); });
         add_view_action(v, "Act_Copy_Rows", Key_Copy_Rows(), this, &RuleTableDialog::copy_shortcut);
@@ -189,7 +189,7 @@ QPushButton* RuleTableDialog::bar_button(const char* name) const {
 void RuleTableDialog::show_row_buttons() {
     const int tab = current_tab();
     const bool rows = tab >= 0 && tab < static_cast<int>(tables_.size()) &&
-                      tables_[static_cast<size_t>(tab)]->spec.family != RowFamily::None;
+                      tables_[static_cast<size_t>(tab)]->setup.family != RowFamily::None;
     for (QPushButton* b : {Btn_Delete_Row_, Btn_Insert_Row_, Btn_Copy_Row_, Btn_Paste_Row_})
         b->setVisible(rows);
 }
@@ -493,7 +493,7 @@ RuleTableDialog::Table* RuleTableDialog::row_target() {
     const int tab = current_tab();
     if (tab < 0 || tab >= static_cast<int>(tables_.size())) return nullptr;
     Table* t = tables_[static_cast<size_t>(tab)].get();
-    if (t->spec.family == RowFamily::None || t->view->current_row() < 1) return nullptr;
+    if (t->setup.family == RowFamily::None || t->view->current_row() < 1) return nullptr;
     return t;
 }
 
@@ -506,8 +506,8 @@ void RuleTableDialog::delete_row() {
                                          ? format_entry(ctx_.texts[Text_Delete_Rows], {r.count, r.first})
                                          : delete_question(r.first);
         if (!ctx_.prompts.question(question)) return;
-        if (t->spec.family == RowFamily::CheckBox)
-            Grid_Delete_Rows_Chk(r.first, r.count, t->grid, t->spec.enable_new_rows);
+        if (t->setup.family == RowFamily::CheckBox)
+            Grid_Delete_Rows_Chk(r.first, r.count, t->grid, t->setup.enable_new_rows);
         else
             Grid_Delete_Rows(r.first, r.count, t->grid);
         t->view->refresh();
@@ -519,10 +519,10 @@ void RuleTableDialog::insert_row() {
         Table* t = row_target();
         if (t == nullptr) return;
         const RowRange r = row_range(*t);
-        if (t->spec.family == RowFamily::CheckBox)
-            Grid_Insert_Rows_Chk(r.first, r.count, t->grid, t->spec.enable_new_rows);
+        if (t->setup.family == RowFamily::CheckBox)
+            Grid_Insert_Rows_Chk(r.first, r.count, t->grid, t->setup.enable_new_rows);
         else
-            Grid_Insert_Rows(r.first, r.count, t->grid, t->spec.enable_new_rows);
+            Grid_Insert_Rows(r.first, r.count, t->grid, t->setup.enable_new_rows);
         t->view->refresh();
     });
 }
@@ -533,15 +533,15 @@ void RuleTableDialog::copy_row() {
         if (t == nullptr) return;
         const RowRange r = row_range(*t);
         RowClipboard& clip = ctx_.state.Row_Clipboard;
-        if (t->spec.family == RowFamily::CheckBox)
+        if (t->setup.family == RowFamily::CheckBox)
             Grid_Copy_Rows_Chk(clip, t->grid, r.first, r.count);
         else
-            Grid_Copy_Rows(clip, t->grid, r.first, r.count, t->spec.scope);
+            Grid_Copy_Rows(clip, t->grid, r.first, r.count, t->setup.scope);
         if (one_copy_) {
             for (const auto& other : tables_)
-                if (other->spec.copied != nullptr) *other->spec.copied = false;
+                if (other->setup.copied != nullptr) *other->setup.copied = false;
         }
-        if (t->spec.copied != nullptr) *t->spec.copied = true;
+        if (t->setup.copied != nullptr) *t->setup.copied = true;
         // A spreadsheet gets the same rows; a later paste knows them as ours by this text.
         const std::string text = rows_text(current_tab(), r);
         if (!text.empty()) {
@@ -556,12 +556,12 @@ void RuleTableDialog::paste_row() {
         Table* t = row_target();
         if (t == nullptr) return;
         const int row = row_range(*t).first;
-        const bool copied = t->spec.copied != nullptr && *t->spec.copied;
+        const bool copied = t->setup.copied != nullptr && *t->setup.copied;
         const RowClipboard& clip = ctx_.state.Row_Clipboard;
         const bool pasted =
-            t->spec.family == RowFamily::CheckBox
+            t->setup.family == RowFamily::CheckBox
                 ? Grid_Paste_Rows_Chk(paste_prompts(ctx_), clip, t->grid, row, copied)
-                : Grid_Paste_Rows(paste_prompts(ctx_), clip, t->grid, row, copied, t->spec.scope);
+                : Grid_Paste_Rows(paste_prompts(ctx_), clip, t->grid, row, copied, t->setup.scope);
         if (pasted) t->view->refresh();
     });
 }

@@ -108,7 +108,7 @@ protected:
         Text,      // every cell a text; a check box column keeps "Y" / "N"
         CheckBox,  // check-box cells keep their state apart from the text
     };
-    struct TableSpec {
+    struct TableSetup {
         const char* page_name;  // TS_... of the tab page
         const char* view_name;  // objectName of the GridView
         RowFamily family = RowFamily::None;
@@ -128,7 +128,7 @@ protected:
                     std::initializer_list<BarButton> extra, QWidget* parent);
 
     // Adds the next tab, showing `grid`, which the frame keeps; returns it as kept.
-    Grid& add_table(Grid grid, const TableSpec& spec);
+    Grid& add_table(Grid grid, const TableSetup& setup);
     GridView* view(int tab) const;
     Grid& grid(int tab) const;
     int current_tab() const;
@@ -218,7 +218,7 @@ protected:
 private:
     struct Table {
         Grid grid;
-        TableSpec spec;
+        TableSetup setup;
         GridView* view = nullptr;
     };
     // The active table when it has row operations and a current row.
