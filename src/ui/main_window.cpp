@@ -96,7 +96,8 @@ TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path
 
     // Step 4: the settings, each value or its default.
     state_.Conf_Name.clear();
-    apply_settings(state_, read_settings(state_.Settings_File));
+    std::string settings_refused;
+    apply_settings(state_, read_settings(state_.Settings_File, &settings_refused));
 
     // Step 5: the update check.
     Timer_Update = new QTimer(this);
@@ -119,7 +120,8 @@ TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path
         L_Web_->move(client_width - 10 - L_Web_->width(), L_Web_->y());
 
     // Steps 7 to 10: language, last configuration, texts and paths, row clipboard.
-    Load_Language(texts_, state_.language_folders(), state_.Language_Name);
+    std::string language_refused;
+    Load_Language(texts_, state_.language_folders(), state_.Language_Name, &language_refused);
     use_qt_translation(texts_.locale());
     Restore_Last_Configuration(state_);
     Set_Lang();
@@ -132,6 +134,11 @@ TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path
 
     // Said once, before the first save fails on it.
     if (!refused.empty()) prompts_.warning(texts_[31] + "\n" + refused.string());
+    // A settings or language file in the way (a folder, a pipe, far too large) is passed over
+    // like a missing one; the user is told which.
+    for (const std::string* why : {&settings_refused, &language_refused}) {
+        if (!why->empty()) prompts_.warning(*why);
+    }
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());

@@ -233,6 +233,26 @@ private slots:
         QVERIFY(p.settings_file().find("<language>English</language>") != std::string::npos);
     }
 
+    // A settings or language file in the way starts as if it were missing, and says so once,
+    // naming it; nothing waits on it.
+    void file_in_the_way_is_named_once_at_start() {
+        Program p;
+        std::filesystem::create_directories(p.dir / "Varnisto.xml");
+        p.start();
+        QCOMPARE(p.prompts.warnings().size(), size_t(1));
+        QVERIFY(p.prompts.warnings()[0].find((p.dir / "Varnisto.xml").string()) != std::string::npos);
+        QVERIFY(p.prompts.warnings()[0].find("it is a folder, not a regular file") != std::string::npos);
+        QCOMPARE(p.text("L_Begin"), QStringLiteral("Begin"));
+
+        Program q;
+        test::write_text(q.dir / "Varnisto.xml", settings_with("", "Deutsch"));
+        std::filesystem::create_directories(q.dir / "LANGUAGE" / "Deutsch.lng");
+        q.start();
+        QCOMPARE(q.prompts.warnings().size(), size_t(1));
+        QVERIFY(q.prompts.warnings()[0].find("Deutsch.lng") != std::string::npos);
+        QCOMPARE(q.text("L_Begin"), QStringLiteral("Begin"));  // English, as for a missing file
+    }
+
     void restores_the_last_configuration() {
         Program p;
         std::filesystem::create_directories(p.dir / "PROJECTS/Plant A");
@@ -333,7 +353,9 @@ private slots:
         QVERIFY(!p.window->isVisible());
         QCOMPARE(p.prompts.errors().size(), size_t(1));
         QVERIFY(p.prompts.errors()[0].find("Varnisto.xml") != std::string::npos);
-        QCOMPARE(p.prompts.messages.size(), size_t(1));
+        // The folder was named once at start too; nothing else was said.
+        QCOMPARE(p.prompts.warnings().size(), size_t(1));
+        QCOMPARE(p.prompts.messages.size(), size_t(2));
     }
 
     void update_timer_runs_only_with_both_flags_data() {

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "util/atomic_file.h"
 #include "util/errors.h"
 #include "util/utf8.h"
 #include "util/xml.h"
@@ -27,10 +28,17 @@ std::string remembered(const std::string& text) { return valid_xml_text(text) ? 
 
 }  // namespace
 
-Settings read_settings(const std::filesystem::path& file) {
+Settings read_settings(const std::filesystem::path& file, std::string* refusal) {
     Settings s;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return s;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        if (refusal) *refusal = read_refusal(file);
+        return s;
+    }
+    if (std::string why = read_refusal(file); !why.empty()) {
+        if (refusal) *refusal = std::move(why);
+        return s;
+    }
     pugi::xml_document doc;
     try {
         doc = load_xml_file(file);

@@ -25,7 +25,9 @@ inline constexpr const char* Settings_File_Name = "Varnisto.xml";
 
 // Reads the settings file: every value that cannot be read keeps its default; a file that
 // is missing, cannot be read or is not well-formed XML gives all defaults. Never throws.
-Settings read_settings(const std::filesystem::path& file);
+// A file that is there but refused (a folder, a pipe, a device, far too large) also gives the
+// defaults, and `refusal`, when given, gets the message naming it.
+Settings read_settings(const std::filesystem::path& file, std::string* refusal = nullptr);
 
 // The settings a parsed document holds (same rules as read_settings).
 Settings settings_from_document(const pugi::xml_document& doc);

@@ -189,13 +189,15 @@ void Load_Language(StringTable& table, const std::filesystem::path& language_pat
 }
 
 void Load_Language(StringTable& table, const std::vector<std::filesystem::path>& language_folders,
-                   std::string& language_name) {
+                   std::string& language_name, std::string* refusal) {
     table.Fill_Default_Texts();
     auto find = [&](const std::string& name) -> std::filesystem::path {
         for (const std::filesystem::path& folder : language_folders) {
             std::filesystem::path file = folder / utf8_path(name + ".lng");
+            std::string why = read_refusal(file);
             std::error_code ec;
-            if (std::filesystem::is_regular_file(file, ec)) return file;
+            if (why.empty() && std::filesystem::is_regular_file(file, ec)) return file;
+            if (!why.empty() && refusal != nullptr && refusal->empty()) *refusal = std::move(why);
         }
         return {};
     };

@@ -41,9 +41,11 @@ private:
 // as a path (it falls back to English the same way).
 void Load_Language(StringTable& table, const std::filesystem::path& language_path,
                    std::string& language_name);
-// The same over several folders: the file is taken from the first folder that has it.
+// The same over several folders: the file is taken from the first folder that has it. A
+// language file that is there but refused (a folder, a pipe, a device, far too large) is
+// passed over like a missing one, and `refusal`, when given, gets the message naming it.
 void Load_Language(StringTable& table, const std::vector<std::filesystem::path>& language_folders,
-                   std::string& language_name);
+                   std::string& language_name, std::string* refusal = nullptr);
 
 // Replaces "%d" placeholders in order with the given numbers.
 std::string format_entry(const std::string& text, std::initializer_list<long long> numbers);

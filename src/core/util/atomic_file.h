@@ -41,4 +41,8 @@ inline constexpr std::uintmax_t Max_Read_Size = std::uintmax_t{32} << 20;
 // followed) or is larger than `limit`. Never waits for a writer: a named pipe is refused at once.
 std::string read_file(const std::filesystem::path& path, std::uintmax_t limit = Max_Read_Size);
 
+// Why read_file refuses `path`, which is there but is not a regular file or is too large (the
+// message names the file); empty when it is missing or can be read. Never waits on a pipe.
+std::string read_refusal(const std::filesystem::path& path, std::uintmax_t limit = Max_Read_Size);
+
 }  // namespace varnisto

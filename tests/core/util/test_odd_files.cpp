@@ -113,12 +113,40 @@ TEST_P(OddFile, EveryReaderRefusesItAtOnceNamingIt) {
         EXPECT_NE(e.find("\"" + name + "\""), std::string::npos) << e;
         EXPECT_NE(e.find(c.says), std::string::npos) << e;
     }
-    // The settings and a language file fall back as before, without waiting or reading it.
+    // The settings and a language file fall back as before, without waiting or reading it,
+    // and say why in the words of the other readers.
     make_odd(dir / "Varnisto.xml", c.odd);
-    EXPECT_EQ(read_settings(dir / "Varnisto.xml").projectname, Settings{}.projectname);
+    std::string settings_refused;
+    EXPECT_EQ(read_settings(dir / "Varnisto.xml", &settings_refused).projectname, Settings{}.projectname);
+    EXPECT_NE(settings_refused.find((dir / "Varnisto.xml").string()), std::string::npos) << settings_refused;
+    EXPECT_NE(settings_refused.find(c.says), std::string::npos) << settings_refused;
     make_odd(dir / "Deutsch.lng", c.odd);
     StringTable texts;
     EXPECT_FALSE(texts.Load_Language_File(dir / "Deutsch.lng"));
+    std::string language = "Deutsch", language_refused;
+    Load_Language(texts, std::vector<fs::path>{dir.path()}, language, &language_refused);
+    EXPECT_EQ(language, "English");
+    EXPECT_EQ(texts[0], StringTable()[0]);
+    EXPECT_NE(language_refused.find((dir / "Deutsch.lng").string()), std::string::npos) << language_refused;
+    EXPECT_NE(language_refused.find(c.says), std::string::npos) << language_refused;
+}
+
+// Only a file in the way is a refusal: a missing file, a broken one and a good one say nothing.
+TEST(ReadRefusal, OnlyForAFileInTheWay) {
+    test::TempDir dir;
+    std::string why = "untouched";
+    EXPECT_EQ(read_settings(dir / "Varnisto.xml", &why), Settings{});
+    EXPECT_EQ(why, "");
+    test::write_text(dir / "Varnisto.xml", "<Conf_Settings><lastproj>");
+    EXPECT_EQ(read_settings(dir / "Varnisto.xml", &why), Settings{});
+    EXPECT_EQ(why, "");
+    fs::remove(dir / "Varnisto.xml");
+    fs::create_directory(dir / "Varnisto.xml");
+    read_settings(dir / "Varnisto.xml", &why);
+    EXPECT_NE(why.find("it is a folder, not a regular file"), std::string::npos) << why;
+    EXPECT_EQ(read_refusal(dir / "nowhere.lng"), "");
+    test::write_text(dir / "Good.lng", "STR 0 = Inizio\r\n");
+    EXPECT_EQ(read_refusal(dir / "Good.lng"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
