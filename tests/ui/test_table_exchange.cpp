@@ -97,6 +97,12 @@ private:
                           QPoint(h->width() / 2, h->sectionViewportPosition(row - 1) + 4));
     }
     void key(GridView* v, Qt::Key k) {
+        // The offscreen platform may leave no window active once a context menu has closed,
+        // and shortcuts reach only the active window: make it active again, as a click would.
+        if (QApplication::activeWindow() != v->window()) {
+            v->window()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(v->window()));
+        }
         if (!v->hasFocus()) v->setFocus();
         QTest::keyClick(v, k, Qt::ControlModifier);
     }
