@@ -22,6 +22,8 @@
 #include "ui_test_support.h"
 
 using namespace varnisto;
+using test::click_cell;
+using test::click_row_number;
 
 namespace {
 
@@ -108,19 +110,7 @@ class TestDaliDialog : public QObject {
                     : tab == TFDALI_Access::Page_Set_Access  ? "ASG"
                                                              : "ACG");
     }
-    void click_tab(int tab) {
-        QTabBar* bar = tabs()->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
-        QCOMPARE(tabs()->currentIndex(), tab);
-    }
-    void click_cell(GridView* v, int row, int col) {
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(idx(v, row, col)).center());
-    }
-    void click_row_number(GridView* v, int row) {
-        QHeaderView* h = v->verticalHeader();
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                          QPoint(h->width() / 2, h->sectionViewportPosition(row - 1) + 4));
-    }
+    void click_tab(int tab) { test::click_tab(tabs(), tab); }
     // Each key goes to the widget that has the focus when it is typed, as from a keyboard.
     void type_keys(const QString& keys) {
         for (QChar ch : keys) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());

@@ -25,6 +25,8 @@
 #include "ui_test_support.h"
 
 using namespace varnisto;
+using test::click_cell;
+using test::click_row_number;
 
 namespace {
 
@@ -152,20 +154,7 @@ private:
     }
     GridView* tab_view(int tab) { return tab == 0 ? dlg->read_view() : dlg->write_view(); }
     // Clicks a tab's caption, as the user switches tables.
-    void click_tab(int tab) {
-        QTabBar* bar = tabs()->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
-        QCOMPARE(tabs()->currentIndex(), tab);
-    }
-    void click_cell(GridView* v, int row, int col) {
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(idx(v, row, col)).center());
-    }
-    // A click on the row number, which selects the row.
-    void click_row_number(GridView* v, int row) {
-        QHeaderView* h = v->verticalHeader();
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                          QPoint(h->width() / 2, h->sectionViewportPosition(row - 1) + 4));
-    }
+    void click_tab(int tab) { test::click_tab(tabs(), tab); }
     // The keys go where the user's keys would: the focused widget of the dialog.
     void press(Qt::Key key) {
         QWidget* target = QApplication::focusWidget();

@@ -35,6 +35,8 @@
 #include "ui_test_support.h"
 
 using namespace varnisto;
+using test::click_cell;
+using test::click_row_number;
 namespace fs = std::filesystem;
 
 namespace {
@@ -131,19 +133,6 @@ class TestTableEditing : public QObject {
     std::unique_ptr<AppContext> ctx;
 
     QModelIndex idx(GridView* v, int row, int col) { return v->grid_model()->index(row - 1, col); }
-    QRect cell_rect(GridView* v, int row, int col) {
-        v->scrollTo(idx(v, row, col));
-        return v->visualRect(idx(v, row, col));
-    }
-    void click_cell(GridView* v, int row, int col) {
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell_rect(v, row, col).center());
-    }
-    void click_row_number(GridView* v, int row, Qt::KeyboardModifiers mods = {}) {
-        v->scrollTo(idx(v, row, 1));
-        QHeaderView* h = v->verticalHeader();
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, mods,
-                          QPoint(h->width() / 2, h->sectionViewportPosition(row - 1) + 4));
-    }
     // A key on the widget that has the focus, as from a keyboard.
     void key(QDialog* d, Qt::Key k, Qt::KeyboardModifiers mods = {}) {
         QWidget* target = QApplication::focusWidget();
@@ -162,9 +151,7 @@ class TestTableEditing : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(d));
     }
     void click_tab(QDialog* d, const char* tabs_name, int i) {
-        auto* tabs = d->findChild<QTabWidget*>(QLatin1String(tabs_name));
-        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
-        QCOMPARE(tabs->currentIndex(), i);
+        test::click_tab(d->findChild<QTabWidget*>(QLatin1String(tabs_name)), i);
     }
     QPushButton* button(QDialog* d, const char* name) {
         return d->findChild<QPushButton*>(QLatin1String(name));

@@ -28,6 +28,9 @@
 #include "ui_test_support.h"
 
 using namespace varnisto;
+using test::click_cell;
+using test::click_row_number;
+using test::click_tab;
 namespace fs = std::filesystem;
 
 namespace {
@@ -88,14 +91,6 @@ private:
         v->scrollTo(i);
         return v->visualRect(i);
     }
-    void click_cell(GridView* v, int row, int col, Qt::KeyboardModifiers mods = {}) {
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, mods, cell_rect(v, row, col).center());
-    }
-    void click_row_header(GridView* v, int row, Qt::KeyboardModifiers mods = {}) {
-        QHeaderView* h = v->verticalHeader();
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, mods,
-                          QPoint(h->width() / 2, h->sectionViewportPosition(row - 1) + 4));
-    }
     void key(GridView* v, Qt::Key k) {
         // The offscreen platform may leave no window active once a context menu has closed,
         // and shortcuts reach only the active window: make it active again, as a click would.
@@ -111,10 +106,6 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(d));
         d->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(d));
-    }
-    void click_tab(QTabWidget* tabs, int i) {
-        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
-        QCOMPARE(tabs->currentIndex(), i);
     }
 
     // Right-clicks a cell and picks the action `name` from the menu that opens; a picture of
@@ -300,8 +291,8 @@ private slots:
         auto dlg = modbus();
         show(dlg.get());
         GridView* v = dlg->read_view();
-        click_row_header(v, 1);
-        click_row_header(v, 3, Qt::ShiftModifier);
+        click_row_number(v, 1);
+        click_row_number(v, 3, Qt::ShiftModifier);
         key(v, Qt::Key_C);
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("Y\t1\tHolding Register\t10\t1\t100\t0\t0\t\tN\tfirst\r\n"

@@ -3,10 +3,16 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+
+#include "ui/grid/grid_model.h"
+#include "ui/grid/grid_view.h"
 
 namespace varnisto::test {
 
@@ -65,6 +71,24 @@ bool ever_shown_when_opened(QDialog* dialog, bool modal) {
     // A probe that never ran has seen nothing: count that as shown, so the caller's check fails.
     const bool probed = QTest::qWaitFor([&] { return !probe.isActive(); }, 2000);
     return !probed || shown || result != QDialog::Rejected || dialog->isVisible();
+}
+
+void click_cell(GridView* view, int row, int col, Qt::KeyboardModifiers mods) {
+    const QModelIndex i = view->grid_model()->index(row - 1, col);
+    view->scrollTo(i);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, mods, view->visualRect(i).center());
+}
+
+void click_row_number(GridView* view, int row, Qt::KeyboardModifiers mods) {
+    view->scrollTo(view->grid_model()->index(row - 1, 1));
+    QHeaderView* h = view->verticalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, mods,
+                      QPoint(h->width() / 2, h->sectionViewportPosition(row - 1) + 4));
+}
+
+void click_tab(QTabWidget* tabs, int tab) {
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tab).center());
+    QCOMPARE(tabs->currentIndex(), tab);
 }
 
 }  // namespace varnisto::test

@@ -5,6 +5,12 @@
 #include <QWidget>
 #include <functional>
 
+class QTabWidget;
+
+namespace varnisto {
+class GridView;
+}
+
 namespace varnisto::test {
 
 // Renders a window offscreen into a PNG so that it can be looked at. The file goes to
@@ -26,5 +32,14 @@ QDialog* click_and_handle_modal(QAbstractButton* button, const std::function<voi
 // probe run by the event loop, inside exec() if it opened or just after, looks and rejects it.
 // The dialog must have ended rejected either way.
 bool ever_shown_when_opened(QDialog* dialog, bool modal);
+
+// A click on grid cell (row, col) of `view` (grid rows from 1), scrolled into view first.
+void click_cell(GridView* view, int row, int col, Qt::KeyboardModifiers mods = {});
+
+// A click on the row number of grid row `row`, which selects the row (with Shift, a block).
+void click_row_number(GridView* view, int row, Qt::KeyboardModifiers mods = {});
+
+// A click on the caption of page `tab`, as the user switches tables; the page must follow.
+void click_tab(QTabWidget* tabs, int tab);
 
 }  // namespace varnisto::test
