@@ -20,7 +20,6 @@ namespace varnisto {
 
 namespace {
 
-using report::AreaMap;
 using report::ConfigurationReport;
 using report::ReportTable;
 
@@ -261,7 +260,6 @@ void put_pairs(Layout& l, const std::vector<std::pair<std::string, std::string>>
 
 void put_area(Layout& l, const AreaMap& area, const std::string& title, int unit_entry,
               const StringTable& texts) {
-    using report::ByteState;
     l.heading(q(title), H3, 80);
     Table key;
     key.font = Small;
@@ -304,7 +302,7 @@ void put_area(Layout& l, const AreaMap& area, const std::string& title, int unit
     Table legend;
     legend.header = {
         {}, {q(texts[2625]), {}, false}, {q(texts[1721]), {}, false}, {q(texts[unit_entry]), {}, false}};
-    for (const report::MapUser& u : area.users) {
+    for (const MapUser& u : area.users) {
         const QString bytes = u.first_byte() == u.last_byte()
                                   ? QString::number(u.first_byte())
                                   : QStringLiteral("%1\u2013%2").arg(u.first_byte()).arg(u.last_byte());

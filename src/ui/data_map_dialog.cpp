@@ -123,7 +123,7 @@ void TFDataMap::Show_Data() {
 }
 
 void TFDataMap::fill(int a) {
-    const report::AreaMap& area = a == 0 ? map_.read : a == 1 ? map_.write : map_.dali;
+    const AreaMap& area = a == 0 ? map_.read : a == 1 ? map_.write : map_.dali;
     const StringTable& t = ctx_.texts;
     const auto swatch = [](std::uint32_t c) {
         return QStringLiteral("<span style=\"background-color:%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span>")
@@ -145,11 +145,11 @@ void TFDataMap::fill(int a) {
     grid->setVerticalHeaderLabels(offsets);
     for (int b = 0; b < area.size; ++b) {
         const auto& users = area.byte_users[static_cast<size_t>(b)];
-        const bool twice = area.state(b) == report::ByteState::Twice;
+        const bool twice = area.state(b) == ByteState::Twice;
         const QString rows = to_q(area.rows_text(b));
         QString tip = QStringLiteral("%1 %2").arg(to_q(t[2639])).arg(b);
         for (int u : users) {
-            const report::MapUser& user = area.users[static_cast<size_t>(u)];
+            const MapUser& user = area.users[static_cast<size_t>(u)];
             tip += QStringLiteral("\n%1 %2: %3").arg(to_q(t[2625])).arg(user.row).arg(to_q(user.mnemonic));
         }
         QTableWidgetItem* cell = item(rows);
@@ -169,7 +169,7 @@ void TFDataMap::fill(int a) {
     legend->clearContents();
     legend->setRowCount(static_cast<int>(area.users.size()));
     for (size_t i = 0; i < area.users.size(); ++i) {
-        const report::MapUser& u = area.users[i];
+        const MapUser& u = area.users[i];
         QTableWidgetItem* row = item(QString::number(u.row));
         row->setBackground(QColor::fromRgb(report::row_colour(u.row)));
         legend->setItem(static_cast<int>(i), 0, row);

@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "modbus/modbus_areas.h"
 #include "modbus/modbus_file.h"
 #include "modbus/modbus_rules.h"
-#include "report/data_map.h"
 #include "ui/grid/grid_view.h"
 #include "ui/qt_text.h"
 
@@ -87,8 +87,7 @@ std::optional<CheckFailure> TFSetAccess::check_tables() {
 
 std::optional<std::string> TFSetAccess::check_warning() {
     // One message for all of them, kept to a size a message box can show.
-    const std::vector<std::string> overlaps =
-        report::read_overlap_warnings(collect_read_grid(read_), ctx_.texts, 12);
+    const std::vector<std::string> overlaps = read_overlap_warnings(collect_read_grid(read_), ctx_.texts, 12);
     if (overlaps.empty()) return std::nullopt;
     std::string text;
     for (const std::string& w : overlaps) text += w + "\n";

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "platform/win_text.h"
 #include "run_program.h"
 #include "test_files.h"
 #include "util/path_text.h"
+#include "util/win_text.h"
 
 namespace varnisto::test {
 

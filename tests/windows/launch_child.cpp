@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/win_text.h"
+#include "util/win_text.h"
 
 int main() {
     const wchar_t* out = _wgetenv(L"VARNISTO_CHILD_OUT");

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/launch.h"
-#include "platform/win_text.h"
+#include "util/win_text.h"
 
 namespace varnisto {
 

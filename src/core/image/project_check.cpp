@@ -13,11 +13,11 @@
 #include "formats/modbus_format.h"
 #include "formats/par_gen_format.h"
 #include "image/build_support.h"
+#include "modbus/modbus_areas.h"
 #include "modbus/modbus_file.h"
 #include "modbus/modbus_rules.h"
 #include "params/par_gen.h"
 #include "params/par_gen_check.h"
-#include "report/data_map.h"
 #include "tables/conversions.h"
 #include "util/int_text.h"
 #include "util/text.h"
@@ -429,7 +429,7 @@ ProjectCheck check_project(const ImageFiles& files, const StringTable& texts) {
     try {
         ModbusTables tables;
         Load_Modbus_Access(files.ModbusM_SetAccess_File, tables);
-        std::vector<std::string> overlaps = report::read_overlap_warnings(tables.read, texts);
+        std::vector<std::string> overlaps = read_overlap_warnings(tables.read, texts);
         r.warnings.insert(r.warnings.end(), overlaps.begin(), overlaps.end());
     } catch (const std::exception&) {
         // A file that cannot be read is already the Modbus check's failure.

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "platform/echo_client.h"
-#include "platform/win_text.h"
 #include "tables/conversions.h"
 #include "util/errors.h"
+#include "util/win_text.h"
 
 namespace varnisto {
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/http_client.h"
-#include "platform/win_text.h"
+#include "util/win_text.h"
 
 namespace varnisto {
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "platform/program.h"
-#include "platform/win_text.h"
+#include "util/win_text.h"
 
 namespace varnisto {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "platform/win_text.h"
 #include "util/atomic_file.h"
 #include "util/errors.h"
 #include "util/path_text.h"
+#include "util/win_text.h"
 
 namespace varnisto {
 

@@ -6,11 +6,11 @@
 #include <random>
 #include <thread>
 
-#include "platform/win_text.h"
 #include "test_files.h"
 #include "util/atomic_file.h"
 #include "util/errors.h"
 #include "util/path_text.h"
+#include "util/win_text.h"
 
 using namespace varnisto;
 namespace fs = std::filesystem;

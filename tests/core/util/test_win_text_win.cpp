@@ -6,7 +6,7 @@
 #include <shellapi.h>
 // clang-format on
 
-#include "platform/win_text.h"
+#include "util/win_text.h"
 
 using namespace varnisto;
 
