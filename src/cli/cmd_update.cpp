@@ -27,6 +27,10 @@ public:
     void image(const ImageFileSummary& image) override {
         out_ << terminal_text(image_summary_text(texts_, image)) << "\n";
     }
+    // What it waits for is on the screen (or in the log) before the wait.
+    void waiting(bool busy) override {
+        if (busy) out_.flush();
+    }
 
 private:
     std::ostream& out_;

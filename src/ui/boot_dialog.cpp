@@ -185,7 +185,7 @@ void TFBoot::show_image(const ImageFileSummary& image) {
 
 void TFBoot::waiting(bool busy) {
     if (busy) {
-        // The window is not served while the updater runs: paint the line before it starts.
+        // Painted before the wait: the window is not served while the updater runs.
         L_Status_->repaint();
         QApplication::setOverrideCursor(Qt::WaitCursor);
     } else {
