@@ -70,10 +70,8 @@ int update(const Args& a, std::ostream& out, std::ostream& err) {
     // a script's run must not change what the window remembers.
     SharedState state;
     state.set_program_folders(app, program_folders(app, XdgFolders::from_environment()));
-    state.Conf_Path = fs::absolute(folder).lexically_normal();
-    state.Conf_Name = state.Conf_Path.filename().string();
-    state.Set_Files();
-    StringTable texts;  // built-in English, as every command speaks
+    state.Conf_Path = fs::absolute(folder).lexically_normal();  // the job names it for the updater
+    StringTable texts;                                          // built-in English, as every command speaks
     AppContext ctx{state, texts, prompts};
 
     IcmpEchoClient echo;
