@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "cli_command.h"
+#include "cli_prompts.h"
 #include "image/project_check.h"
 #include "lang/string_table.h"
 #include "util/path_text.h"
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 int check(const fs::path& folder, bool lenient, std::ostream& out, std::ostream& err) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        err << "varnisto-cli check: \"" << utf8_text(folder) << "\" is not a configuration folder\n";
+        CliPrompts(err, "check").error("\"" + utf8_text(folder) + "\" is not a configuration folder");
         return 1;
     }
     const StringTable texts;  // built-in English

@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "cli_command.h"
+#include "cli_prompts.h"
 #include "image/image_diff.h"
 #include "lang/string_table.h"
 #include "util/path_text.h"
@@ -18,7 +19,7 @@ int diff(const std::string& a, const std::string& b, bool json, std::ostream& ou
         const image::DiffSide sb = image::load_diff_side(utf8_path(b));
         lines = image::diff_configurations(sa, sb, StringTable());
     } catch (const std::exception& e) {
-        err << "varnisto-cli diff: " << e.what() << "\n";
+        CliPrompts(err, "diff").error(e.what());
         return 2;
     }
     out << (json ? image::diff_json(a, b, lines) : image::diff_text(lines));

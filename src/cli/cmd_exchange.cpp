@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli_command.h"
+#include "cli_prompts.h"
 #include "exchange/table_exchange.h"
 #include "lang/string_table.h"
 #include "tables/conversions.h"
@@ -32,7 +33,7 @@ std::string names_text() {
 bool is_folder(const std::string& command, const fs::path& folder, std::ostream& err) {
     std::error_code ec;
     if (fs::is_directory(folder, ec)) return true;
-    err << "varnisto-cli " << command << ": \"" << folder.string() << "\" is not a configuration folder\n";
+    CliPrompts(err, command).error("\"" + folder.string() + "\" is not a configuration folder");
     return false;
 }
 
@@ -52,15 +53,16 @@ int import_table(const fs::path& folder, const exchange::TableDesc& desc, const 
     exchange::ProjectTables tables;
     if (exchange::load_table_file(desc.id, folder, tables)) {
         // Saving would drop the rows the tables could not take, from either table of the file.
-        err << "varnisto-cli import: the project file of " << desc.name
-            << " holds more rows than its tables; nothing was changed\n";
+        CliPrompts(err, "import")
+            .error(std::string("the project file of ") + desc.name +
+                   " holds more rows than its tables; nothing was changed");
         return 1;
     }
     const StringTable texts;  // built-in English, as every command speaks
     const exchange::Imported result =
         exchange::import_csv_file(desc, file, tables, texts, Get_Decimal_Separator());
     if (!result.tables) {
-        err << "varnisto-cli import: \"" << file.string() << "\": " << result.refusal << "\n";
+        CliPrompts(err, "import").error("\"" + file.string() + "\": " + result.refusal);
         return 1;
     }
     exchange::save_table_file(desc.id, folder, *result.tables);

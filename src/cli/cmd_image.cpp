@@ -3,7 +3,9 @@
 #include <ostream>
 #include <system_error>
 
+#include "cli_build.h"
 #include "cli_command.h"
+#include "cli_prompts.h"
 #include "image/image_builder.h"
 #include "image/image_inspect.h"
 #include "image/project_check.h"
@@ -13,15 +15,13 @@
 
 namespace varnisto::cli {
 
-namespace {
-
 namespace fs = std::filesystem;
 
-int build(const fs::path& folder, bool strict, std::ostream& out, std::ostream& err) {
+bool build_folder(const fs::path& folder, bool strict, Prompts& prompts, std::ostream& out) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        err << "varnisto-cli build: \"" << utf8_text(folder) << "\" is not a configuration folder\n";
-        return 1;
+        prompts.error("\"" + utf8_text(folder) + "\" is not a configuration folder");
+        return false;
     }
     const image::ImageFiles files = image::ImageFiles::in_folder(folder);
     const StringTable texts;  // built-in English
@@ -30,27 +30,29 @@ int build(const fs::path& folder, bool strict, std::ostream& out, std::ostream& 
         const image::ProjectCheck r = image::check_project(files, texts);
         if (r.has_errors() || !r.warnings.empty()) {
             for (const image::DialogCheck& c : r.dialogs.dialogs)
-                if (c.failure) err << "varnisto-cli build: " << c.name << ": " << *c.failure << "\n";
-            if (r.build_stop) err << "varnisto-cli build: " << *r.build_stop << "\n";
-            for (const std::string& w : r.warnings) err << "varnisto-cli build: warning: " << w << "\n";
-            err << "varnisto-cli build: --strict: \"" << folder.string()
-                << "\" does not pass varnisto-cli check; nothing was built\n";
-            return 1;
+                if (c.failure) prompts.error(std::string(c.name) + ": " + *c.failure);
+            if (r.build_stop) prompts.error(*r.build_stop);
+            for (const std::string& w : r.warnings) prompts.warning(w);
+            prompts.error("--strict: \"" + folder.string() +
+                          "\" does not pass varnisto-cli check; nothing was built");
+            return false;
         }
     } else {
         // What the dialogs would refuse is built as the files stand, but said.
         const image::DialogChecks checks = image::check_dialogs(files, texts);
         for (const image::DialogCheck& c : checks.dialogs)
-            if (c.failure) err << "varnisto-cli build: warning: " << c.name << ": " << *c.failure << "\n";
+            if (c.failure) prompts.warning(std::string(c.name) + ": " + *c.failure);
     }
     // A build that stops throws before anything is saved, so an earlier bank.bin stays.
     image::BuildResult result = image::Build_Image(files);
     image::Save_Image(folder, result.image);
-    for (const std::string& w : result.warnings) err << "varnisto-cli build: warning: " << w << "\n";
+    for (const std::string& w : result.warnings) prompts.warning(w);
     out << utf8_text(image_path(folder)) << ": " << result.requests << " requests, " << result.rules
         << " rules, " << result.functions << " functions, " << result.enabled_devices << " enabled devices\n";
-    return 0;
+    return true;
 }
+
+namespace {
 
 int inspect(const std::string& file, bool json, bool lenient, std::ostream& out, std::ostream& err) {
     std::string bytes = read_file(utf8_path(file));
@@ -90,7 +92,8 @@ const CommandRegistration build_reg{
          sub.add_flag("--strict", *strict,
                       "refuse to build when varnisto-cli check would fail (warnings included)");
          return [folder, strict](std::ostream& out, std::ostream& err) {
-             return build(utf8_path(*folder), *strict, out, err);
+             CliPrompts prompts(err, "build");
+             return build_folder(utf8_path(*folder), *strict, prompts, out) ? 0 : 1;
          };
      }}};
 

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "cli_command.h"
+#include "cli_prompts.h"
 #include "formats/project_files.h"
 #include "lang/string_table.h"
 #include "report/configuration_report.h"
@@ -42,24 +43,25 @@ struct ReportArgs {
 };
 
 int report(const ReportArgs& a, std::ostream& out, std::ostream& err) {
+    CliPrompts prompts(err, "report");
     std::error_code ec;
     if (!fs::is_directory(a.folder, ec)) {
-        err << "varnisto-cli report: \"" << a.folder << "\" is not a configuration folder\n";
+        prompts.error("\"" + a.folder + "\" is not a configuration folder");
         return 1;
     }
     if (a.html.empty() && a.pdf.empty()) {
-        err << "varnisto-cli report: name a file with --html FILE or --pdf FILE\n";
+        prompts.error("name a file with --html FILE or --pdf FILE");
         return 2;
     }
 #ifndef VARNISTO_HAVE_PDF
     if (!a.pdf.empty()) {
-        err << "varnisto-cli report: this build has no PDF writer (it was built without Qt); use --html\n";
+        prompts.error("this build has no PDF writer (it was built without Qt); use --html");
         return 1;
     }
 #endif
     StringTable texts;  // built-in English unless a language file is named
     if (!a.language.empty() && !texts.Load_Language_File(a.language)) {
-        err << "varnisto-cli report: cannot read the language file \"" << a.language << "\"\n";
+        prompts.error("cannot read the language file \"" + a.language + "\"");
         return 1;
     }
     const fs::path folder = fs::absolute(a.folder);

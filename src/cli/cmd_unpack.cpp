@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "cli_command.h"
+#include "cli_prompts.h"
 #include "image/image_unpack.h"
 #include "util/atomic_file.h"
 #include "util/path_text.h"
@@ -18,14 +19,14 @@ int unpack(const std::string& image_file, const std::string& folder, std::ostrea
     try {
         r = image::unpack_image(data, utf8_path(folder));
     } catch (const std::exception& e) {
-        err << "varnisto-cli unpack: " << e.what() << "\n";
+        CliPrompts(err, "unpack").error(e.what());
         return 1;
     }
     for (const auto& p : r.written) out << p.string() << "\n";
     err << "varnisto-cli unpack: not recovered from the image:\n";
     for (const std::string& line : r.not_recovered) err << "  " << line << "\n";
     if (!r.round_trip) {
-        err << "varnisto-cli unpack: the folder does not build to the same image\n";
+        CliPrompts(err, "unpack").error("the folder does not build to the same image");
         return 1;
     }
     return 0;

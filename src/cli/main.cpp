@@ -4,6 +4,7 @@
 
 #include "app/version.h"
 #include "cli_command.h"
+#include "cli_prompts.h"
 #include "platform/program.h"
 
 namespace varnisto::cli {
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
         try {
             return s.action(std::cout, std::cerr);
         } catch (const std::exception& e) {
-            std::cerr << "varnisto-cli " << s.command->name << ": " << e.what() << "\n";
+            CliPrompts(std::cerr, s.command->name).error(e.what());
             return 1;
         }
     }

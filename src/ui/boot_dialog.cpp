@@ -11,6 +11,7 @@
 #include <QShowEvent>
 
 #include "app/launch.h"
+#include "formats/project_files.h"
 #include "tables/conversions.h"
 #include "ui/accessibility.h"
 #include "ui/message_box_prompts.h"
@@ -37,14 +38,6 @@ QFrame* make_panel(QWidget* parent, const char* name, int height) {
 
 // The address bytes centred in narrow fields; "." moves on to the next byte.
 constexpr IpByteRow::Layout address_row{226, 12, 52, 40, 24, Qt::AlignCenter, true};
-
-// A wait cursor over the program for as long as it lives.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QFont small_font() {
     QFont f = dialog_font();
@@ -170,17 +163,13 @@ void TFBoot::FormShow() {
     CB_Update_Option_Read_Back_->setChecked(ctx_.state.Update_Read_Back);
 
     set_status({});
-    show_image();
+    show_image(summarize_image_file(image_path(ctx_.state.Conf_Path)));
 
     if ((*E_IP_)[0]->isEnabled()) (*E_IP_)[0]->setFocus();
 }
 
 void TFBoot::set_updater_runner(UpdaterRunner runner) {
-    if (!runner)
-        runner = [](const std::filesystem::path& program, std::chrono::milliseconds limit) {
-            return Start_Program(program, std::string(), false, limit);
-        };
-    run_updater_ = std::move(runner);
+    run_updater_ = runner ? std::move(runner) : UpdaterRunner(start_updater);
 }
 
 void TFBoot::set_status(const std::string& text) {
@@ -188,12 +177,23 @@ void TFBoot::set_status(const std::string& text) {
     L_Status_->setToolTip(to_q(text));
 }
 
-void TFBoot::show_image() {
-    const ImageFileSummary image = summarize_image_file(ctx_.state.Conf_Path / "bin" / "bank.bin");
+void TFBoot::show_image(const ImageFileSummary& image) {
     L_Image_->setText(to_q(image_summary_text(ctx_.texts, image)));
     L_Image_->setToolTip(to_q(image.path.string()));
     L_Image_->setEnabled(CB_Update_Options_->currentIndex() != Update_Firmware);
 }
+
+void TFBoot::waiting(bool busy) {
+    if (busy) {
+        // Painted before the wait: the window is not served while the updater runs.
+        L_Status_->repaint();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void TFBoot::process_events() { QCoreApplication::processEvents(); }
 
 void TFBoot::done(int result) {
     if (busy_) abandoned_ = true;
@@ -211,17 +211,11 @@ bool TFBoot::Send_Ping() {
     const std::optional<std::string> address = canonical_ipv4(address_text());
     if (!address) {
         ping_res = Ping_None;
-        ping_error_.clear();
         return false;
     }
-    return check_device(*address);
-}
-
-bool TFBoot::check_device(const std::string& address) {
     PingOutcome out = varnisto::Send_Ping(
-        *echo_, address, *clock_, [] { QCoreApplication::processEvents(); }, [this] { return abandoned_; });
+        *echo_, *address, *clock_, [] { QCoreApplication::processEvents(); }, [this] { return abandoned_; });
     ping_res = out.ping_res;
-    ping_error_ = out.error;
     return out.reachable;
 }
 
@@ -233,85 +227,17 @@ void TFBoot::Btn_UpdateClick() {
     abandoned_ = false;
     Btn_Update_->setEnabled(false);
     try {
-        run_update();
+        // The job names the address read now, even if a field is edited meanwhile.
+        const UpdateChoice choice{address_text(), CB_Update_Options_->currentIndex(),
+                                  CB_Update_Option_Read_Back_->isChecked()};
+        UpdateSeams seams{*echo_, *clock_, run_updater_, updater_limit_};
+        run_update(ctx_, choice, seams, *this);
     } catch (const std::exception& e) {
         set_status(e.what());
         show_general_error(ctx_.prompts, e);
     }
     Btn_Update_->setEnabled(true);
     busy_ = false;
-}
-
-void TFBoot::run_update() {
-    const StringTable& t = ctx_.texts;
-    // Only four decimal bytes are an address: the job must name the device that was typed,
-    // never what a resolver makes of "010" (octal) or of a name.
-    const std::optional<std::string> canonical = canonical_ipv4(address_text());
-    if (!canonical) {
-        set_status(t[837]);
-        ctx_.prompts.error(t[837]);
-        return;
-    }
-    // The job names the address that was checked, even if a field is edited meanwhile.
-    const std::string address = *canonical;
-    show_image();
-    set_status(t[838] + address);
-    bool reachable = false;
-    {
-        WaitCursor wait;  // only while waiting: a message box gets the normal cursor
-        reachable = check_device(address);
-    }
-    if (abandoned_) return;  // the dialog was closed: nothing is written, stored or started
-    if (!reachable) {
-        if (ping_res == Ping_No_Reply) {
-            set_status(t[836]);
-            ctx_.prompts.warning(t[836]);
-        } else {
-            set_status(t[837]);
-            // The client's reason below it: a missing right to ping must not read as a typing error.
-            ctx_.prompts.error(ping_error_.empty() ? t[837] : t[837] + "\n\n" + ping_error_);
-        }
-        return;
-    }
-
-    SharedState& s = ctx_.state;
-    s.Last_IP_Address = address;
-    s.Update_Option_Index = CB_Update_Options_->currentIndex();
-    s.Update_Read_Back = CB_Update_Option_Read_Back_->isChecked();
-
-    const std::filesystem::path updater = s.Updater_Path / Updater_File_Name;
-    std::error_code ec;
-    if (!std::filesystem::exists(updater, ec)) {
-        // A job for no updater would only lie about what was done.
-        const UpdaterReport r = missing_updater_report(t, updater);
-        set_status(r.line);
-        ctx_.prompts.error(r.message);
-        return;
-    }
-
-    UpdateJob job;
-    job.ip_address = address;
-    job.update_option = s.Update_Option_Index;
-    job.read_back = s.Update_Read_Back;
-    job.master_path = s.Master_Path;
-    job.conf_path = s.Conf_Path;
-    Compile_XML_Parameter(job, s.Updater_Path, 0);  // throws on failure: the updater is then not started
-
-    // The window is not served while the updater runs: paint the line before it starts.
-    set_status(t[839]);
-    L_Status_->repaint();
-    LaunchResult run;
-    {
-        WaitCursor wait;
-        run = run_updater_(updater, updater_limit_);
-    }
-    const UpdaterReport r = updater_report(t, run, updater, updater_limit_);
-    set_status(r.line);
-    if (r.ok) return;
-    if (run.outcome == LaunchResult::Outcome::Ended || run.outcome == LaunchResult::Outcome::StillRunning)
-        ctx_.prompts.warning(r.message);
-    else
-        ctx_.prompts.error(r.message);
 }
 
 }  // namespace varnisto

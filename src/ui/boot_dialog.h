@@ -10,6 +10,7 @@
 #include "app/launch.h"
 #include "platform/echo_client.h"
 #include "update/reachability.h"
+#include "update/update_workflow.h"
 
 class QCheckBox;
 class QComboBox;
@@ -22,9 +23,10 @@ namespace varnisto {
 
 class IpByteRow;
 
-// The update dialog: the device's address and the update option, a reachability check, the
-// job file and the run of the external updater.
-class TFBoot : public QDialog {
+// The update dialog: the device's address and the update option; the update itself (the
+// reachability check, the job file, the run of the external updater) is run_update's, which
+// the dialog shows on its status line.
+class TFBoot : public QDialog, private UpdateView {
     Q_OBJECT
 public:
     // `echo` sends the reachability check's requests (the ICMP client in the program).
@@ -49,8 +51,7 @@ public:
     void set_updater_limit(std::chrono::milliseconds limit) { updater_limit_ = limit; }
     // Runs the updater; Start_Program in the program. Tests wrap it to look at the dialog
     // while the updater runs.
-    using UpdaterRunner =
-        std::function<LaunchResult(const std::filesystem::path&, std::chrono::milliseconds)>;
+    using UpdaterRunner = varnisto::UpdaterRunner;
     void set_updater_runner(UpdaterRunner runner);
     // True while a reachability check or the updater runs.
     bool is_busy() const { return busy_; }
@@ -65,10 +66,16 @@ protected:
 
 private:
     std::string address_text() const;
-    bool check_device(const std::string& address);
-    void run_update();
     void set_status(const std::string& text);
-    void show_image();
+    void show_image(const ImageFileSummary& image);
+
+    // What the update shows here.
+    void status(const std::string& text) override { set_status(text); }
+    void image(const ImageFileSummary& image) override { show_image(image); }
+    void waiting(bool busy) override;
+    void process_events() override;
+    bool abandoned() override { return abandoned_; }
+    void device_checked(const PingOutcome& ping) override { ping_res = ping.ping_res; }
 
     UpdaterRunner run_updater_;
     bool abandoned_ = false;
@@ -79,7 +86,6 @@ private:
     PingClock* clock_ = &steady_clock_;
     std::chrono::milliseconds updater_limit_{Start_Program_Limit};
     bool busy_ = false;
-    std::string ping_error_;
 
     QFrame* P_Title_;
     QFrame* P_IP_Address_;

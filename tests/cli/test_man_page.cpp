@@ -28,8 +28,8 @@ TEST(ManPage, CarriesTheHelpOfEveryCommand) {
     ASSERT_FALSE(page.empty()) << VARNISTO_MAN_PAGE;
     EXPECT_EQ(page.rfind(".TH VARNISTO-CLI 1 ", 0), 0u);
     EXPECT_TRUE(contains(page, "\"varnisto-cli 1.101\""));
-    for (const char* command :
-         {"build", "check", "diff", "export", "import", "inspect", "lang-template", "report", "unpack"}) {
+    for (const char* command : {"build", "check", "diff", "export", "import", "inspect", "lang-template",
+                                "report", "unpack", "update"}) {
         EXPECT_TRUE(contains(page, ".SS " + roff(command) + "\n")) << command;
         EXPECT_TRUE(contains(page, roff(std::string("Usage: varnisto-cli ") + command))) << command;
     }
