@@ -9,6 +9,7 @@
 #include "image/project_check.h"
 #include "lang/string_table.h"
 #include "util/atomic_file.h"
+#include "util/folder_lock.h"
 #include "util/path_text.h"
 
 namespace varnisto::cli {
@@ -23,6 +24,8 @@ int build(const fs::path& folder, bool strict, std::ostream& out, std::ostream& 
         err << "varnisto-cli build: \"" << utf8_text(folder) << "\" is not a configuration folder\n";
         return 1;
     }
+    // The image must be built from one state of the files, and never be saved over a newer one.
+    const FolderLock lock(folder);
     const image::ImageFiles files = image::ImageFiles::in_folder(folder);
     const StringTable texts;  // built-in English
     if (strict) {
