@@ -11,6 +11,7 @@
 #include "lang/string_table.h"
 #include "tables/conversions.h"
 #include "util/atomic_file.h"
+#include "util/folder_lock.h"
 
 namespace varnisto::cli {
 
@@ -50,6 +51,8 @@ int export_table(const fs::path& folder, const exchange::TableDesc& desc, const 
 int import_table(const fs::path& folder, const exchange::TableDesc& desc, const fs::path& file,
                  std::ostream& out, std::ostream& err) {
     if (!is_folder("import", folder, err)) return 1;
+    // Another writer between the read and the save would lose its change or this one.
+    const FolderLock lock(folder);
     exchange::ProjectTables tables;
     if (exchange::load_table_file(desc.id, folder, tables)) {
         // Saving would drop the rows the tables could not take, from either table of the file.

@@ -11,6 +11,7 @@
 #include "image/project_check.h"
 #include "lang/string_table.h"
 #include "util/atomic_file.h"
+#include "util/folder_lock.h"
 #include "util/path_text.h"
 
 namespace varnisto::cli {
@@ -23,6 +24,8 @@ bool build_folder(const fs::path& folder, bool strict, Prompts& prompts, std::os
         prompts.error("\"" + utf8_text(folder) + "\" is not a configuration folder");
         return false;
     }
+    // The image must be built from one state of the files, and never be saved over a newer one.
+    const FolderLock lock(folder);
     const image::ImageFiles files = image::ImageFiles::in_folder(folder);
     const StringTable texts;  // built-in English
     if (strict) {

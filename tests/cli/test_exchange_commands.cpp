@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <future>
 
 #include "exchange/table_exchange.h"
 #include "exchange_tables.h"
@@ -107,4 +108,34 @@ TEST(CliExchange, UnknownTableIsAUsageError) {
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("usage: varnisto-cli export FOLDER TABLE FILE"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir / "x.csv"));
+}
+
+// Two imports of the two tables of one project file at once: each reads the file, replaces
+// its table and saves, so without turns one would save over the other's table.
+TEST(CliExchange, TwoImportsAtOnceBothLand) {
+    test::TempDir csv;
+    const exchange::ProjectTables full = test::full_odd_tables();
+    const fs::path read_csv = csv / "read.csv", write_csv = csv / "write.csv";
+    test::write_text(read_csv, exchange::export_csv(exchange::table(exchange::TableId::Read), full));
+    test::write_text(write_csv, exchange::export_csv(exchange::table(exchange::TableId::Write), full));
+    test::TempDir expected_dir;
+    exchange::save_table_file(exchange::TableId::Read, expected_dir.path(), full);
+    const std::string expected = test::read_text(expected_dir / ModbusM_SetAccess_File_Name);
+
+    constexpr int Rounds = 100;
+    int lost = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        test::TempDir dir;
+        auto a = std::async(std::launch::async, [&] {
+            return cli({"import", dir.path().string(), "modbus-read", read_csv.string()});
+        });
+        auto b = std::async(std::launch::async, [&] {
+            return cli({"import", dir.path().string(), "modbus-write", write_csv.string()});
+        });
+        const CliResult ra = a.get(), rb = b.get();
+        ASSERT_EQ(ra.code, 0) << ra.err;
+        ASSERT_EQ(rb.code, 0) << rb.err;
+        if (test::read_text(dir / ModbusM_SetAccess_File_Name) != expected) ++lost;
+    }
+    EXPECT_EQ(lost, 0) << "rounds that lost a table, of " << Rounds;
 }

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -163,3 +166,28 @@ TEST(CliCheckWarnings, ReadRequestsStoringIntoTheSameBytesAreNamed) {
 }
 
 }  // namespace
+
+// An output that is there and is not a file (here a named pipe) is named and left as it is.
+TEST(CliOutputs, ATargetThatIsNotAFileIsRefused) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no named pipes in a folder";
+#else
+    Site site;
+    const fs::path pipe = site.dir / "p";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::vector<std::vector<std::string> > commands = {
+        {"report", arg(site.folder), "--html", arg(pipe)},
+        {"export", arg(site.folder), "modbus-read", arg(pipe)},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c[0]);
+        const CliRun r = run_cli(c);
+        EXPECT_EQ(r.code, 1);
+        std::string refusal = "\"";
+        refusal += arg(pipe);
+        refusal += "\": it is a named pipe, not a regular file";
+        EXPECT_NE(r.err.find(refusal), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
+    }
+#endif
+}

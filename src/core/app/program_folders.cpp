@@ -1,5 +1,10 @@
 #include "app/program_folders.h"
 
+#ifndef _WIN32
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 #include <cstdlib>
 #include <system_error>
 #include <vector>
@@ -28,10 +33,25 @@ std::vector<fs::path> components(const fs::path& p) {
     return out;
 }
 
+// The user's home folder from the system's user database, for a HOME that is unset or relative.
+fs::path account_home() {
+#ifndef _WIN32
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+        return absolute_or_empty(found->pw_dir);
+#endif
+    return {};
+}
+
 }  // namespace
 
 XdgFolders XdgFolders::from_environment() {
-    return {absolute_or_empty(std::getenv("HOME")), absolute_or_empty(std::getenv("XDG_CONFIG_HOME")),
+    fs::path home = absolute_or_empty(std::getenv("HOME"));
+    // Else the user's files would go under whatever folder the program was started from.
+    if (home.empty()) home = account_home();
+    return {home, absolute_or_empty(std::getenv("XDG_CONFIG_HOME")),
             absolute_or_empty(std::getenv("XDG_DATA_HOME"))};
 }
 

@@ -11,7 +11,8 @@ struct XdgFolders {
     std::filesystem::path config_home;  // XDG_CONFIG_HOME
     std::filesystem::path data_home;    // XDG_DATA_HOME
 
-    // The values of this process's environment.
+    // The values of this process's environment; a HOME that is unset or relative is the home
+    // folder the system's user database gives.
     static XdgFolders from_environment();
     // XDG_CONFIG_HOME, else $HOME/.config.
     std::filesystem::path config() const;

@@ -58,7 +58,7 @@ DeviceTable device_table_from_document(const pugi::xml_document& doc) {
 std::string device_table_xml(const DeviceTable& table) { return xml_to_string(device_table_document(table)); }
 
 void write_device_table(const DeviceTable& table, const std::filesystem::path& path) {
-    save_xml_atomic(device_table_document(table), path);
+    save_project_xml(device_table_document(table), path);
 }
 
 }  // namespace varnisto

@@ -138,7 +138,7 @@ RuleReadReport rule_tables_from_document(const pugi::xml_document& doc, RuleTabl
 std::string rule_tables_xml(const RuleTables& tables) { return xml_to_string(rule_tables_document(tables)); }
 
 void write_rule_tables(const RuleTables& tables, const std::filesystem::path& path) {
-    save_xml_atomic(rule_tables_document(tables), path);
+    save_project_xml(rule_tables_document(tables), path);
 }
 
 }  // namespace varnisto

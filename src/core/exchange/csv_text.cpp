@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "lang/language_file.h"
+#include "util/utf8.h"
+
 namespace varnisto::exchange {
 
 namespace {
@@ -76,7 +79,55 @@ bool needs_guard(std::string_view s) {
     return i < s.size() && starts_formula(s[i]);
 }
 
+// Where UTF-8 decoding of `s` first fails: its byte, or npos when all of it is UTF-8; and
+// whether a sequence of two bytes or more came before or after.
+struct Utf8Scan {
+    std::size_t first_bad = std::string_view::npos;
+    bool multibyte = false;
+};
+
+Utf8Scan scan_utf8(std::string_view s) {
+    Utf8Scan r;
+    for (std::size_t i = 0; i < s.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t n = utf8_sequence_length(s, i);
+        if (n == 0) {
+            if (r.first_bad == std::string_view::npos) r.first_bad = i;
+            ++i;
+        } else {
+            r.multibyte = true;
+            i += n;
+        }
+    }
+    return r;
+}
+
+// 1-based line of byte `pos`: CR LF, CR and LF each end one.
+int line_of(std::string_view s, std::size_t pos) {
+    int line = 1;
+    for (std::size_t i = 0; i < pos && i < s.size(); ++i) {
+        if (s[i] == '\n' || (s[i] == '\r' && (i + 1 >= s.size() || s[i + 1] != '\n'))) ++line;
+    }
+    return line;
+}
+
 }  // namespace
+
+CsvDecoding decode_csv_bytes(std::string_view bytes) {
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    const bool utf8_bom = bytes.substr(0, bom.size()) == bom;
+    const bool utf16_bom = bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF";
+    if (utf16_bom) return {decode_language_bytes(bytes), 0};
+    const std::string_view body = utf8_bom ? bytes.substr(bom.size()) : bytes;
+    const Utf8Scan scan = scan_utf8(body);
+    if (scan.first_bad == std::string_view::npos) return {std::string(body), 0};
+    // A mark or a sequence says the file is UTF-8: the stray byte is an error, not a hint.
+    if (utf8_bom || scan.multibyte) return {std::string(), line_of(body, scan.first_bad)};
+    return {decode_language_bytes(bytes), 0};
+}
 
 CsvParse parse_csv(std::string_view text, char delimiter, std::size_t max_records, bool strict,
                    bool keep_empty) {

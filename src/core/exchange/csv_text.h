@@ -25,6 +25,18 @@ struct CsvParse {
     bool truncated = false;
 };
 
+// The text of a CSV file's bytes, or the line where they stop being one encoding.
+struct CsvDecoding {
+    std::string text;
+    int bad_line = 0;  // 1-based line of the first byte that is not UTF-8; 0 when decoded
+};
+
+// UTF-8 with or without byte-order mark, UTF-16 with one, or Windows-1252 for bytes that hold
+// no UTF-8 sequence of two bytes or more. Bytes that are UTF-8 in part and not in part are
+// refused: decoding the whole file as Windows-1252 for one stray byte would change every
+// accented letter of it.
+CsvDecoding decode_csv_bytes(std::string_view bytes);
+
 // Parses `text` with `delimiter`. Cells are kept exactly as written (no blanks trimmed);
 // quoted cells may hold delimiters, quotes and line breaks. Records whose every cell is empty
 // (blank lines, rows of bare delimiters) are left out. Stops after `max_records` records.

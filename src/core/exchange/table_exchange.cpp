@@ -310,7 +310,9 @@ Imported import_csv(const TableDesc& desc, std::string_view bytes, const Project
                     const StringTable& texts, char separator) {
     if (bytes.size() > Max_Exchange_Bytes)
         return refused(format_entry(texts[Text_Too_Large], {static_cast<long long>(Max_Exchange_Bytes)}));
-    const std::string text = decode_language_bytes(bytes);
+    const CsvDecoding decoded = decode_csv_bytes(bytes);
+    if (decoded.bad_line) return refused(format_entry(texts[Text_Mixed_Encoding], {decoded.bad_line}));
+    const std::string& text = decoded.text;
     const CsvParse parsed = parse_csv(text, detect_delimiter(text), static_cast<size_t>(desc.rows) + 1);
     if (parsed.error_line) return refused(format_entry(texts[Text_Not_Csv], {*parsed.error_line}));
     if (parsed.records.empty()) return refused(texts[Text_No_Header]);

@@ -102,6 +102,7 @@ enum ExchangeText {
     Text_Rows_Past_End = 940,
     Text_Export_Title = 941,
     Text_Import_Title = 942,
+    Text_Mixed_Encoding = 943,
 };
 
 // Number of rows in use of a table (for the question before an import replaces them).

@@ -107,7 +107,7 @@ void Save_Image(const fs::path& conf_path, const std::vector<std::uint8_t>& imag
     // The image is made again from the project files at every update, so it need not wait for
     // the disk: the rename alone keeps a reader from ever seeing half an image.
     write_file_atomic(file, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()),
-                      Durability::Rebuildable);
+                      Durability::Rebuildable, SaveLimits{Max_Read_Size, conf_path});
 }
 
 BuildResult build_and_save_image(const SharedState& state) {

@@ -265,7 +265,7 @@ void write_devices(const RecoveredConfiguration& c, const fs::path& path) {
             dali_access::element_name(n, dali_access::Dimming_Mode).c_str(), root.child(after.c_str()));
         e.text().set(std::string(dali_access::dimming_modes[1].text).c_str());
     }
-    save_xml_atomic(doc, path);
+    save_project_xml(doc, path);
 }
 
 // The dialog's rule file, plus an Event attribute on each rule whose Event is not 0: by its
@@ -286,7 +286,7 @@ void write_rules(const RecoveredConfiguration& c, const fs::path& path) {
         if (text.empty()) text = num(c.events[i]);
         row.append_attribute(d2::AccessRuleNames::names[d2::AccessRuleNames::Event]).set_value(text.c_str());
     }
-    save_xml_atomic(doc, path);
+    save_project_xml(doc, path);
 }
 
 // True when the folder holds nothing, or nothing but an empty bin folder (a new configuration).

@@ -36,6 +36,9 @@ void add_tables(std::vector<std::string>& t) {
     t[936] = "Error!!! The file is empty: the first row must name the columns";
     t[937] = "Error!!! The text is larger than %d bytes";
     t[938] = "Error!!! The clipboard holds no rows to paste";
+    t[943] =
+        "Error!!! Line %d: a byte that is not UTF-8 in a file that is UTF-8 elsewhere; save the file as "
+        "UTF-8";
     t[939] = "Error!!! The rows do not fit the table: each row must have %d cells, in this order: ";
     t[940] = "Error!!! The %d rows from row %d go past the last row of the table, %d";
     t[941] = "Export the Table to a CSV File";

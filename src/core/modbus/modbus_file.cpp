@@ -84,7 +84,7 @@ std::string Modbus_Access_Xml(const ModbusTables& tables) {
 }
 
 void Save_Modbus_Access(const std::filesystem::path& path, const ModbusTables& tables) {
-    write_file_atomic(path, Modbus_Access_Xml(tables));
+    write_file_atomic(path, Modbus_Access_Xml(tables), Durability::Flushed, project_file_limits(path));
 }
 
 }  // namespace varnisto

@@ -105,7 +105,7 @@ void build_par_gen_document(const ParGen& p, pugi::xml_document& doc) {
 void Save_ParGen(const ParGen& p, const std::filesystem::path& path) {
     pugi::xml_document doc;
     build_par_gen_document(p, doc);
-    save_xml_atomic(doc, path);
+    save_project_xml(doc, path);
 }
 
 int shown_list_index(int index, int item_count) { return index >= 0 && index < item_count ? index : -1; }

@@ -1,5 +1,8 @@
 #include "util/atomic_file.h"
 
+#include <string>
+#include <system_error>
+
 // POSIX: the Windows build has its own part.
 #ifndef _WIN32
 #include <fcntl.h>
@@ -16,8 +19,71 @@
 #endif
 
 #include "util/errors.h"
+#include "util/path_text.h"
 
 namespace varnisto {
+
+namespace {
+
+// What an existing target is when it is not a regular file; empty for a regular one.
+std::string odd_kind(const std::filesystem::path& target) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_type t = fs::status(target, ec).type();
+    switch (t) {
+        case fs::file_type::not_found:
+        case fs::file_type::none:
+        case fs::file_type::regular:
+            return {};
+        case fs::file_type::directory:
+            return "a folder";
+        case fs::file_type::fifo:
+            return "a named pipe";
+        case fs::file_type::character:
+        case fs::file_type::block:
+            return "a device";
+        case fs::file_type::socket:
+            return "a socket";
+        default:
+            return "an odd kind of file";
+    }
+}
+
+// Whether `inner` lies in `folder`, both resolved.
+bool lies_in(const std::filesystem::path& inner, const std::filesystem::path& folder) {
+    const std::filesystem::path rel = inner.lexically_relative(folder);
+    return !rel.empty() && *rel.begin() != "..";
+}
+
+}  // namespace
+
+SaveLimits project_file_limits(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(file, ec);
+    return {Max_Read_Size, (ec ? file : full).parent_path()};
+}
+
+std::string save_refusal(const std::filesystem::path& path, const std::filesystem::path& target,
+                         std::uintmax_t size, const SaveLimits& limits) {
+    const std::string name = "Cannot write \"" + utf8_text(path) + "\": ";
+    if (!limits.folder.empty()) {
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::weakly_canonical(limits.folder, ec);
+        std::error_code ec2;
+        const std::filesystem::path end = std::filesystem::weakly_canonical(target, ec2);
+        // A received configuration must not make a save replace a file elsewhere.
+        if (ec || ec2 || !lies_in(end, folder))
+            return name + "it leads to \"" + utf8_text(ec2 ? target : end) +
+                   "\", outside the configuration folder \"" + utf8_text(limits.folder) + "\"";
+    }
+    if (const std::string kind = odd_kind(target); !kind.empty())
+        return name + "it is " + kind + ", not a regular file";
+    if (size > limits.max_size)
+        return name + "it would be " + std::to_string(size) + " bytes long, more than the " +
+               std::to_string(limits.max_size) + " bytes it may have to be read again; nothing was written";
+    return {};
+}
+
 #ifndef _WIN32
 
 namespace {
@@ -134,7 +200,14 @@ int create_temporary(const fs::path& path, const fs::path& target, mode_t mode, 
 SyncStep set_sync_step(SyncStep step) { return std::exchange(sync_step(), std::move(step)); }
 
 void write_file_atomic(const fs::path& path, std::string_view data, Durability durability) {
+    write_file_atomic(path, data, durability, SaveLimits{});
+}
+
+void write_file_atomic(const fs::path& path, std::string_view data, Durability durability,
+                       const SaveLimits& limits) {
     const fs::path target = replaced_file(path);
+    if (std::string why = save_refusal(path, target, data.size(), limits); !why.empty())
+        throw VarnistoError(why);
     struct stat old {};
     const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     // A new file gets the usual mode under the user's umask; a replaced one keeps its own.

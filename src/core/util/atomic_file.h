@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string_view>
 
 namespace varnisto {
@@ -20,8 +21,33 @@ enum class Durability {
 // where `path` is a symbolic link the file it points to is replaced, the link stays. The
 // temporary is held under an advisory lock while it is written; temporaries of the same file
 // that no running save holds (left by a save that was killed) are removed after the rename.
+// A target that exists and is not a regular file (a folder, a device, a named pipe, a
+// socket) is refused: the rename would replace it by a plain file.
 void write_file_atomic(const std::filesystem::path& path, std::string_view data,
                        Durability durability = Durability::Flushed);
+
+// What a save of a file that is read back must also respect.
+struct SaveLimits {
+    // The largest file its reader takes: a larger result is refused before anything is written,
+    // since the file could not be opened again.
+    std::uintmax_t max_size = std::numeric_limits<std::uintmax_t>::max();
+    // The configuration folder the file belongs to, when it belongs to one: a target whose
+    // links (its own or its folders') end outside it is refused by name. Empty: links are
+    // followed wherever they end (the settings file, in the user's own folder).
+    std::filesystem::path folder;
+};
+
+// write_file_atomic with the limits of the file's reader and of its configuration folder.
+void write_file_atomic(const std::filesystem::path& path, std::string_view data, Durability durability,
+                       const SaveLimits& limits);
+
+// The limits of a project file: read again by read_file, and kept in its own folder.
+SaveLimits project_file_limits(const std::filesystem::path& file);
+
+// Why a save of `size` bytes to `path` must not be made (the message names the file); empty
+// when it may. `target` is where its chain of links ends.
+std::string save_refusal(const std::filesystem::path& path, const std::filesystem::path& target,
+                         std::uintmax_t size, const SaveLimits& limits);
 
 // The step that flushes the written temporary file `fd` to disk before it is renamed over
 // `target`; returns 0 or an errno value. fsync unless a test has installed its own to see

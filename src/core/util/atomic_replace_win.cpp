@@ -35,6 +35,14 @@ std::wstring temp_suffix() {
 }  // namespace
 
 void write_file_atomic(const std::filesystem::path& path, std::string_view data, Durability durability) {
+    write_file_atomic(path, data, durability, SaveLimits{});
+}
+
+void write_file_atomic(const std::filesystem::path& path, std::string_view data, Durability durability,
+                       const SaveLimits& limits) {
+    // The rename replaces a link itself, never what it points to: the target is the path.
+    if (std::string why = save_refusal(path, path, data.size(), limits); !why.empty())
+        throw VarnistoError(why);
     std::filesystem::path tmp = path;
     tmp += temp_suffix();
     // Not shared while it is written; CREATE_NEW never takes over a file that exists.

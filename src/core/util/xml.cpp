@@ -84,7 +84,11 @@ std::string xml_to_string(const pugi::xml_document& doc) {
 }
 
 void save_xml_atomic(const pugi::xml_document& doc, const std::filesystem::path& path) {
-    write_file_atomic(path, xml_to_string(doc));
+    write_file_atomic(path, xml_to_string(doc), Durability::Flushed, SaveLimits{Max_Read_Size, {}});
+}
+
+void save_project_xml(const pugi::xml_document& doc, const std::filesystem::path& path) {
+    write_file_atomic(path, xml_to_string(doc), Durability::Flushed, project_file_limits(path));
 }
 
 }  // namespace varnisto

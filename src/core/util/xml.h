@@ -37,5 +37,7 @@ std::string xml_to_string(const pugi::xml_document& doc);
 
 // xml_to_string, then write_file_atomic. Throws VarnistoError naming the file on failure.
 void save_xml_atomic(const pugi::xml_document& doc, const std::filesystem::path& path);
+// save_xml_atomic of a project file: with project_file_limits.
+void save_project_xml(const pugi::xml_document& doc, const std::filesystem::path& path);
 
 }  // namespace varnisto

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <pwd.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -88,6 +91,32 @@ TEST(XdgFolders, VariablesWinOverHomeAndRelativeOnesCountAsUnset) {
     EXPECT_EQ(env.data_home, fs::path("/abs/data"));
     ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("XDG_DATA_HOME");
+#endif
+}
+
+TEST(XdgFolders, AHomeUnsetOrRelativeIsTheAccountsHome) {
+#ifdef _WIN32
+    GTEST_SKIP() << "HOME is not where Windows keeps the user's folders";
+#else
+    const char* old = std::getenv("HOME");
+    const std::string saved = old ? old : "";
+    const passwd* account = ::getpwuid(::getuid());
+    ASSERT_NE(account, nullptr);
+    for (const char* value : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        SCOPED_TRACE(value ? value : "unset");
+        if (value)
+            ::setenv("HOME", value, 1);
+        else
+            ::unsetenv("HOME");
+        const XdgFolders env = XdgFolders::from_environment();
+        EXPECT_EQ(env.home, fs::path(account->pw_dir));
+        EXPECT_TRUE(env.config().is_absolute()) << env.config();
+        EXPECT_TRUE(env.data().is_absolute()) << env.data();
+    }
+    if (old)
+        ::setenv("HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("HOME");
 #endif
 }
 

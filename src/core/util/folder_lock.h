@@ -1,0 +1,30 @@
+#pragma once
+#include <chrono>
+#include <filesystem>
+
+namespace varnisto {
+
+// How long a writer waits for another one to finish with a configuration folder before it
+// gives up: long enough for a full build or import, short enough that a hung holder is named.
+inline constexpr std::chrono::milliseconds Folder_Lock_Wait{30000};
+
+// An advisory lock on a configuration folder, held by a writer for the whole of its
+// read-modify-write so that two writers (two varnisto-cli runs, a dialog and a command) take
+// turns instead of one overwriting what the other has just written. Readers take none. The
+// lock goes with the object, or with the process if it dies.
+class FolderLock {
+public:
+    // Takes the lock on `folder`, waiting at most `wait` for another holder. Throws
+    // VarnistoError naming the folder when it is held longer or cannot be taken (no folder).
+    explicit FolderLock(const std::filesystem::path& folder,
+                        std::chrono::milliseconds wait = Folder_Lock_Wait);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    // A descriptor of the folder (POSIX) or of its lock file (Windows).
+    long long handle_ = -1;
+};
+
+}  // namespace varnisto
