@@ -4,6 +4,7 @@
 
 #include "util/atomic_file.h"
 #include "util/errors.h"
+#include "util/path_text.h"
 #include "util/utf8.h"
 #include "util/xml.h"
 
@@ -42,10 +43,22 @@ Settings read_settings(const std::filesystem::path& file, std::string* refusal) 
     pugi::xml_document doc;
     try {
         doc = load_xml_file(file);
-    } catch (const VarnistoError&) {
+    } catch (const VarnistoError& e) {
+        // A truncated file would otherwise be reset without a word at the next save.
+        if (refusal) {
+            *refusal = std::string(e.what()) +
+                       "\nThe settings start from their defaults; the file is kept as " +
+                       utf8_text(broken_settings_file(file)) + " when they are saved.";
+        }
         return s;
     }
     return settings_from_document(doc);
+}
+
+std::filesystem::path broken_settings_file(const std::filesystem::path& file) {
+    std::filesystem::path broken = file;
+    broken += ".broken";
+    return broken;
 }
 
 Settings settings_from_document(const pugi::xml_document& doc) {
@@ -82,6 +95,20 @@ pugi::xml_document settings_document(const Settings& s) {
 std::string settings_xml(const Settings& settings) { return xml_to_string(settings_document(settings)); }
 
 void write_settings(const std::filesystem::path& file, const Settings& settings) {
+    // What the user had must not vanish with a file that could not be read: it is copied first.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) {
+        try {
+            const std::string old = read_file(file);
+            try {
+                load_xml_text(old, file.string());
+            } catch (const VarnistoError&) {
+                write_file_atomic(broken_settings_file(file), old);
+            }
+        } catch (const VarnistoError&) {
+            // Too large or gone: the save below says what it must.
+        }
+    }
     save_xml_atomic(settings_document(settings), file);
 }
 

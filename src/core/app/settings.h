@@ -25,9 +25,13 @@ inline constexpr const char* Settings_File_Name = "Varnisto.xml";
 
 // Reads the settings file: every value that cannot be read keeps its default; a file that
 // is missing, cannot be read or is not well-formed XML gives all defaults. Never throws.
-// A file that is there but refused (a folder, a pipe, a device, far too large) also gives the
-// defaults, and `refusal`, when given, gets the message naming it.
+// A file that is there but refused (a folder, a pipe, a device, far too large) or not
+// well-formed also gives the defaults, and `refusal`, when given, gets the message naming it.
 Settings read_settings(const std::filesystem::path& file, std::string* refusal = nullptr);
+
+// Where write_settings keeps a settings file it could not read before replacing it:
+// "Varnisto.xml.broken" beside it.
+std::filesystem::path broken_settings_file(const std::filesystem::path& file);
 
 // The settings a parsed document holds (same rules as read_settings).
 Settings settings_from_document(const pugi::xml_document& doc);
@@ -35,7 +39,8 @@ Settings settings_from_document(const pugi::xml_document& doc);
 // The settings document as written: no declaration, no indentation, elements in fixed order.
 std::string settings_xml(const Settings& settings);
 
-// Replaces the settings file atomically; throws VarnistoError naming the file on failure.
+// Replaces the settings file atomically, first copying one that is not well-formed XML to
+// broken_settings_file; throws VarnistoError naming the file on failure.
 void write_settings(const std::filesystem::path& file, const Settings& settings);
 
 // The settings values of the shared state.

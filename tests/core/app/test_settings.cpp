@@ -146,3 +146,32 @@ TEST(Settings, MovesBetweenSettingsAndSharedState) {
 }
 
 }  // namespace
+
+// A file cut short (a full disk, a copy broken off) gives the defaults, says so naming the
+// file, and is kept beside the new one when the settings are saved.
+TEST(Settings, AFileThatCannotBeReadIsNamedAndKeptBeforeItIsReplaced) {
+    test::TempDir dir;
+    const auto file = dir / Settings_File_Name;
+    const std::string cut = "<Conf_Settings><lastproj><projectname>Plant A</projectname></lastproj><lastip";
+    test::write_text(file, cut);
+    std::string refusal;
+    EXPECT_EQ(read_settings(file, &refusal), defaults);
+    EXPECT_NE(refusal.find(file.string()), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find(broken_settings_file(file).string()), std::string::npos) << refusal;
+
+    write_settings(file, make("P", "1.2.3.4", "English", true, false, false, false));
+    EXPECT_EQ(test::read_text(broken_settings_file(file)), cut);
+    EXPECT_EQ(read_settings(file), make("P", "1.2.3.4", "English", true, false, false, false));
+    // A later save of a good file leaves the copy as it is.
+    write_settings(file, defaults);
+    EXPECT_EQ(test::read_text(broken_settings_file(file)), cut);
+
+    // A good file is never copied, and reading it says nothing.
+    test::TempDir other;
+    write_settings(other / Settings_File_Name, defaults);
+    write_settings(other / Settings_File_Name, defaults);
+    std::string none;
+    read_settings(other / Settings_File_Name, &none);
+    EXPECT_EQ(none, "");
+    EXPECT_FALSE(std::filesystem::exists(broken_settings_file(other / Settings_File_Name)));
+}

@@ -223,11 +223,12 @@ std::string settings_body(const std::string& project) {
     return "<lastproj><projectname>" + project + "</projectname></lastproj>";
 }
 
-// A file that cannot be parsed counts as missing: the defaults.
+// A file that cannot be parsed gives the defaults, and the start says so.
 const std::vector<SettingsCase> settings_cases = {
-    {Hostile::Empty, shared, defaults},
-    {Hostile::Garbage, shared, defaults},
-    {Hostile::NotWellFormed, [] { return "<Conf_Settings>" + settings_body("P") + "<lastlang>"; }, defaults},
+    {Hostile::Empty, shared, defaults, true},
+    {Hostile::Garbage, shared, defaults, true},
+    {Hostile::NotWellFormed, [] { return "<Conf_Settings>" + settings_body("P") + "<lastlang>"; }, defaults,
+     true},
     {Hostile::OtherRoot, [] { return "<Other>" + settings_body("P") + "</Other>"; },
      [](Settings& s) { s.projectname = "P"; }},
     {Hostile::MissingSections,

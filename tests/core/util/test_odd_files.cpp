@@ -131,7 +131,8 @@ TEST_P(OddFile, EveryReaderRefusesItAtOnceNamingIt) {
     EXPECT_NE(language_refused.find(c.says), std::string::npos) << language_refused;
 }
 
-// Only a file in the way is a refusal: a missing file, a broken one and a good one say nothing.
+// A missing file and a good one say nothing; a file in the way and a broken settings file are
+// named (the broken one is kept when the settings are saved).
 TEST(ReadRefusal, OnlyForAFileInTheWay) {
     test::TempDir dir;
     std::string why = "untouched";
@@ -139,7 +140,9 @@ TEST(ReadRefusal, OnlyForAFileInTheWay) {
     EXPECT_EQ(why, "");
     test::write_text(dir / "Varnisto.xml", "<Conf_Settings><lastproj>");
     EXPECT_EQ(read_settings(dir / "Varnisto.xml", &why), Settings{});
-    EXPECT_EQ(why, "");
+    EXPECT_NE(why.find((dir / "Varnisto.xml").string() + "\" is not a valid XML file"), std::string::npos)
+        << why;
+    why.clear();
     fs::remove(dir / "Varnisto.xml");
     fs::create_directory(dir / "Varnisto.xml");
     read_settings(dir / "Varnisto.xml", &why);
