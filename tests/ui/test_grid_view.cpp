@@ -297,6 +297,30 @@ private slots:
         QVERIFY(view->columnWidth(ColText) > 150);
     }
 
+    // A pasted text of megabytes is kept whole and edited whole, but a cell shows only its
+    // start: eliding all of it took the window minutes to paint.
+    void aHugeCellShowsItsStartAndKeepsItsText() {
+        std::string huge(7u << 20, 'x');
+        huge.replace(1022, 2, "\xC3\xA9");  // a letter across the cut
+        grid.set_text(3, ColText, huge);
+        view->refresh();
+        auto* m = view->grid_model();
+        const QString shown = m->data(idx(3, ColText), Qt::DisplayRole).toString();
+        QVERIFY(shown.size() <= 1025);
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QCOMPARE(shown.left(1022), QString(1022, QLatin1Char('x')));
+        QVERIFY(!shown.contains(QChar::ReplacementCharacter));
+        QCOMPARE(m->data(idx(3, ColText), Qt::EditRole).toString().size(), qsizetype(huge.size() - 1));
+        QVERIFY(m->data(idx(3, ColText), Qt::AccessibleTextRole).toString().size() < 1100);
+        grid.set_text(4, ColText, "short");
+        QCOMPARE(m->data(idx(4, ColText), Qt::DisplayRole).toString(), QStringLiteral("short"));
+        // The view paints it, and fitting the column to it stays within the window's reach.
+        QVERIFY(!view->viewport()->grab().isNull());
+        view->resizeColumnToContents(ColText);
+        QVERIFY(view->columnWidth(ColText) < 20000);
+        QCOMPARE(grid.text(3, ColText), huge);
+    }
+
     void headerDoubleClickFollowsOption() {
         bool option = false;
         view->set_header_double_click_rule([&option] { return option; });

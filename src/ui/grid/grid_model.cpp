@@ -14,6 +14,19 @@ QColor to_color(std::uint32_t rgb) {
     return QColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
                   static_cast<int>(rgb & 0xFF));
 }
+
+// A cell shows at most this many bytes of its text: far more than any column is wide, and
+// few enough that eliding a text of megabytes cannot hold the window for seconds a frame.
+constexpr std::size_t Shown_Bytes = 1024;
+
+// The text a cell shows: the whole of a short one, else its start (cut between characters)
+// with an ellipsis, so the view elides it as it would the whole.
+QString shown_text(const std::string& text) {
+    if (text.size() <= Shown_Bytes) return to_q(text);
+    std::size_t cut = Shown_Bytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return to_q(text.substr(0, cut)) + QChar(0x2026);
+}
 }  // namespace
 
 GridModel::GridModel(Grid* grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {}
@@ -39,7 +52,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             if (check) return {};
-            return to_q(cell.text);
+            return shown_text(cell.text);
         case Qt::EditRole:
             return to_q(cell.text);
         case Qt::CheckStateRole:
@@ -63,7 +76,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 QString GridModel::accessible_text(const QModelIndex& index) const {
     const int row = grid_row(index);
     const int col = index.column();
-    const QString text = is_check_cell(index) ? QString() : to_q(grid_->text(row, col));
+    const QString text = is_check_cell(index) ? QString() : shown_text(grid_->text(row, col));
     // Column 0 is the row's own label.
     if (col == 0) return text;
     QString name = to_q(grid_->column(col).title).trimmed();
