@@ -1,5 +1,7 @@
 #include "cli_prompts.h"
 
+#include "util/utf8.h"
+
 #include <cstdio>
 #include <ostream>
 #include <utility>
@@ -45,15 +47,34 @@ bool CliPrompts::question(const std::string& text) {
 std::string terminal_text(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b < 32 && c != '\n') || b == 127) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if ((b < 32 && b != '\n') || b == 127) {
             char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            std::snprintf(hex, sizeof hex, "\\x%02x", b);
             out += hex;
-        } else {
-            out += c;
+            continue;
         }
+        // C1 controls (U+0080..U+009F: U+009B starts a terminal sequence as ESC [ does) and the
+        // controls of text direction, which turn what follows them around.
+        const std::size_t n = b >= 0xC2 ? utf8_sequence_length(text, i) : 0;
+        if (n >= 2) {
+            char32_t cp = 0;
+            if (n == 2) cp = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+            if (n == 3)
+                cp = ((b & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
+                     (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+            const bool control = (cp >= 0x80 && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+                                 (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+            if (control) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\u%04x", static_cast<unsigned>(cp));
+                out += hex;
+                i += n - 1;
+                continue;
+            }
+        }
+        out += text[i];
     }
     return out;
 }

@@ -26,10 +26,12 @@ int check(const fs::path& folder, bool lenient, std::ostream& out, std::ostream&
     }
     const StringTable texts;  // built-in English
     const image::ProjectCheck r = image::check_project(image::ImageFiles::in_folder(folder), texts);
+    // The messages quote the typed texts of the files: a Mnemonic must not drive the terminal.
     for (const image::DialogCheck& c : r.dialogs.dialogs)
-        out << c.name << ": " << c.failure.value_or("OK") << "\n";
-    out << "Build: " << r.build_stop.value_or("OK") << "\n";
-    for (const std::string& w : r.warnings) out << (lenient ? "note: " : "warning: ") << w << "\n";
+        out << c.name << ": " << terminal_text(c.failure.value_or("OK")) << "\n";
+    out << "Build: " << terminal_text(r.build_stop.value_or("OK")) << "\n";
+    for (const std::string& w : r.warnings)
+        out << (lenient ? "note: " : "warning: ") << terminal_text(w) << "\n";
     const bool passed = !r.has_errors() && (lenient || r.warnings.empty());
     if (passed) out << "OK\n";
     return passed ? 0 : 1;

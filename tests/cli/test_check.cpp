@@ -175,3 +175,18 @@ TEST(CliCheckUsage, RefusesAMissingFolderAndWrongArguments) {
 }
 
 }  // namespace
+
+// A typed text quoted by a message reaches the terminal escaped: it can neither clear the
+// screen nor retitle the window.
+TEST(CliCheck, TypedTextsAreShownEscaped) {
+    test::TempDir dir;
+    test::write_text(dir / "ModbusM_SetAccess.xml",
+                     "<EtherNetIP_to_Modbus><Modbus_Read><row Enable=\"Y\" Slave_ID=\"1\" "
+                     "Type=\"Holding&#x1b;]0;x&#x7;&#x1b;[2J Register\" Address=\"0\" NPoint=\"1\" "
+                     "PollTime=\"100\" MaxError=\"1\" Position=\"0\"/></Modbus_Read><Modbus_Write/>"
+                     "</EtherNetIP_to_Modbus>");
+    const CliRun r = run_check({dir.path().string(), "--lenient"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"Holding\\x1b]0;x\\x07\\x1b[2J Register\""), std::string::npos) << r.out;
+    for (char c : r.out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 32) << int(c);
+}

@@ -25,7 +25,13 @@ TEST(CliPrompts, ErrorsAndWarningsAreOneEntryEachOnTheStream) {
          "varnisto-cli update: Error!!! Check the Ip Address\n  no right to send ICMP\n  see the README\n"},
         // Nothing typed can drive the terminal: an escape or a carriage return is shown, not sent.
         {"control characters", true, "folder \x1b[2Jname\r\x7f\tend",
-         "varnisto-cli update: warning: folder \\x1B[2Jname\\x0D\\x7F\\x09end\n"},
+         "varnisto-cli update: warning: folder \\x1b[2Jname\\x0d\\x7f\\x09end\n"},
+        {"C1 and direction controls", true,
+         "a\xC2\x9B"
+         "2Jb\xE2\x80\xAE"
+         "c\xE2\x81\xA6"
+         "d \xC3\xA9",
+         "varnisto-cli update: warning: a\\u009b2Jb\\u202ec\\u2066d \xC3\xA9\n"},
         {"empty", false, "", "varnisto-cli update: \n"},
     };
     for (const Case& c : cases) {
