@@ -517,6 +517,20 @@ constexpr const char* name_of(Handle h) {
 // Every named field of the parameter block, in offset order (checksum last).
 std::span<const BlockField> block_fields();
 
+// The attribute or element a field is declared to be read from; a field declared without one
+// does not compile.
+template <auto Field>
+constexpr auto source_of() {
+    static_assert(def(Field).source.has_value(), "the field is read from no project-file name");
+    return *def(Field).source;
+}
+
+// Stores the low bits of `v` in the member of `r` that a field is declared with.
+template <typename Handle, typename Record>
+constexpr void store(Record& r, Handle field, std::int64_t v) {
+    def(field).member.set(r, static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
+}
+
 // The project-file name of a source.
 inline const char* source_name(modbus_format::Name n) { return modbus_format::attribute(n); }
 inline const char* source_name(dali2_access::AccessRuleNames::Name n) {
