@@ -101,10 +101,6 @@ struct Member {
 // One field of a record. `Handle` names it in code, `Source` is the project file's name type.
 template <typename Handle, typename Record, typename Source>
 struct FieldDef {
-    using HandleType = Handle;
-    using RecordType = Record;
-    using SourceType = Source;
-
     Handle handle;
     const char* name;      // the name inspect, unpack and diff print
     std::uint16_t offset;  // within the record
@@ -117,7 +113,7 @@ struct FieldDef {
     PartBits part = {};                  // Part only
     std::span<const FlagBit> bits = {};  // Flags only
     const char* text_name = nullptr;     // the key of the text inspect's JSON gives for the code
-    std::string (*text)(const Record&) = nullptr;
+    std::string (*text)(const Record&) = nullptr;  // that text ("" for a code no list names)
 };
 
 // ---- Handles: one enumerator per field, in table order ----
