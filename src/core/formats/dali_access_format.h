@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "image/image_layout.h"
-
 namespace varnisto::dali_access {
 
 // Root element the writer emits; readers take the first top-level node whatever its name.
@@ -46,21 +44,24 @@ struct TextFlag {
     std::uint16_t flag;
 };
 
-// Flags of the yes texts of Enabled and Min-Max Value.
-inline constexpr std::uint16_t Enabled_Flag = image::Device_Enabled;
-inline constexpr std::uint16_t Min_Max_Flag = image::Device_Min_Max;
+// The bits of a device's Device_Flags entry in the image, one per text that sets it.
+inline constexpr std::uint16_t Enabled_Flag = 0x8000;
+inline constexpr std::uint16_t Start_Break_Flag = 0x0001;
+inline constexpr std::uint16_t Min_Max_Flag = 0x0004;
+inline constexpr std::uint16_t Recall_Min_Max_Flag = 0x0008;
+inline constexpr std::uint16_t Recall_Old_Value_Flag = 0x0010;
 
 // Recall Level texts, in the order the dialog lists them.
 inline constexpr TextFlag recall_levels[] = {
     {"None", 0},
-    {"Recall Min-Max Level for Switch", image::Device_Recall_Min_Max},
-    {"Recall Old Value Level for Switch", image::Device_Recall_Old_Value},
+    {"Recall Min-Max Level for Switch", Recall_Min_Max_Flag},
+    {"Recall Old Value Level for Switch", Recall_Old_Value_Flag},
 };
 
 // Dimming Mode texts; the dialog never shows nor stores them, the builder honours them.
 inline constexpr TextFlag dimming_modes[] = {
     {"Normal", 0},
-    {"Start Break", image::Device_Start_Break},
+    {"Start Break", Start_Break_Flag},
 };
 
 // Min-Max Value of a device with no stored value: off, so a fresh configuration asks the

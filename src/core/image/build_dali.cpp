@@ -6,6 +6,7 @@
 #include "formats/dali2_access_format.h"
 #include "formats/dali_access_format.h"
 #include "image/build_support.h"
+#include "image/image_fields.h"
 #include "util/int_text.h"
 #include "util/xml.h"
 
@@ -87,24 +88,27 @@ std::uint32_t Load_Rules(const pugi::xml_document& doc, const std::string& file,
         RowPlace at{file, dali2_access::Access_Section, row_number};
         AttributeRow<RuleNames> row(node);
         DaliRule r;
-        const bool sensor = dali2_access::builder_is_sensor(row.text(N::DeviceSensor));
+        using RF = RuleField;
+        const bool sensor = dali2_access::builder_is_sensor(row.text(source_of<RF::Sensor>()));
         r.Sensor = sensor ? 1 : 0;
-        r.Type = dali2_access::builder_type_code(sensor, row.text(N::Type));
-        r.Channel = low_bits<std::uint8_t>(parse_integer_or(row.text(N::ChannelNumber), 0));
-        r.Instance = low_bits<std::uint8_t>(parse_integer_or(row.text(N::Instance), 0));
-        r.Event = dali2_access::builder_rule_event(row.text(N::Event));
-        r.TimeSend = low_bits<std::uint32_t>(parse_integer_or(row.text(N::TimeSend), 0));
-        r.TimeOut = low_bits<std::uint32_t>(parse_integer_or(row.text(N::TimeOut), 0));
-        std::optional<std::int64_t> position = parse_integer(row.text(N::Position));
+        r.Type = dali2_access::builder_type_code(sensor, row.text(source_of<RF::Type>()));
+        store(r, RF::Channel, parse_integer_or(row.text(source_of<RF::Channel>()), 0));
+        store(r, RF::Instance, parse_integer_or(row.text(source_of<RF::Instance>()), 0));
+        r.Event = dali2_access::builder_rule_event(row.text(source_of<RF::Event>()));
+        store(r, RF::TimeSend, parse_integer_or(row.text(source_of<RF::TimeSend>()), 0));
+        store(r, RF::TimeOut, parse_integer_or(row.text(source_of<RF::TimeOut>()), 0));
+        std::optional<std::int64_t> position = parse_integer(row.text(source_of<RF::Position>()));
         if (position && *position >= 0) {
             r.Position = low_bits<std::uint16_t>(*position);
             position_end = std::max<std::int64_t>(position_end, std::int64_t{r.Position} + 1);
         }
         if (r.Sensor == 1) {
-            r.Rule_Flags |= dali2_access::builder_num_bytes_flags(required(row, N::NumBytes, at).value());
+            r.Rule_Flags |=
+                dali2_access::builder_num_bytes_flags(required(row, source_of<RF::Rule_Flags>(), at).value());
         }
-        r.Command = low_bits<std::uint8_t>(parse_integer_or(row.text(N::Command), 0));
-        r.Function_No = dali2_access::builder_function_number(required(row, N::Function, at).value());
+        store(r, RF::Command, parse_integer_or(row.text(source_of<RF::Command>()), 0));
+        r.Function_No =
+            dali2_access::builder_function_number(required(row, source_of<RF::Function_No>(), at).value());
         rules[taken++] = r;
     }
     if (wanted > taken)
@@ -127,19 +131,21 @@ std::uint32_t Load_Functions(const pugi::xml_document& doc, const std::string& f
     constexpr std::size_t room = Function_Records - 1;
     std::size_t filled = 0;
     std::size_t wanted = 0;
-    using N = FunctionNames;
     for (pugi::xml_node node = sections.functions.first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_element) continue;
         ++wanted;
         if (filled == room) continue;
         AttributeRow<FunctionNames> row(node);
+        using FF = FunctionField;
         DaliFunction f;
-        f.Function_Code = code_of(dali2_access::function_codes, row.text(N::Function)).value_or(0);
-        f.Condition_Code = code_of(dali2_access::condition_codes, row.text(N::Condition)).value_or(0);
-        f.Value = dali2_access::builder_function_value(row.text(N::Value), decimal_separator);
-        f.Channel_Code = dali2_access::builder_channel_code(row.text(N::Channel));
-        f.Val = low_bits<std::uint8_t>(parse_integer_or(row.text(N::Val), 0));
-        f.Next_Function = low_bits<std::uint8_t>(parse_integer_or(row.text(N::Next_Function), 0));
+        f.Function_Code =
+            code_of(dali2_access::function_codes, row.text(source_of<FF::Function_Code>())).value_or(0);
+        f.Condition_Code =
+            code_of(dali2_access::condition_codes, row.text(source_of<FF::Condition_Code>())).value_or(0);
+        f.Value = dali2_access::builder_function_value(row.text(source_of<FF::Value>()), decimal_separator);
+        f.Channel_Code = dali2_access::builder_channel_code(row.text(source_of<FF::Channel_Code>()));
+        store(f, FF::Val, parse_integer_or(row.text(source_of<FF::Val>()), 0));
+        store(f, FF::Next_Function, parse_integer_or(row.text(source_of<FF::Next_Function>()), 0));
         functions[++filled] = f;
     }
     if (wanted > filled)

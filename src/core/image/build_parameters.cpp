@@ -5,6 +5,7 @@
 
 #include "formats/par_gen_format.h"
 #include "image/build_support.h"
+#include "image/image_fields.h"
 #include "util/xml.h"
 
 namespace varnisto::image {
@@ -31,24 +32,25 @@ void Load_Parameters(const pugi::xml_document& doc, ParameterBlock& p) {
             field[i] = builder_byte(text(byte_element(first, i)), fallback[i]);
     };
     using E = ParGenElement;
+    using P = ParamField;
 
-    bytes(p.IP_Address, E::MTCPs_IP1, Default_IP_Address);
-    bytes(p.Subnet_Mask, E::MTCPs_SUB1, Default_Subnet_Mask);
-    bytes(p.Gateway, E::MTCPs_GAT1, Default_Gateway);
+    bytes(p.IP_Address, source_of<P::IP_Address>(), Default_IP_Address);
+    bytes(p.Subnet_Mask, source_of<P::Subnet_Mask>(), Default_Subnet_Mask);
+    bytes(p.Gateway, source_of<P::Gateway>(), Default_Gateway);
     if (!flag(E::MTCPs_EN_GAT)) p.Gateway = Unused_Gateway;
-    p.Console_Port = low_bits<std::uint16_t>(integer(E::DALI_CONSOLE_PORT, Default_Console_Port));
+    store(p, P::Console_Port, integer(source_of<P::Console_Port>(), Default_Console_Port));
     p.DALI_Timeout = 0;
     if (flag(E::DALI_SWITCH_OFF))
-        p.DALI_Timeout = low_bits<std::uint32_t>(integer(E::DALI_TIMEOUT, Default_DALI_Timeout));
-    if (flag(E::DALI_ENABLE_DALI_2)) p.DALI_Options |= DALI_Options_DALI2;
-    p.Serial_Is_RS232 = builder_serial_code(text(E::ModbusM_SERIAL));
-    p.Baud_Rate = builder_baud_rate(text(E::ModbusM_BAUDRATE));
-    p.Parity = builder_parity_code(text(E::ModbusM_PARITY));
-    p.Stop_Bits = builder_stop_bits_code(text(E::ModbusM_STOPBITS));
+        store(p, P::DALI_Timeout, integer(source_of<P::DALI_Timeout>(), Default_DALI_Timeout));
+    if (flag(source_of<P::DALI_Options>())) p.DALI_Options |= DALI_Options_DALI2;
+    p.Serial_Is_RS232 = builder_serial_code(text(source_of<P::Serial_Is_RS232>()));
+    p.Baud_Rate = builder_baud_rate(text(source_of<P::Baud_Rate>()));
+    p.Parity = builder_parity_code(text(source_of<P::Parity>()));
+    p.Stop_Bits = builder_stop_bits_code(text(source_of<P::Stop_Bits>()));
     p.Data_Bits = 8;
-    p.Modbus_Timeout = low_bits<std::uint32_t>(integer(E::ModbusM_TIMEOUT, Default_Modbus_Timeout));
-    p.Modbus_Cyclic_Delay = low_bits<std::uint32_t>(integer(E::ModbusM_CYCLIC, Default_Modbus_Cyclic));
-    if (flag(E::ModbusM_DALI_MAP)) p.Map_Flags |= Map_DALI_Devices;
+    store(p, P::Modbus_Timeout, integer(source_of<P::Modbus_Timeout>(), Default_Modbus_Timeout));
+    store(p, P::Modbus_Cyclic_Delay, integer(source_of<P::Modbus_Cyclic_Delay>(), Default_Modbus_Cyclic));
+    if (flag(source_of<P::Map_Flags>())) p.Map_Flags |= Map_DALI_Devices;
 }
 
 }  // namespace varnisto::image

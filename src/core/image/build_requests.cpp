@@ -5,6 +5,7 @@
 
 #include "formats/modbus_format.h"
 #include "image/build_support.h"
+#include "image/image_fields.h"
 #include "util/int_text.h"
 #include "util/xml.h"
 
@@ -18,24 +19,31 @@ namespace {
 namespace F = modbus_format;
 using RequestRow = AttributeRow<F::Names>;
 
+// A number no taken row may lack, from the attribute its field is declared with.
+template <RequestField Field>
+void required_number(ModbusRequest& r, const RequestRow& row, const RowPlace& at) {
+    store(r, Field, required_integer(row, source_of<Field>(), at));
+}
+
 // Reads one taken Modbus row; `write` selects the write-table rules.
 ModbusRequest read_request(const RequestRow& row, bool write, const RowPlace& at) {
     using N = F::Names;
+    using R = RequestField;
     ModbusRequest r;
-    r.Slave_ID = low_bits<std::uint8_t>(required_integer(row, N::Slave_ID, at));
-    r.Address = low_bits<std::uint16_t>(required_integer(row, N::Address, at));
-    r.NPoint = low_bits<std::uint16_t>(required_integer(row, N::NPoint, at));
-    const std::string_view type = required(row, N::Type, at).value();
+    required_number<R::Slave_ID>(r, row, at);
+    required_number<R::Address>(r, row, at);
+    required_number<R::NPoint>(r, row, at);
+    const std::string_view type = required(row, source_of<R::Modbus_Function>(), at).value();
     r.Modbus_Function = write ? F::builder_write_function(type, r.NPoint) : F::builder_read_function(type);
-    r.PollTime = low_bits<std::uint32_t>(required_integer(row, N::PollTime, at));
+    required_number<R::PollTime>(r, row, at);
     if (write) {
         if (F::builder_yes(required(row, N::OnChange, at).value())) r.Request_Flags |= Request_OnChange;
         if (F::builder_yes(row.text(N::OnCMD))) r.Request_Flags |= Request_OnCMD;
     }
-    r.MaxError = low_bits<std::uint32_t>(required_integer(row, N::MaxError, at));
-    r.Position = low_bits<std::uint16_t>(required_integer(row, N::Position, at));
+    required_number<R::MaxError>(r, row, at);
+    required_number<R::Position>(r, row, at);
     if (F::is_bit_function(r.Modbus_Function)) {
-        r.Bit = low_bits<std::uint16_t>(required_integer(row, N::Bit, at));
+        required_number<R::Bit>(r, row, at);
         r.Byte_Count = low_bits<std::uint8_t>((std::int64_t{r.NPoint} + 7) / 8);
     } else {
         r.Bit = 0;

@@ -9,6 +9,7 @@
 #include "formats/modbus_format.h"
 #include "formats/par_gen_format.h"
 #include "image/image_builder.h"
+#include "image/image_fields.h"
 #include "image/image_inspect.h"
 #include "image/image_unpack.h"
 #include "modbus/modbus_file.h"
@@ -25,13 +26,6 @@ using Bytes = std::span<const std::uint8_t>;
 const std::string None = "(none)";
 
 std::string yes_no(bool yes) { return yes ? "yes" : "no"; }
-
-const FieldValue* find_field(const ImageReport& r, std::string_view name) {
-    for (const FieldValue& f : r.fields) {
-        if (f.name == name) return &f;
-    }
-    return nullptr;
-}
 
 // The text of a list code, or the number when the list has no item for it.
 template <typename List>
@@ -90,49 +84,56 @@ struct Differ {
             };
             add("parameters", item, ParGen_File_Name, presence(ra), presence(rb));
         }
+        // Fields shown in the dialog's words; the others by their name in the image.
         struct Shown {
-            const char* field;
+            ParamField field;
             int label;
             std::string (*show)(const FieldValue&);
         };
         static const Shown shown[] = {
-            {"IP_Address", 405, [](const FieldValue& f) { return f.shown; }},
-            {"Subnet_Mask", 406, [](const FieldValue& f) { return f.shown; }},
-            {"Gateway", 407,
+            {ParamField::IP_Address, 405, [](const FieldValue& f) { return f.shown; }},
+            {ParamField::Subnet_Mask, 406, [](const FieldValue& f) { return f.shown; }},
+            {ParamField::Gateway, 407,
              [](const FieldValue& f) { return f.value == 0xFFFFFFFFu ? std::string("not used") : f.shown; }},
-            {"Serial_Is_RS232", 1280, [](const FieldValue& f) { return list_text(Serial_List, f.value); }},
-            {"Baud_Rate", 1281, [](const FieldValue& f) { return std::to_string(f.value); }},
-            {"Parity", 1282, [](const FieldValue& f) { return list_text(Parity_List, f.value); }},
-            {"Stop_Bits", 1283, [](const FieldValue& f) { return list_text(StopBits_List, f.value); }},
-            {"Modbus_Timeout", 1284, [](const FieldValue& f) { return std::to_string(f.value); }},
-            {"Modbus_Cyclic_Delay", 1285, [](const FieldValue& f) { return std::to_string(f.value); }},
-            {"Map_Flags", 1264,
+            {ParamField::Serial_Is_RS232, 1280,
+             [](const FieldValue& f) { return list_text(Serial_List, f.value); }},
+            {ParamField::Baud_Rate, 1281, [](const FieldValue& f) { return std::to_string(f.value); }},
+            {ParamField::Parity, 1282, [](const FieldValue& f) { return list_text(Parity_List, f.value); }},
+            {ParamField::Stop_Bits, 1283,
+             [](const FieldValue& f) { return list_text(StopBits_List, f.value); }},
+            {ParamField::Modbus_Timeout, 1284, [](const FieldValue& f) { return std::to_string(f.value); }},
+            {ParamField::Modbus_Cyclic_Delay, 1285,
+             [](const FieldValue& f) { return std::to_string(f.value); }},
+            {ParamField::Map_Flags, 1264,
              [](const FieldValue& f) {
                  return f.value & ~std::uint32_t{Map_DALI_Devices} ? f.shown
                                                                    : yes_no(f.value & Map_DALI_Devices);
              }},
-            {"Console_Port", 464, [](const FieldValue& f) { return std::to_string(f.value); }},
-            {"DALI_Timeout", 553,
+            {ParamField::Console_Port, 464, [](const FieldValue& f) { return std::to_string(f.value); }},
+            {ParamField::DALI_Timeout, 553,
              [](const FieldValue& f) {
                  return f.value == 0 ? std::string("off") : std::to_string(f.value) + " ms";
              }},
-            {"DALI_Options", 1292,
+            {ParamField::DALI_Options, 1292,
              [](const FieldValue& f) {
                  return f.value & ~DALI_Options_DALI2 ? f.shown : yes_no(f.value & DALI_Options_DALI2);
              }},
         };
-        for (const FieldValue& fa : ia.fields) {
-            const FieldValue* fb = find_field(ib, fa.name);
-            if (!fb || fa.value == fb->value) continue;
+        for (const BlockField& field : block_fields()) {
+            const ParamField h = field.handle;
             // Counts follow from the rows and the checksum from the block: their rows tell more.
-            if (fa.name == "Request_Count" || fa.name == "Rule_Count" || fa.name == "Block_Checksum")
+            if (h == ParamField::Request_Count || h == ParamField::Rule_Count ||
+                h == ParamField::Block_Checksum)
                 continue;
+            const FieldValue& fa = ia.field(h);
+            const FieldValue& fb = ib.field(h);
+            if (fa.value == fb.value) continue;
             auto s = std::find_if(std::begin(shown), std::end(shown),
-                                  [&](const Shown& x) { return fa.name == x.field; });
+                                  [&](const Shown& x) { return x.field == h; });
             if (s != std::end(shown))
-                add("parameters", item, t[s->label], s->show(fa), s->show(*fb));
+                add("parameters", item, t[s->label], s->show(fa), s->show(fb));
             else
-                add("parameters", item, fa.name, fa.shown, fb->shown);
+                add("parameters", item, field.name, fa.shown, fb.shown);
         }
         const Bytes block_a = Bytes(a.image).subspan(Parameter_Block_Offset, Parameter_Block_Size);
         const Bytes block_b = Bytes(b.image).subspan(Parameter_Block_Offset, Parameter_Block_Size);
@@ -174,8 +175,8 @@ struct Differ {
                 return std::string(dali_access::dimming_modes[(f & Device_Start_Break) ? 1 : 0].text);
             };
             add("devices", item, t[cols[Dev_Col_Dimming].title_entry], dimming(fa), dimming(fb));
-            constexpr std::uint16_t known = Device_Enabled | Device_Start_Break | Device_Min_Max |
-                                            Device_Recall_Min_Max | Device_Recall_Old_Value;
+            std::uint32_t known = 0;
+            for (const FlagBit& bit : def(DeviceField::Device_Flags).bits) known |= bit.mask;
             add("devices", item, "other flags", std::to_string(fa & ~known), std::to_string(fb & ~known));
         }
     }
@@ -225,7 +226,7 @@ struct Differ {
                 add("access_rules", item, t[cols[static_cast<std::size_t>(access_column(at))].title_entry],
                     xa[at], xb[at]);
             }
-            add("access_rules", item, "Event", std::to_string(ia.rules[i].rule.Event),
+            add("access_rules", item, name_of(RuleField::Event), std::to_string(ia.rules[i].rule.Event),
                 std::to_string(ib.rules[i].rule.Event));
             if (folders())
                 add("access_rules", item,

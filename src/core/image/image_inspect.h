@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "image/image_fields.h"
 #include "image/image_layout.h"
 
 namespace varnisto::image {
@@ -56,6 +57,9 @@ struct ImageReport {
     std::vector<InspectedFunction> functions;  // records 1 to the last one that is not zero
     std::array<std::uint16_t, Device_Flag_Entries> device_flags{};
     std::vector<std::string> notes;
+
+    // A field of the parameter block by its handle; an empty value when nothing was decoded.
+    const FieldValue& field(ParamField f) const;
 
     // True when the image has the right size and a matching checksum.
     bool valid() const { return size_ok && checksum_ok; }

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "formats/dali_access_format.h"
 #include "formats/par_gen_format.h"
 
 namespace varnisto::image {
@@ -40,12 +41,12 @@ inline constexpr std::uint8_t Request_OnChange = 0x01;
 inline constexpr std::uint8_t Request_Swap = 0x04;
 inline constexpr std::uint8_t Request_OnCMD = 0x10;
 
-// Bits of a Device_Flags entry.
-inline constexpr std::uint16_t Device_Enabled = 0x8000;
-inline constexpr std::uint16_t Device_Start_Break = 0x0001;
-inline constexpr std::uint16_t Device_Min_Max = 0x0004;
-inline constexpr std::uint16_t Device_Recall_Min_Max = 0x0008;
-inline constexpr std::uint16_t Device_Recall_Old_Value = 0x0010;
+// Bits of a Device_Flags entry, as the device file's texts give them.
+inline constexpr std::uint16_t Device_Enabled = dali_access::Enabled_Flag;
+inline constexpr std::uint16_t Device_Start_Break = dali_access::Start_Break_Flag;
+inline constexpr std::uint16_t Device_Min_Max = dali_access::Min_Max_Flag;
+inline constexpr std::uint16_t Device_Recall_Min_Max = dali_access::Recall_Min_Max_Flag;
+inline constexpr std::uint16_t Device_Recall_Old_Value = dali_access::Recall_Old_Value_Flag;
 
 // Bit of DALI_Options that enables the DALI-2 protocol.
 inline constexpr std::uint32_t DALI_Options_DALI2 = 0x00020000;
@@ -131,13 +132,6 @@ struct ImageSections {
     DaliSection dali{};
 };
 
-// Where a named field of the parameter block lies (offset within the block, size in bytes).
-struct BlockField {
-    const char* name;
-    std::uint16_t offset;
-    std::uint8_t size;
-};
-
 // A constant of the parameter block: a field of `size` bytes at `offset` that always holds `value`.
 struct BlockConstant {
     std::uint16_t offset;
@@ -145,12 +139,11 @@ struct BlockConstant {
     std::uint32_t value;
 };
 
-// Every named field of the parameter block, in offset order (checksum last).
-std::span<const BlockField> block_fields();
 // Every constant of the parameter block, in offset order.
 std::span<const BlockConstant> block_constants();
 
-// Packs the triggering event of a rule as the 32-bit sum of its six parts (carries kept).
+// Packs the triggering event of a rule as the 32-bit sum of its six parts (carries kept);
+// the parts are declared in image_fields.h.
 std::uint32_t Rule_Key(const DaliRule& rule);
 
 // Sum of bytes 0..2043 of a 2048-byte parameter block.

@@ -28,13 +28,6 @@ namespace mf = modbus_format;
 
 std::string num(std::uint64_t v) { return std::to_string(v); }
 
-std::uint32_t field(const ImageReport& r, std::string_view name) {
-    for (const FieldValue& f : r.fields) {
-        if (f.name == name) return f.value;
-    }
-    return 0;
-}
-
 // The four bytes of an address field, leftmost of the dotted form first.
 IpBytes address_bytes(std::uint32_t v) {
     return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
@@ -66,18 +59,18 @@ std::optional<std::string> value_text(const DaliFunction& f) {
 
 ParGen recover_par_gen(const ImageReport& r, std::vector<std::string>& lost) {
     ParGen p;
-    p.MTCPs_IP = byte_texts(address_bytes(field(r, "IP_Address")));
-    p.MTCPs_SUB = byte_texts(address_bytes(field(r, "Subnet_Mask")));
-    const IpBytes gateway = address_bytes(field(r, "Gateway"));
+    p.MTCPs_IP = byte_texts(address_bytes(r.field(ParamField::IP_Address).value));
+    p.MTCPs_SUB = byte_texts(address_bytes(r.field(ParamField::Subnet_Mask).value));
+    const IpBytes gateway = address_bytes(r.field(ParamField::Gateway).value);
     // No gateway is stored as 255.255.255.255; its typed bytes are not kept.
     p.MTCPs_EN_GAT = gateway != Unused_Gateway;
     if (p.MTCPs_EN_GAT) p.MTCPs_GAT = byte_texts(gateway);
 
-    const std::uint32_t serial = field(r, "Serial_Is_RS232");
+    const std::uint32_t serial = r.field(ParamField::Serial_Is_RS232).value;
     p.ModbusM_SERIAL =
         serial == Serial_List[Serial_RS232_Index].code ? Serial_RS232_Index : Serial_RS485_Index;
 
-    const std::uint32_t baud = field(r, "Baud_Rate");
+    const std::uint32_t baud = r.field(ParamField::Baud_Rate).value;
     auto item =
         std::find_if(Baud_List.begin(), Baud_List.end(), [&](const BaudItem& b) { return b.rate == baud; });
     if (item != Baud_List.end())
@@ -86,20 +79,20 @@ ParGen recover_par_gen(const ImageReport& r, std::vector<std::string>& lost) {
         lost.push_back("baud rate " + num(baud) + ": no Baudrate item gives it");
 
     // An index outside a list is stored as its low 8 bits, so the code itself is the index.
-    p.ModbusM_PARITY = static_cast<int>(field(r, "Parity"));
-    const std::uint32_t stop = field(r, "Stop_Bits");
+    p.ModbusM_PARITY = static_cast<int>(r.field(ParamField::Parity).value);
+    const std::uint32_t stop = r.field(ParamField::Stop_Bits).value;
     // Two stop bits (index 1) are stored as 2; a stored 1 comes from the index 257 only.
     p.ModbusM_STOPBITS = stop == StopBits_List[1].code ? 1 : stop == 1 ? 257 : static_cast<int>(stop);
 
-    p.ModbusM_TIMEOUT = num(field(r, "Modbus_Timeout"));
-    p.ModbusM_CYCLIC = num(field(r, "Modbus_Cyclic_Delay"));
-    p.ModbusM_DALI_MAP = (field(r, "Map_Flags") & Map_DALI_Devices) != 0;
-    p.DALI_CONSOLE_PORT = num(field(r, "Console_Port"));
-    const std::uint32_t dali_timeout = field(r, "DALI_Timeout");
+    p.ModbusM_TIMEOUT = num(r.field(ParamField::Modbus_Timeout).value);
+    p.ModbusM_CYCLIC = num(r.field(ParamField::Modbus_Cyclic_Delay).value);
+    p.ModbusM_DALI_MAP = (r.field(ParamField::Map_Flags).value & Map_DALI_Devices) != 0;
+    p.DALI_CONSOLE_PORT = num(r.field(ParamField::Console_Port).value);
+    const std::uint32_t dali_timeout = r.field(ParamField::DALI_Timeout).value;
     // A time-out of 0 reads the same switched off; the typed time-out is then not kept.
     p.DALI_SWITCH_OFF = dali_timeout != 0;
     if (p.DALI_SWITCH_OFF) p.DALI_TIMEOUT = num(dali_timeout);
-    p.DALI_ENABLE_DALI_2 = (field(r, "DALI_Options") & DALI_Options_DALI2) != 0;
+    p.DALI_ENABLE_DALI_2 = (r.field(ParamField::DALI_Options).value & DALI_Options_DALI2) != 0;
     return p;
 }
 
@@ -121,7 +114,7 @@ void recover_devices(const ImageReport& r, DeviceTable& devices,
 }
 
 void recover_rules(const ImageReport& r, RecoveredConfiguration& c) {
-    const bool position_counted = field(r, "Rule_Position_End") != 0;
+    const bool position_counted = r.field(ParamField::Rule_Position_End).value != 0;
     for (const InspectedRule& q : r.rules) {
         if (q.record >= c.rules.access.size()) break;
         DaliRule k = q.rule;
@@ -309,7 +302,7 @@ RecoveredConfiguration recover_configuration(std::span<const std::uint8_t> image
         return c;
     }
     // Every ParGen.xml gives a baud rate of its list; 0 is what a build without the file leaves.
-    if (field(r, "Baud_Rate") != 0) c.par_gen = recover_par_gen(r, c.lost);
+    if (r.field(ParamField::Baud_Rate).value != 0) c.par_gen = recover_par_gen(r, c.lost);
     recover_devices(r, c.devices, c.start_break);
     recover_rules(r, c);
     recover_functions(r, c);

@@ -13,6 +13,7 @@
 #include "formats/modbus_format.h"
 #include "formats/par_gen_format.h"
 #include "image/build_support.h"
+#include "image/image_fields.h"
 #include "modbus/modbus_areas.h"
 #include "modbus/modbus_file.h"
 #include "modbus/modbus_rules.h"
@@ -104,7 +105,7 @@ void par_gen_differences(const pugi::xml_document& doc, Differences& d) {
          Default_Serial_Index,
          {Serial_Items.begin(), Serial_Items.end()},
          [&](std::string_view t) {
-             return code_item(Serial_List, builder_serial_code(t), "Serial_Is_RS232");
+             return code_item(Serial_List, builder_serial_code(t), name_of(ParamField::Serial_Is_RS232));
          }},
         {ParGenElement::ModbusM_BAUDRATE,
          Default_Baud_Index,
@@ -113,12 +114,14 @@ void par_gen_differences(const pugi::xml_document& doc, Differences& d) {
         {ParGenElement::ModbusM_PARITY,
          Default_Parity_Index,
          {Parity_Items.begin(), Parity_Items.end()},
-         [&](std::string_view t) { return code_item(Parity_List, builder_parity_code(t), "Parity"); }},
+         [&](std::string_view t) {
+             return code_item(Parity_List, builder_parity_code(t), name_of(ParamField::Parity));
+         }},
         {ParGenElement::ModbusM_STOPBITS,
          Default_StopBits_Index,
          {StopBits_Items.begin(), StopBits_Items.end()},
          [&](std::string_view t) {
-             return code_item(StopBits_List, builder_stop_bits_code(t), "Stop_Bits");
+             return code_item(StopBits_List, builder_stop_bits_code(t), name_of(ParamField::Stop_Bits));
          }},
     };
     for (const List& l : lists) {

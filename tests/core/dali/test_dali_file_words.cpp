@@ -5,6 +5,7 @@
 
 #include "formats/dali2_access_format.h"
 #include "formats/dali_access_format.h"
+#include "image/image_layout.h"
 
 using namespace varnisto;
 
