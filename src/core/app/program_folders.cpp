@@ -9,7 +9,6 @@
 #include <system_error>
 #include <vector>
 
-#include "app/settings.h"
 #include "build_config.h"
 
 namespace varnisto {

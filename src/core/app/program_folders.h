@@ -4,6 +4,9 @@
 
 namespace varnisto {
 
+// Name of the settings file beside the program.
+inline constexpr const char* Settings_File_Name = "Varnisto.xml";
+
 // The user's base folders as the XDG variables give them; empty or relative values count as
 // unset, as the XDG rules say.
 struct XdgFolders {

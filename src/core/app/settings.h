@@ -20,9 +20,6 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
-// Name of the settings file beside the program.
-inline constexpr const char* Settings_File_Name = "Varnisto.xml";
-
 // Reads the settings file: every value that cannot be read keeps its default; a file that
 // is missing, cannot be read or is not well-formed XML gives all defaults. Never throws.
 // A file that is there but refused (a folder, a pipe, a device, far too large) or not

@@ -15,7 +15,7 @@
 #include "formats/dali_access_format.h"
 #include "formats/modbus_format.h"
 #include "formats/par_gen_format.h"
-#include "image/image_layout.h"
+#include "image/image_records.h"
 
 namespace varnisto::image {
 
