@@ -14,7 +14,7 @@ namespace {
 class FixedReply : public HttpGetter {
 public:
     explicit FixedReply(std::string body) : body_(std::move(body)) {}
-    std::string get(const std::string&) override { return body_; }
+    std::optional<std::string> get(const std::string&) override { return body_; }
 
 private:
     std::string body_;

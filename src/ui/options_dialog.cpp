@@ -270,19 +270,20 @@ void TFSoftOptions::Update_CheckBox() {
 }
 
 void TFSoftOptions::Btn_Check_UpdateClick() {
-    bool newer = false;
+    VersionOffer offer = VersionOffer::None;
     {
         WaitCursor busy;
-        newer = Check_Version(*http_, ctx_.state.Maker_Web_Address, ctx_.state.SW_Code);
+        offer = check_version_offer(*http_, ctx_.state.Maker_Web_Address, ctx_.state.SW_Code);
     }
-    if (newer) {
+    if (offer == VersionOffer::Newer) {
         const QString target = to_q(download_page_url(ctx_.state.Maker_Web_Address));
         LL_Check_Update_->setTextFormat(Qt::RichText);
         LL_Check_Update_->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                                       .arg(target.toHtmlEscaped(), to_q(ctx_.texts[314]).toHtmlEscaped()));
     } else {
         LL_Check_Update_->setTextFormat(Qt::PlainText);
-        LL_Check_Update_->setText(to_q(ctx_.texts[315]));
+        // A server that could not be asked has not said that there is nothing new.
+        LL_Check_Update_->setText(to_q(ctx_.texts[offer == VersionOffer::Unreachable ? 322 : 315]));
     }
     LL_Check_Update_->show();
 }

@@ -14,16 +14,16 @@
 
 namespace varnisto::test {
 
-// Answers every GET with `reply` and remembers the addresses asked.
+// Answers every GET with `reply` (none: the request fails) and remembers the addresses asked.
 class FakeHttp : public HttpGetter {
 public:
     FakeHttp() = default;
-    explicit FakeHttp(std::string reply_text) : reply(std::move(reply_text)) {}
-    std::string get(const std::string& url) override {
+    explicit FakeHttp(std::optional<std::string> reply_text) : reply(std::move(reply_text)) {}
+    std::optional<std::string> get(const std::string& url) override {
         urls.push_back(url);
         return reply;
     }
-    std::string reply;
+    std::optional<std::string> reply = std::string();
     std::vector<std::string> urls;
 };
 

@@ -314,20 +314,24 @@ void TestOptionsDialog::unchecking_internet_keeps_the_update_check() {
 
 void TestOptionsDialog::check_update_shows_the_result_data() {
     QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("reached");
     QTest::addColumn<bool>("newer");
-    QTest::newRow("newer") << QStringLiteral("VER. 1.102") << true;
-    QTest::newRow("same") << QStringLiteral("VER. 1.101") << false;
-    QTest::newRow("none") << QStringLiteral("VER. 0.000") << false;
-    QTest::newRow("failure") << QString() << false;
+    QTest::newRow("newer") << QStringLiteral("VER. 1.102") << true << true;
+    QTest::newRow("same") << QStringLiteral("VER. 1.101") << true << false;
+    QTest::newRow("none") << QStringLiteral("VER. 0.000") << true << false;
+    QTest::newRow("empty reply") << QString() << true << false;
+    QTest::newRow("failure") << QString() << false << false;
 }
 
 void TestOptionsDialog::check_update_shows_the_result() {
     QFETCH(QString, reply);
+    QFETCH(bool, reached);
     QFETCH(bool, newer);
     Env env;
     env.state.enable_internet = env.state.enable_update = true;
     TFSoftOptions dlg(env.ctx);
-    auto http = std::make_shared<FakeHttp>(from_q(reply));
+    auto http =
+        std::make_shared<FakeHttp>(reached ? std::optional<std::string>(from_q(reply)) : std::nullopt);
     dlg.set_http(http);
     QStringList opened;
     dlg.open_url = [&](const QString& u) { opened << u; };
@@ -347,7 +351,9 @@ void TestOptionsDialog::check_update_shows_the_result() {
         QCOMPARE(opened, QStringList{QStringLiteral("http://maker.test/Home/download/download.asp#QD31590")});
     } else {
         QCOMPARE(ll->textFormat(), Qt::PlainText);
-        QCOMPARE(ll->text(), QStringLiteral("No Update Available"));
+        // No answer is not the answer "nothing new".
+        QCOMPARE(ll->text(), reached ? QStringLiteral("No Update Available")
+                                     : QStringLiteral("The update server could not be reached"));
     }
     // A new showing hides the old result.
     dlg.hide();

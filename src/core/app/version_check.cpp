@@ -32,13 +32,20 @@ std::string home_page_url(const std::string& maker_web_address, const std::strin
     return maker_web_address + "/HOME/default.asp?frompg=" + sw_code;
 }
 
-bool Check_Version(HttpGetter& http, const std::string& maker_web_address, const std::string& sw_code) {
-    const std::string reply = trim(http.get(version_query_url(maker_web_address, sw_code)));
+VersionOffer check_version_offer(HttpGetter& http, const std::string& maker_web_address,
+                                 const std::string& sw_code) {
+    const std::optional<std::string> body = http.get(version_query_url(maker_web_address, sw_code));
+    if (!body) return VersionOffer::Unreachable;
+    const std::string reply = trim(*body);
     const std::string r = to_upper_ascii(reply);
-    if (r.empty() || r == "VER. 0.000") return false;
+    if (r.empty() || r == "VER. 0.000") return VersionOffer::None;
     const int own = Conv_Version(software_version);
     const int offered = Conv_Version(reply);
-    return own != -1 && offered != -1 && offered > own;
+    return own != -1 && offered != -1 && offered > own ? VersionOffer::Newer : VersionOffer::None;
+}
+
+bool Check_Version(HttpGetter& http, const std::string& maker_web_address, const std::string& sw_code) {
+    return check_version_offer(http, maker_web_address, sw_code) == VersionOffer::Newer;
 }
 
 }  // namespace varnisto

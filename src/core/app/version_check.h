@@ -16,6 +16,17 @@ std::string download_page_url(const std::string& maker_web_address);
 // Address of the maker's home page, telling it which program sent the visitor.
 std::string home_page_url(const std::string& maker_web_address, const std::string& sw_code);
 
+// What the maker's site answered about versions.
+enum class VersionOffer {
+    Newer,        // a version newer than this program's own
+    None,         // a reply offering nothing newer (an older or equal version, "VER. 0.000", no text)
+    Unreachable,  // no reply: no connection, an error status, the time limit
+};
+
+// Asks the maker's site which version it offers, compared with this program's own.
+VersionOffer check_version_offer(HttpGetter& http, const std::string& maker_web_address,
+                                 const std::string& sw_code);
+
 // True when the maker's site offers a version newer than this program's own; every failure,
 // an empty reply and "VER. 0.000" give false.
 bool Check_Version(HttpGetter& http, const std::string& maker_web_address, const std::string& sw_code);

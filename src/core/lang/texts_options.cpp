@@ -25,6 +25,7 @@ void add_options(std::vector<std::string>& t) {
     t[319] = "Software Settings";
     t[320] = "Jump into next field in the tables by pressing the Enter Key";
     t[321] = "Enable Auto Size of Table Columns by Double Click";
+    t[322] = "The update server could not be reached";
 }
 
 }  // namespace varnisto::default_texts

@@ -72,7 +72,7 @@ const Curl& curl_library() {
 
 CurlHttpGetter::CurlHttpGetter(HttpLimits limits) : limits_(limits) {}
 
-std::string CurlHttpGetter::get(const std::string& url) {
+std::optional<std::string> CurlHttpGetter::get(const std::string& url) {
     const Curl& lib = curl_library();
     if (!lib.loaded()) return {};
     auto cleanup = [&lib](CURL* c) { lib.easy_cleanup(c); };

@@ -1,17 +1,18 @@
 #pragma once
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace varnisto {
 
 // One blocking HTTP GET whose reply body is returned as text; every failure (no connection,
-// error status, time limit, oversized reply) gives the empty text.
+// error status, time limit, oversized reply) gives none, so that it is never taken for a reply.
 class HttpGetter {
 public:
     virtual ~HttpGetter() = default;
-    // Fetches `url` and returns the reply body, or "" on any failure.
-    virtual std::string get(const std::string& url) = 0;
+    // Fetches `url` and returns the body of a 2xx reply (it may be empty), or nothing on any failure.
+    virtual std::optional<std::string> get(const std::string& url) = 0;
 };
 
 // Limits of the HTTP clients below.
@@ -30,7 +31,7 @@ struct HttpLimits {
 class WinHttpGetter : public HttpGetter {
 public:
     explicit WinHttpGetter(HttpLimits limits = {});
-    std::string get(const std::string& url) override;
+    std::optional<std::string> get(const std::string& url) override;
 
 private:
     HttpLimits limits_;
@@ -42,7 +43,7 @@ using SystemHttpGetter = WinHttpGetter;
 class CurlHttpGetter : public HttpGetter {
 public:
     explicit CurlHttpGetter(HttpLimits limits = {});
-    std::string get(const std::string& url) override;
+    std::optional<std::string> get(const std::string& url) override;
 
 private:
     HttpLimits limits_;

@@ -45,7 +45,8 @@ bool set_timeouts(HINTERNET h, Clock::time_point deadline) {
 }
 
 // One whole exchange; every failure gives "".
-std::string exchange(const std::string& url, const HttpLimits& limits, Clock::time_point deadline) {
+std::optional<std::string> exchange(const std::string& url, const HttpLimits& limits,
+                                    Clock::time_point deadline) {
     std::wstring wide_url = win::widen(url);
     URL_COMPONENTS parts{};
     parts.dwStructSize = sizeof parts;
@@ -104,14 +105,14 @@ std::string exchange(const std::string& url, const HttpLimits& limits, Clock::ti
 
 WinHttpGetter::WinHttpGetter(HttpLimits limits) : limits_(limits) {}
 
-std::string WinHttpGetter::get(const std::string& url) {
+std::optional<std::string> WinHttpGetter::get(const std::string& url) {
     const auto deadline = Clock::now() + limits_.time_limit;
     // WinHTTP's limits are per step, and not every implementation keeps them while waiting for
     // a reply; so the exchange runs on a thread of its own, with its own copies, and is given up
     // at the limit. A thread given up ends when WinHTTP's own limits end it.
-    auto task = std::make_shared<std::packaged_task<std::string()>>(
+    auto task = std::make_shared<std::packaged_task<std::optional<std::string>()>>(
         [url, limits = limits_, deadline] { return exchange(url, limits, deadline); });
-    std::future<std::string> reply = task->get_future();
+    std::future<std::optional<std::string>> reply = task->get_future();
     try {
         std::thread([task] { (*task)(); }).detach();
     } catch (const std::system_error&) {

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConvVersion,
 class FixedReply : public HttpGetter {
 public:
     explicit FixedReply(std::string body) : body_(std::move(body)) {}
-    std::string get(const std::string&) override { return body_; }
+    std::optional<std::string> get(const std::string&) override { return body_; }
 
 private:
     std::string body_;
@@ -87,6 +87,7 @@ struct ReplyCase {
     int status;
     const char* body;
     bool expected;
+    VersionOffer offer;
 };
 
 class CheckVersionReply : public ::testing::TestWithParam<ReplyCase> {};
@@ -96,34 +97,37 @@ TEST_P(CheckVersionReply, AgainstALocalServer) {
     test::LocalHttpServer server(test::LocalHttpServer::reply_with(c.status, c.body));
     SystemHttpGetter http(local_limits());
     EXPECT_EQ(Check_Version(http, server.base_url(), "QC31590"), c.expected);
+    // Only a reply says that nothing newer is offered: an error status is no answer.
+    EXPECT_EQ(check_version_offer(http, server.base_url(), "QC31590"), c.offer);
 
     const auto requests = server.requests();
-    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n")),
               "GET /home/download/GetversionSW.asp?nomesw=QC31590 HTTP/1.0");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, CheckVersionReply,
-    ::testing::Values(ReplyCase{"Newer", 200, "VER. 1.102", true},
-                      ReplyCase{"Same", 200, "VER. 1.101", false},
-                      ReplyCase{"OlderSmallLetters", 200, "ver. 1.100", false},
-                      ReplyCase{"NoneOffered", 200, "VER. 0.000", false},
-                      ReplyCase{"NoneOfferedSmallLetters", 200, " ver. 0.000\r\n", false},
-                      ReplyCase{"NewerWithoutBlank", 200, "1.102", true},
-                      ReplyCase{"NewerWithLineEnd", 200, "\r\nVER. 2.000\r\n", true},
-                      ReplyCase{"Garbage", 200, "<html>garbage</html>", false},
-                      ReplyCase{"Empty", 200, "", false},
-                      ReplyCase{"ErrorStatusWithNewerBody", 500, "VER. 9.999", false},
-                      ReplyCase{"NotFound", 404, "VER. 9.999", false},
-                      ReplyCase{"RedirectNotFollowed", 302, "VER. 9.999", false}),
+    ::testing::Values(ReplyCase{"Newer", 200, "VER. 1.102", true, VersionOffer::Newer},
+                      ReplyCase{"Same", 200, "VER. 1.101", false, VersionOffer::None},
+                      ReplyCase{"OlderSmallLetters", 200, "ver. 1.100", false, VersionOffer::None},
+                      ReplyCase{"NoneOffered", 200, "VER. 0.000", false, VersionOffer::None},
+                      ReplyCase{"NoneOfferedSmallLetters", 200, " ver. 0.000\r\n", false, VersionOffer::None},
+                      ReplyCase{"NewerWithoutBlank", 200, "1.102", true, VersionOffer::Newer},
+                      ReplyCase{"NewerWithLineEnd", 200, "\r\nVER. 2.000\r\n", true, VersionOffer::Newer},
+                      ReplyCase{"Garbage", 200, "<html>garbage</html>", false, VersionOffer::None},
+                      ReplyCase{"Empty", 200, "", false, VersionOffer::None},
+                      ReplyCase{"ErrorStatusWithNewerBody", 500, "VER. 9.999", false,
+                                VersionOffer::Unreachable},
+                      ReplyCase{"NotFound", 404, "VER. 9.999", false, VersionOffer::Unreachable},
+                      ReplyCase{"RedirectNotFollowed", 302, "VER. 9.999", false, VersionOffer::Unreachable}),
     [](const ::testing::TestParamInfo<ReplyCase>& p) { return std::string(p.param.name); });
 
 TEST(CheckVersion, AServerThatNeverAnswersEndsAtTheTimeLimit) {
     test::LocalHttpServer server("");
     SystemHttpGetter http(local_limits(milliseconds(400)));
     const auto t0 = steady_clock::now();
-    EXPECT_FALSE(Check_Version(http, server.base_url(), "QC31590"));
+    EXPECT_EQ(check_version_offer(http, server.base_url(), "QC31590"), VersionOffer::Unreachable);
     const auto waited = steady_clock::now() - t0;
     EXPECT_GE(waited, milliseconds(350));
     EXPECT_LT(waited, milliseconds(5000));
@@ -137,6 +141,7 @@ TEST(CheckVersion, NobodyListeningGivesFalse) {
     }  // the port is closed again
     SystemHttpGetter http(local_limits());
     EXPECT_FALSE(Check_Version(http, url, "QC31590"));
+    EXPECT_EQ(check_version_offer(http, url, "QC31590"), VersionOffer::Unreachable);
 }
 
 TEST(HttpGet, AReplyBeyondTheSizeLimitIsAFailure) {
@@ -145,7 +150,7 @@ TEST(HttpGet, AReplyBeyondTheSizeLimitIsAFailure) {
     HttpLimits limits = local_limits();
     limits.max_reply_bytes = 1000;
     SystemHttpGetter small(limits);
-    EXPECT_EQ(small.get(server.base_url() + "/x"), "");
+    EXPECT_EQ(small.get(server.base_url() + "/x"), std::nullopt);
     SystemHttpGetter big(local_limits());
     EXPECT_EQ(big.get(server.base_url() + "/x"), body);
 }
