@@ -125,6 +125,7 @@ struct Site {
 
     explicit Site(const std::string& updater = Stand_In_Updater) {
         fs::create_directories(app / "MASTER");
+        test::write_text(app / "MASTER" / "Sim31590.sim", "firmware");
         fs::copy_file(cli(), app / "varnisto-cli");
         if (!updater.empty()) {
             test::write_text(app / "Ethernet_Update.exe", updater);
@@ -222,6 +223,23 @@ TEST(CliUpdate, FoundDeviceGetsTheJobTheOptionsAskFor) {
         // A script's run leaves the window's settings alone.
         EXPECT_FALSE(fs::exists(site.app / "Varnisto.xml"));
     }
+}
+
+TEST(CliUpdate, AMissingFirmwareFileStopsAnUpdateThatSendsIt) {
+    if (const std::string why = no_ping_here(); !why.empty()) GTEST_SKIP() << why;
+    Site site;
+    fs::remove(site.firmware());
+    const test::ProgramRun r = site.update({"--both"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(
+        contains(r.err, "varnisto-cli update: The firmware file is missing: " + site.firmware() + "\n"))
+        << r.err;
+    EXPECT_EQ(site.updater_runs(), 0);
+    EXPECT_FALSE(fs::exists(site.job_file()));
+    // The configuration alone needs no firmware.
+    const test::ProgramRun c = site.update({"--configuration-only"});
+    EXPECT_EQ(c.code, 0) << c.err;
+    EXPECT_EQ(site.updater_runs(), 1);
 }
 
 TEST(CliUpdate, EachEndOfTheUpdaterHasItsExitStatus) {

@@ -59,7 +59,7 @@ class TestBootDialog : public QObject {
             state.Conf_Name = "Plant";
             state.Conf_Path = state.Projects_Path / "Plant";
             std::filesystem::create_directories(state.Conf_Path / "bin");
-            std::filesystem::create_directories(state.Master_Path);
+            test::write_text(state.Master_Path / "Sim31590.sim", "firmware");
             test::write_text(dir / "Ethernet_Update.exe", Stand_In_Updater);
             std::filesystem::permissions(dir / "Ethernet_Update.exe", std::filesystem::perms::owner_all);
             dialog = std::make_unique<TFBoot>(ctx, echo);

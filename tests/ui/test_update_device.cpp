@@ -69,6 +69,7 @@ struct Program {
                          "echo ran >> \"$here/updater_runs.txt\"\n"
                          "cp \"$here/Ethernet_Update.xml\" \"$here/job_seen.xml\"\n");
         std::filesystem::permissions(dir / "Ethernet_Update.exe", std::filesystem::perms::owner_all);
+        test::write_text(dir / "MASTER" / "Sim31590.sim", "firmware");
     }
     void start() {
         window = std::make_unique<TFVarnistoreFirmWare>(dir.path(), prompts);

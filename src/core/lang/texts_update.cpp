@@ -37,6 +37,7 @@ void add_update(std::vector<std::string>& t) {
     t[847] = " bytes, CRC-32 ";
     t[848] = "(missing)";
     t[849] = "The updater was ended by signal ";
+    t[850] = "The firmware file is missing: ";
 }
 
 }  // namespace varnisto::default_texts

@@ -87,6 +87,17 @@ UpdateResult run_update(AppContext& ctx, const UpdateChoice& choice, UpdateSeams
         return result;
     }
 
+    const bool sends_firmware =
+        choice.update_option == Update_Firmware_And_Configuration || choice.update_option == Update_Firmware;
+    const std::filesystem::path firmware = s.Master_Path / Firmware_File_Name;
+    if (sends_firmware && !std::filesystem::is_regular_file(firmware, ec)) {
+        // The updater would be sent for a file that is not there, and fail on the device's side.
+        result.outcome = UpdateOutcome::MissingFirmware;
+        view.status(t[850] + firmware.filename().string());
+        ctx.prompts.error(t[850] + firmware.string());
+        return result;
+    }
+
     UpdateJob job;
     job.ip_address = address;
     job.update_option = s.Update_Option_Index;

@@ -57,14 +57,15 @@ struct UpdateSeams {
 
 // How one update ended.
 enum class UpdateOutcome {
-    BadAddress,      // not four decimal bytes: nothing was sent
-    NoReply,         // the device did not answer
-    CheckFailed,     // the echo client could not check (no right to ping, no network)
-    Abandoned,       // given up during the check: nothing written, stored or started
-    MissingUpdater,  // no updater: the job file is not written
-    JobWritten,      // dry run: the job file is written and the updater not started
-    Ended,           // the updater ended with status 0
-    UpdaterFailed,   // the updater ended otherwise, is still running or could not be started
+    BadAddress,       // not four decimal bytes: nothing was sent
+    NoReply,          // the device did not answer
+    CheckFailed,      // the echo client could not check (no right to ping, no network)
+    Abandoned,        // given up during the check: nothing written, stored or started
+    MissingUpdater,   // no updater: the job file is not written
+    MissingFirmware,  // the option sends the firmware and MASTER has none: the job file is not written
+    JobWritten,       // dry run: the job file is written and the updater not started
+    Ended,            // the updater ended with status 0
+    UpdaterFailed,    // the updater ended otherwise, is still running or could not be started
 };
 
 // What one update did.

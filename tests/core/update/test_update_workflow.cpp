@@ -65,7 +65,9 @@ struct World {
     World() {
         run.outcome = Outcome::Ended;
         test::write_text(updater(), "stand-in");
+        test::write_text(firmware(), "firmware");
     }
+    fs::path firmware() const { return env.state.Master_Path / Firmware_File_Name; }
     fs::path updater() const { return env.state.Updater_Path / Updater_File_Name; }
     fs::path job_file() const { return env.state.Updater_Path / Update_Job_File_Name; }
     UpdateResult update(const std::string& address, int option = Update_Firmware_And_Configuration,
@@ -188,6 +190,28 @@ TEST(UpdateWorkflow, MissingUpdaterRemembersTheDeviceButWritesNoJob) {
     EXPECT_FALSE(w.env.state.Update_Read_Back);
     EXPECT_FALSE(fs::exists(w.job_file()));
     EXPECT_TRUE(w.started.empty());
+}
+
+// A job that sends a firmware file MASTER does not hold would only fail on the device's side.
+TEST(UpdateWorkflow, MissingFirmwareIsNamedAndNothingIsStartedUnlessOnlyTheConfigurationGoes) {
+    for (const int option : {Update_Firmware_And_Configuration, Update_Firmware}) {
+        SCOPED_TRACE(option);
+        World w;
+        fs::remove(w.firmware());
+        const UpdateResult r = w.update("127.0.0.1", option);
+        EXPECT_EQ(r.outcome, UpdateOutcome::MissingFirmware);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(w.env.prompts.errors(),
+                  std::vector<std::string>{"The firmware file is missing: " + w.firmware().string()});
+        EXPECT_EQ(w.view.events.back(), "status: The firmware file is missing: Sim31590.sim");
+        EXPECT_FALSE(fs::exists(w.job_file()));
+        EXPECT_TRUE(w.started.empty());
+    }
+    World w;
+    fs::remove(w.firmware());
+    EXPECT_EQ(w.update("127.0.0.1", Update_Configuration).outcome, UpdateOutcome::Ended);
+    EXPECT_EQ(operations(w.job_seen).size(), 1u);
+    EXPECT_TRUE(w.env.prompts.messages.empty());
 }
 
 TEST(UpdateWorkflow, JobIsWrittenThenTheUpdaterRunsInThatOrder) {
