@@ -75,7 +75,7 @@ TFBoot::TFBoot(AppContext& ctx, EchoClient& echo, QWidget* parent)
     // Prompts wrap onto a second line in languages with longer texts.
     L_IP_Address_ = make_label(P_IP_Address_, "L_IP_Address", QRect(16, 4, 204, 40));
     L_IP_Address_->setWordWrap(true);
-    E_IP_ = new IpByteRow(P_IP_Address_, "E_IP", address_row, IpByteRow::Dot::MovesOn);
+    E_IP_ = new IpByteRow(P_IP_Address_, "E_IP", address_row);
     E_IP_->set_texts({"0", "0", "0", "0"});
 
     P_Options_ = make_panel(this, "P_Options", Options_Height);

@@ -59,11 +59,11 @@ QCheckBox* make_check(QWidget* parent, const char* name, int top) {
     return make_widget<QCheckBox>(parent, name, QRect(row_left, top, check_width, check_height));
 }
 
-// The bytes of one address row; a typed "." is swallowed (the data check rejects letters).
+// The bytes of one address row, typed as an address is written.
 std::array<QLineEdit*, 4> make_byte_row(QWidget* parent, const char* base, int top) {
     const IpByteRow::Layout layout{
         byte_left, top, byte_step, byte_width, control_height, Qt::AlignHCenter | Qt::AlignBottom};
-    return (new IpByteRow(parent, base, layout, IpByteRow::Dot::Swallowed))->edits();
+    return (new IpByteRow(parent, base, layout))->edits();
 }
 
 int bottom_of(const QWidget* w) { return w->y() + w->height(); }

@@ -132,8 +132,7 @@ QPushButton* make_button(QWidget* parent, const char* name, const QRect& geometr
     return b;
 }
 
-IpByteRow::IpByteRow(QWidget* parent, const char* base, const Layout& layout, Dot dot)
-    : QObject(parent), dot_(dot) {
+IpByteRow::IpByteRow(QWidget* parent, const char* base, const Layout& layout) : QObject(parent) {
     for (std::size_t i = 0; i < 4; ++i) {
         const std::string name = std::string(base) + std::to_string(i + 1);
         const int left = layout.left + static_cast<int>(i) * layout.step;
@@ -141,6 +140,10 @@ IpByteRow::IpByteRow(QWidget* parent, const char* base, const Layout& layout, Do
                                               QRect(left, layout.top, layout.edit_width, layout.height));
         if (layout.centred) e->setAlignment(Qt::AlignCenter);
         e->installEventFilter(this);
+        // Typed dots never get here: a dotted text was pasted.
+        connect(e, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+            if (text.contains(QLatin1Char('.'))) spread(i, text);
+        });
         edits_[i] = e;
         if (i < 3) {
             const int gap_left = left + layout.edit_width;
@@ -165,10 +168,26 @@ void IpByteRow::set_tool_tips(const std::array<QString, 4>& tips) {
     for (std::size_t i = 0; i < 4; ++i) edits_[i]->setToolTip(tips[i]);
 }
 
+void IpByteRow::spread(std::size_t i, const QString& text) {
+    const QStringList parts = text.trimmed().split(QLatin1Char('.'));
+    // A whole address fills the row wherever it was pasted; a part of one, the fields from here.
+    const std::size_t first = parts.size() == 4 ? 0 : i;
+    if (first + static_cast<std::size_t>(parts.size()) > 4) return;  // left for the data check to name
+    for (qsizetype k = 0; k < parts.size(); ++k)
+        edits_[first + static_cast<std::size_t>(k)]->setText(parts[k].trimmed());
+    QLineEdit* last = edits_[first + static_cast<std::size_t>(parts.size()) - 1];
+    last->setFocus(Qt::OtherFocusReason);
+    last->end(false);
+}
+
 bool IpByteRow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->text() != QStringLiteral("."))
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Shortcuts (Ctrl+A, Ctrl+V, ...) are not typing, whatever text they carry.
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return QObject::eventFilter(watched, event);
-    if (dot_ == Dot::MovesOn) {
+    const QString typed = key->text();
+    if (typed == QStringLiteral(".")) {
         for (std::size_t i = 0; i + 1 < 4; ++i) {
             QLineEdit* next = edits_[i + 1];
             if (watched == edits_[i] && next->isEnabled() && next->isVisible()) {
@@ -177,8 +196,14 @@ bool IpByteRow::eventFilter(QObject* watched, QEvent* event) {
                 next->selectAll();
             }
         }
+        return true;
     }
-    return true;
+    // A byte has three digits: a fourth typed character would only make the data check refuse it.
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit != nullptr && typed.size() == 1 && typed[0].isPrint() &&
+        edit->text().size() - edit->selectedText().size() >= 3)
+        return true;
+    return QObject::eventFilter(watched, event);
 }
 
 namespace {

@@ -99,9 +99,11 @@ inline std::pair<QLabel*, QLineEdit*> make_labelled_edit(QWidget* parent, const 
 }
 
 // Four byte edits of an IPv4 address in a row, with a "." label in each gap, named
-// base + "1" .. base + "4" (E_IP1 .. E_IP4). The bytes are typed one per field, so a "."
-// never reaches a field: it is swallowed, or it moves on to the next field and selects its
-// text, so a dotted address typed over old bytes replaces them.
+// base + "1" .. base + "4" (E_IP1 .. E_IP4). The bytes are typed one per field, as an
+// address is written: a "." never reaches a field but moves on to the next one and selects its
+// text, so a dotted address typed over old bytes replaces them; a field takes three characters
+// typed at most; a dotted address pasted into a field fills the fields from it on (all four
+// for a whole address). Texts set by the program are shown whole, however long.
 class IpByteRow : public QObject {
     Q_OBJECT
 public:
@@ -114,9 +116,7 @@ public:
         Qt::Alignment dot_alignment;
         bool centred = false;  // the bytes centred in their fields
     };
-    enum class Dot { Swallowed, MovesOn };
-
-    IpByteRow(QWidget* parent, const char* base, const Layout& layout, Dot dot);
+    IpByteRow(QWidget* parent, const char* base, const Layout& layout);
 
     QLineEdit* operator[](std::size_t i) const { return edits_[i]; }
     const std::array<QLineEdit*, 4>& edits() const { return edits_; }
@@ -129,8 +129,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A pasted text holding dots, spread over field `i` and those after it.
+    void spread(std::size_t i, const QString& text);
+
     std::array<QLineEdit*, 4> edits_{};
-    Dot dot_;
 };
 
 // Makes a label holding one link a control of its own: Tab stops on it once (Qt's own link

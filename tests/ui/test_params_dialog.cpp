@@ -1,6 +1,9 @@
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,7 +71,7 @@ private slots:
     void collapse_hides_first_row_and_keeps_values();
     void collapse_state_survives_reopening();
     void tab_order();
-    void address_edits_swallow_dots();
+    void address_edits_take_an_address_as_written();
     void window_above_screen_returns_to_top();
     void texts_follow_the_string_table();
     void modal_open_and_ok();
@@ -480,18 +483,54 @@ void TestParamsDialog::tab_order() {
     QCOMPARE(seen, expected);
 }
 
-void TestParamsDialog::address_edits_swallow_dots() {
+void TestParamsDialog::address_edits_take_an_address_as_written() {
     Env env;
     TFParGen dlg(env.ctx);
     dlg.show();
-    for (const char* n : {"E_IP1", "E_SM3", "E_GAT4"}) {
-        QLineEdit* e = child<QLineEdit>(dlg, n);
-        e->clear();
-        QTest::keyClicks(e, QStringLiteral("192.168"));
-        QCOMPARE(e->text(), QStringLiteral("192168"));
-        QTest::keyClicks(e, QStringLiteral("ab"));
-        QCOMPARE(e->text(), QStringLiteral("192168ab"));
+    dlg.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    auto field = [&](const char* row, int i) {
+        return child<QLineEdit>(dlg, (std::string(row) + std::to_string(i)).c_str());
+    };
+    // As a keyboard types: each key to the field that has the focus then.
+    auto type = [](const QString& keys) {
+        for (QChar c : keys) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    };
+    auto texts = [&](const char* row) {
+        QStringList t;
+        for (int i = 1; i <= 4; ++i) t << field(row, i)->text();
+        return t;
+    };
+    // Typed into the first field over the old bytes, as an address is written: "." moves on
+    // and selects the next byte, so each one is replaced.
+    for (const char* row : {"E_IP", "E_SM", "E_GAT"}) {
+        QLineEdit* first = field(row, 1);
+        QTest::mouseClick(first, Qt::LeftButton);
+        first->selectAll();
+        type(QStringLiteral("10.1.5.20"));
+        QCOMPARE(texts(row), (QStringList{QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("5"),
+                                          QStringLiteral("20")}));
+        QVERIFY(field(row, 4)->hasFocus());
+        // Three characters at most: a fourth is not taken.
+        type(QStringLiteral("57"));
+        QCOMPARE(field(row, 4)->text(), QStringLiteral("205"));
     }
+    // A dotted address pasted into any field fills all four.
+    QGuiApplication::clipboard()->setText(QStringLiteral(" 192.168.4.21 "));
+    QLineEdit* third = field("E_IP", 3);
+    QTest::mouseClick(third, Qt::LeftButton);
+    third->selectAll();
+    QTest::keySequence(third, QKeySequence::Paste);
+    QCOMPARE(texts("E_IP"), (QStringList{QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("4"),
+                                         QStringLiteral("21")}));
+    // A text the file holds is shown whole, however long: the data check names it.
+    field("E_IP", 2)->setText(QStringLiteral("1000"));
+    QCOMPARE(field("E_IP", 2)->text(), QStringLiteral("1000"));
+
+    QLineEdit* e = field("E_IP", 1);
+    e->clear();
+    QTest::keyClicks(e, QStringLiteral("ab"));
+    QCOMPARE(e->text(), QStringLiteral("ab"));
     QLineEdit* to = child<QLineEdit>(dlg, "E_TO_Modbus_Master");
     to->clear();
     QTest::keyClicks(to, QStringLiteral("1.5"));
