@@ -9,6 +9,7 @@
 
 #include "dali/dali_check.h"
 #include "dali/dali_grids.h"
+#include "dali/dali_table_specs.h"
 #include "dali/device_table.h"
 #include "tables/conversions.h"
 #include "ui/grid/grid_view.h"
@@ -35,18 +36,13 @@ constexpr int Text_Row_Name = 772;
 
 TFDALI_Access::TFDALI_Access(AppContext& ctx, QWidget* parent)
     : RuleTableDialog(ctx, "PC_DALI", Page_Margin, {{"Btn_Select_All", 252}, {"Btn_Clear_All", 370}}, parent),
-      devices_(add_table(make_device_grid(), {"TS_Select_Device", "ACG_Device"})),
-      access_(add_table(make_access_grid(),
-                        {"TS_Set_Access", "ASG", RowFamily::CheckBox, ColumnScope::All, true, &Do_Copy})),
-      functions_(add_table(make_function_grid(), {"TS_Functions", "ACG", RowFamily::Text,
-                                                  ColumnScope::Visible, false, &Do_Copy_Fun})) {
+      devices_(add_table(device_table_spec(), "TS_Select_Device", "ACG_Device")),
+      access_(add_table(access_table_spec(), "TS_Set_Access", "ASG", &Do_Copy)),
+      functions_(add_table(function_table_spec(), "TS_Functions", "ACG", &Do_Copy_Fun)) {
     setObjectName(QStringLiteral("FDALI_Access"));
     frame_texts_ = {Text_Discard_Changes, Text_Empty_Row, Text_Row_Name};
     build_tables();
     build_menus();
-    enable_exchange(Page_Select_Device, exchange::TableId::Devices);
-    enable_exchange(Page_Set_Access, exchange::TableId::Access);
-    enable_exchange(Page_Functions, exchange::TableId::Functions);
     Set_Lang();
     tabs_->setCurrentIndex(Page_Select_Device);
     Set_Buttons();

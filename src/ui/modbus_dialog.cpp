@@ -6,6 +6,7 @@
 
 #include "modbus/modbus_file.h"
 #include "modbus/modbus_rules.h"
+#include "modbus/modbus_table_specs.h"
 #include "report/data_map.h"
 #include "ui/grid/grid_view.h"
 #include "ui/qt_text.h"
@@ -14,18 +15,14 @@ namespace varnisto {
 
 TFSetAccess::TFSetAccess(AppContext& ctx, QWidget* parent)
     : RuleTableDialog(ctx, "PC_Access", 0, {}, parent),
-      read_(add_table(make_read_table(ctx.texts), {"TS_Modbus_Read", "ACG_Read", RowFamily::Text,
-                                                   ColumnScope::All, false, &Do_Copy_In_Read})),
-      write_(add_table(make_write_table(ctx.texts), {"TS_Modbus_Write", "ACG_Write", RowFamily::Text,
-                                                     ColumnScope::All, false, &Do_Copy_In_Write})) {
+      read_(add_table(read_table_spec(), "TS_Modbus_Read", "ACG_Read", &Do_Copy_In_Read)),
+      write_(add_table(write_table_spec(), "TS_Modbus_Write", "ACG_Write", &Do_Copy_In_Write)) {
     setObjectName(QStringLiteral("FSetAccess"));
     // The question before dropping changes, the refusal of an empty row, a row's name.
     frame_texts_ = {1760, 1761, 1763};
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     set_one_copy_for_all_tables(true);
-    enable_exchange(0, exchange::TableId::Read);
-    enable_exchange(1, exchange::TableId::Write);
     resize(fitted_size(this, QSize(956, 337)));
     Set_Lang();
 }
