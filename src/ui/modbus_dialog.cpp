@@ -51,14 +51,12 @@ void TFSetAccess::Set_Lang() {
 void TFSetAccess::load_tables() {
     ModbusLoadReport report;
     try {
-        ModbusTables tables;
-        report = Load_Modbus_Access(ctx_.state.ModbusM_SetAccess_File, tables);
-        fill_read_grid(read_, tables.read);
-        fill_write_grid(write_, tables.write);
+        ProjectTables tables;
+        report = Load_Modbus_Access(ctx_.state.ModbusM_SetAccess_File, tables.modbus);
+        fill_tables(tables);
     } catch (const std::exception&) {
         // Nothing half read stays behind.
-        clear_rule_table(read_);
-        clear_rule_table(write_);
+        fill_tables(ProjectTables{});
         throw;
     }
     tabs_->setCurrentIndex(0);
@@ -79,13 +77,13 @@ void TFSetAccess::load_tables() {
 }
 
 std::optional<CheckFailure> TFSetAccess::check_tables() {
-    return Controllo_dati(ModbusTables{collect_read_grid(read_), collect_write_grid(write_)}, ctx_.texts);
+    return Controllo_dati(collect_tables().modbus, ctx_.texts);
 }
 
 std::optional<std::string> TFSetAccess::check_warning() {
     // One message for all of them, kept to a size a message box can show.
     const std::vector<std::string> overlaps =
-        report::read_overlap_warnings(collect_read_grid(read_), ctx_.texts, 12);
+        report::read_overlap_warnings(collect_tables().modbus.read, ctx_.texts, 12);
     if (overlaps.empty()) return std::nullopt;
     std::string text;
     for (const std::string& w : overlaps) text += w + "\n";
@@ -93,16 +91,9 @@ std::optional<std::string> TFSetAccess::check_warning() {
 }
 
 void TFSetAccess::save_tables() {
-    Save_Modbus_Access(ctx_.state.ModbusM_SetAccess_File,
-                       ModbusTables{collect_read_grid(read_), collect_write_grid(write_)});
+    Save_Modbus_Access(ctx_.state.ModbusM_SetAccess_File, collect_tables().modbus);
 }
 
 std::string TFSetAccess::delete_question(int row) const { return ctx_.texts[1755] + std::to_string(row); }
-
-int TFSetAccess::first_gap_row(int tab) const {
-    if (tab == 0) return varnisto::first_gap_row(collect_read_grid(read_));
-    if (tab == 1) return varnisto::first_gap_row(collect_write_grid(write_));
-    return 0;
-}
 
 }  // namespace varnisto

@@ -405,7 +405,7 @@ std::string RuleTableDialog::rows_text(int tab, RowRange range) const {
     if (tab < 0 || tab >= static_cast<int>(tables_.size())) return {};
     std::vector<int> rows;
     for (int r = range.first; r < range.first + range.count; ++r) rows.push_back(r - 1);
-    return exchange::rows_as_tsv(*tables_[static_cast<size_t>(tab)]->spec, collect_exchange(), rows);
+    return exchange::rows_as_tsv(*tables_[static_cast<size_t>(tab)]->spec, collect_tables(), rows);
 }
 
 void RuleTableDialog::copy_shortcut() {
@@ -458,8 +458,9 @@ void RuleTableDialog::point_at(int tab, int row, int column) {
 }
 
 bool RuleTableDialog::refuse_gap() {
+    const ProjectTables tables = collect_tables();
     for (int tab = 0; tab < static_cast<int>(tables_.size()); ++tab) {
-        const int row = first_gap_row(tab);
+        const int row = tables_[static_cast<size_t>(tab)]->spec->first_gap_row(tables);
         if (row == 0) continue;
         point_at(tab, row, 0);
         ctx_.prompts.error(from_q(tabs_->tabText(tab)) + " - " +
@@ -604,10 +605,14 @@ const TableSpec* RuleTableDialog::exchange_target() const {
     return tables_[static_cast<size_t>(tab)]->spec;
 }
 
-exchange::ProjectTables RuleTableDialog::collect_exchange() const {
-    exchange::ProjectTables t;
+ProjectTables RuleTableDialog::collect_tables() const {
+    ProjectTables t;
     for (const auto& table : tables_) table->spec->collect(table->grid, t);
     return t;
+}
+
+void RuleTableDialog::fill_tables(const ProjectTables& tables) {
+    for (const auto& table : tables_) table->spec->fill(table->grid, tables);
 }
 
 void RuleTableDialog::fill_exchange(const exchange::ProjectTables& tables) {
@@ -629,7 +634,7 @@ void RuleTableDialog::export_table() {
                                             ctx_.state.Conf_Path / (std::string(desc.name) + ".csv"),
                                             to_q(ctx_.texts[exchange::Text_File_Filter]));
         if (!file) return;
-        write_file_atomic(*file, exchange::export_csv(desc, collect_exchange()));
+        write_file_atomic(*file, exchange::export_csv(desc, collect_tables()));
     });
 }
 
@@ -644,7 +649,7 @@ void RuleTableDialog::import_table() {
             chooser.open_file(this, to_q(ctx_.texts[exchange::Text_Import_Title]), ctx_.state.Conf_Path,
                               to_q(ctx_.texts[exchange::Text_File_Filter]));
         if (!file) return;
-        const exchange::ProjectTables current = collect_exchange();
+        const exchange::ProjectTables current = collect_tables();
         const exchange::Imported got =
             exchange::import_csv_file(desc, *file, current, ctx_.texts, Get_Decimal_Separator());
         if (!got.tables) {
@@ -669,7 +674,7 @@ void RuleTableDialog::copy_rows_to_clipboard() {
         if (rows.empty() && v->current_row() > 0) rows.insert(v->current_row() - 1);
         if (rows.empty()) return;
         const std::string tsv =
-            exchange::rows_as_tsv(*spec, collect_exchange(), std::vector<int>(rows.begin(), rows.end()));
+            exchange::rows_as_tsv(*spec, collect_tables(), std::vector<int>(rows.begin(), rows.end()));
         QGuiApplication::clipboard()->setText(to_q(tsv));
     });
 }
@@ -681,7 +686,7 @@ void RuleTableDialog::paste_rows_from_clipboard() {
         GridView* v = view(current_tab());
         const int first = std::max(v->current_row(), 1) - 1;
         const exchange::Pasted got = exchange::paste_tsv(*spec, from_q(QGuiApplication::clipboard()->text()),
-                                                         first, collect_exchange(), ctx_.texts);
+                                                         first, collect_tables(), ctx_.texts);
         if (!got.tables) {
             ctx_.prompts.error(got.refusal);
             return;

@@ -7,9 +7,9 @@
 //   1. Its constructor adds its tables in tab order with add_table(), sets its window size
 //      and texts.
 //   2. It implements load_tables() (read the files into the tables; throw when a file cannot
-//      be read), check_tables() (the data check; its first failure), save_tables() (write
-//      the files; throw on failure), delete_question() and first_gap_row(), and sets
-//      frame_texts_.
+//      be read; fill_tables() puts them into the grids), check_tables() (the data check; its
+//      first failure), save_tables() (write the files from collect_tables(); throw on
+//      failure) and delete_question(), and sets frame_texts_.
 //   3. Its own buttons and header menus act through run_action(), which first commits the
 //      open cell edit.
 //   4. The frame does the rest the same way for every dialog: the files are read each time
@@ -130,6 +130,11 @@ protected:
     // Shows the row buttons exactly on tabs whose table has row operations.
     void show_row_buttons();
 
+    // The typed tables of every tab, collected through their specs (the others left cleared).
+    ProjectTables collect_tables() const;
+    // Fills every tab's grid from its table of `tables`, through its spec.
+    void fill_tables(const ProjectTables& tables);
+
     // Ends the edit in progress in every table, keeping what was typed.
     void commit_edits();
     // Runs `action` after committing the open edit, showing an unexpected failure; for the
@@ -165,8 +170,6 @@ protected:
     virtual void save_tables() = 0;
     // The confirmation asked before deleting `row` of the active table.
     virtual std::string delete_question(int row) const = 0;
-    // The first empty row of table `tab` with rows in use below it; 0 when there is none.
-    virtual int first_gap_row(int tab) const = 0;
     // After the active tab changed.
     virtual void tab_changed() {}
 
@@ -252,8 +255,6 @@ private:
 
     // The table of the active tab, or nullptr.
     const TableSpec* exchange_target() const;
-    // The typed tables of every tab that has the exchange.
-    exchange::ProjectTables collect_exchange() const;
     // Puts the active tab's table of `tables` back into its grid.
     void fill_exchange(const exchange::ProjectTables& tables);
     void show_exchange_menu(int tab, const QPoint& pos);

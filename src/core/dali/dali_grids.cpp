@@ -52,13 +52,13 @@ void fill_access_grid(Grid& grid, const std::vector<AccessRule>& rules) {
         const AccessRule blank;
         const AccessRule& rule =
             static_cast<size_t>(r - 1) < rules.size() ? rules[static_cast<size_t>(r - 1)] : blank;
-        GridCell& en = grid.cell(r, Access_Col_Enable);
+        GridCell& en = grid.cell(r, Acc_Enable);
         en.has_check = true;
         en.checked = rule.Enable;
         en.text.clear();
         en.read_only = false;
         for (int t = 0; t < Access_Text_Count; ++t) {
-            GridCell& c = grid.cell(r, access_column(static_cast<AccessText>(t)));
+            GridCell& c = grid.cell(r, access_text_column(t));
             c.text = rule.texts[static_cast<size_t>(t)];
             c.read_only = false;
         }
@@ -72,7 +72,7 @@ void fill_function_grid(Grid& grid, const std::vector<FunctionRule>& rules) {
         const FunctionRule& rule =
             static_cast<size_t>(r - 1) < rules.size() ? rules[static_cast<size_t>(r - 1)] : blank;
         for (int t = 0; t < Function_Text_Count; ++t) {
-            GridCell& c = grid.cell(r, function_column(static_cast<FunctionText>(t)));
+            GridCell& c = grid.cell(r, function_text_column(t));
             c.text = rule.texts[static_cast<size_t>(t)];
             c.read_only = false;
         }
@@ -83,9 +83,9 @@ std::vector<AccessRule> collect_access_grid(const Grid& grid) {
     std::vector<AccessRule> rules(static_cast<size_t>(grid.data_rows()));
     for (int r = 1; r <= grid.data_rows(); ++r) {
         AccessRule& rule = rules[static_cast<size_t>(r - 1)];
-        rule.Enable = grid.cell(r, Access_Col_Enable).checked;
+        rule.Enable = grid.cell(r, Acc_Enable).checked;
         for (int t = 0; t < Access_Text_Count; ++t)
-            rule.texts[static_cast<size_t>(t)] = grid.text(r, access_column(static_cast<AccessText>(t)));
+            rule.texts[static_cast<size_t>(t)] = grid.text(r, access_text_column(t));
     }
     return rules;
 }
@@ -95,19 +95,18 @@ std::vector<FunctionRule> collect_function_grid(const Grid& grid) {
     for (int r = 1; r <= grid.data_rows(); ++r) {
         FunctionRule& rule = rules[static_cast<size_t>(r - 1)];
         for (int t = 0; t < Function_Text_Count; ++t)
-            rule.texts[static_cast<size_t>(t)] = grid.text(r, function_column(static_cast<FunctionText>(t)));
+            rule.texts[static_cast<size_t>(t)] = grid.text(r, function_text_column(t));
     }
     return rules;
 }
 
 void SetConditionOnEvent(std::string_view event, Grid& functions, int row) {
     if (!functions.valid_cell(row, 0)) return;
-    if (auto c = condition_for_event(event))
-        functions.set_text(row, function_column(Fun_Condition), std::string(*c));
+    if (auto c = condition_for_event(event)) functions.set_text(row, Fun_Condition, std::string(*c));
 }
 
 void Compile_Function(const Grid& functions, Grid& access) {
-    access.column(access_column(Acc_Function)).items = Compile_Function(collect_function_grid(functions));
+    access.column(Acc_Function).items = Compile_Function(collect_function_grid(functions));
 }
 
 }  // namespace varnisto

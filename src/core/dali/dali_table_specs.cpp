@@ -88,6 +88,7 @@ TableSpec make_device_spec() {
                 write_device_table(t.devices, ProjectFiles::in_folder(folder).DALI_Access_File);
             },
             nullptr,
+            [](const ProjectTables&) { return 0; },
             [](const ProjectTables&) { return DALI_Device_Count; },
             device_row,
             set_device_row,
@@ -117,19 +118,18 @@ std::vector<ColumnDef> access_columns_of_spec() {
     using N = dali2_access::AccessRuleNames;
     std::vector<ColumnDef> c(Access_Column_Count);
     c[0] = column_def("", 2500, 0, 40, CellEditor::Text);
-    c[Access_Col_Enable] =
-        column_def(N::names[N::Enable], 2501, 2515, 50, CellEditor::CheckBox, Colour_Enable);
-    c[Access_Col_Enable].missing_text = std::string(dali2_access::yes_no(dali2_access::Default_Enable));
-    c[Access_Col_Enable].allowed = {std::string(dali2_access::Yes_Text), std::string(dali2_access::No_Text)};
-    auto set = [&](AccessText t, auto... args) {
-        c[access_column(t)] = column_def(N::names[access_attribute(t)], args...);
+    c[Acc_Enable] = column_def(N::names[N::Enable], 2501, 2515, 50, CellEditor::CheckBox, Colour_Enable);
+    c[Acc_Enable].missing_text = std::string(dali2_access::yes_no(dali2_access::Default_Enable));
+    c[Acc_Enable].allowed = {std::string(dali2_access::Yes_Text), std::string(dali2_access::No_Text)};
+    auto set = [&](AccessColumn t, auto... args) {
+        c[t] = column_def(N::names[access_attribute(t)], args...);
     };
     set(Acc_DeviceSensor, 2502, 2516, 80, CellEditor::List, Colour_Request, to_items(DevSen));
-    c[access_column(Acc_DeviceSensor)].key = true;
+    c[Acc_DeviceSensor].key = true;
     set(Acc_Type, 2503, 2517, 120, CellEditor::List, Colour_Request);
     // Its list follows Dev/Sen.
-    c[access_column(Acc_Type)].list_provider = [](const Grid& grid, int row) {
-        return texts_of(dali2_access::grid_types(grid.text(row, access_column(Acc_DeviceSensor))));
+    c[Acc_Type].list_provider = [](const Grid& grid, int row) {
+        return texts_of(dali2_access::grid_types(grid.text(row, Acc_DeviceSensor)));
     };
     set(Acc_ChannelNumber, 2504, 2518, 80, CellEditor::Text, Colour_Request);
     set(Acc_Instance, 2505, 2519, 60, CellEditor::Text, Colour_Request);
@@ -190,6 +190,7 @@ TableSpec make_access_spec() {
         load_rules,
         save_rules,
         check_access,
+        [](const ProjectTables& t) { return first_gap_row(t.rules.access); },
         [](const ProjectTables& t) { return used(t.rules.access); },
         access_row,
         set_access_row,
@@ -201,11 +202,11 @@ std::vector<ColumnDef> function_columns_of_spec() {
     std::vector<ColumnDef> c(Function_Column_Count);
     using N = dali2_access::FunctionRuleNames;
     c[0] = column_def("", 2539, 0, 40, CellEditor::Text);
-    auto set = [&](FunctionText t, auto... args) {
-        c[function_column(t)] = column_def(N::names[function_attribute(t)], args...);
+    auto set = [&](FunctionColumn t, auto... args) {
+        c[t] = column_def(N::names[function_attribute(t)], args...);
     };
     set(Fun_Function, 2540, 2545, 140, CellEditor::List, Colour_Request, to_items(Function_Names));
-    c[function_column(Fun_Function)].key = true;
+    c[Fun_Function].key = true;
     set(Fun_Condition, 2541, 2546, 140, CellEditor::List, Colour_Timing, to_items(Condition_Names));
     set(Fun_Value, 2542, 2547, 140, CellEditor::EditableList, Colour_Timing, to_items(Event_Names));
     set(Fun_Channel, 2560, 2562, 140, CellEditor::List, Colour_Target, Channel_Names());
@@ -233,6 +234,7 @@ TableSpec make_function_spec() {
             load_rules,
             save_rules,
             check_functions,
+            [](const ProjectTables& t) { return first_gap_row(t.rules.functions); },
             [](const ProjectTables& t) { return used(t.rules.functions); },
             [](const ProjectTables& t, int row) {
                 const FunctionRule& r = t.rules.functions.at(static_cast<size_t>(row));

@@ -221,15 +221,14 @@ struct Differ {
                 continue;
             }
             for (int c = Acc_DeviceSensor; c < Acc_Mnemonic; ++c) {
-                const AccessText at = static_cast<AccessText>(c);
-                add("access_rules", item, t[cols[static_cast<std::size_t>(access_column(at))].title_entry],
-                    xa[at], xb[at]);
+                const AccessColumn at = static_cast<AccessColumn>(c);
+                add("access_rules", item, t[cols[static_cast<std::size_t>(at)].title_entry], xa[at], xb[at]);
             }
             add("access_rules", item, "Event", std::to_string(ia.rules[i].rule.Event),
                 std::to_string(ib.rules[i].rule.Event));
             if (folders())
-                add("access_rules", item,
-                    t[cols[static_cast<std::size_t>(access_column(Acc_Mnemonic))].title_entry], ma, mb);
+                add("access_rules", item, t[cols[static_cast<std::size_t>(Acc_Mnemonic)].title_entry], ma,
+                    mb);
         }
     }
 
@@ -263,14 +262,12 @@ struct Differ {
                 add("functions", item, "row", show(in_a, xa), show(in_b, xb));
             } else if (in_a) {
                 for (int c = Fun_Function; c < Fun_Mnemonic; ++c) {
-                    const FunctionText ft = static_cast<FunctionText>(c);
-                    add("functions", item, t[cols[static_cast<std::size_t>(function_column(ft))].title_entry],
-                        xa[ft], xb[ft]);
+                    const FunctionColumn ft = static_cast<FunctionColumn>(c);
+                    add("functions", item, t[cols[static_cast<std::size_t>(ft)].title_entry], xa[ft], xb[ft]);
                 }
             }
             if (folders())
-                add("functions", item,
-                    t[cols[static_cast<std::size_t>(function_column(Fun_Mnemonic))].title_entry], ma, mb);
+                add("functions", item, t[cols[static_cast<std::size_t>(Fun_Mnemonic)].title_entry], ma, mb);
         }
         // Function records past the dialog's rows are compared as records.
         auto record = [](const ImageReport& r, std::size_t k) -> const DaliFunction* {

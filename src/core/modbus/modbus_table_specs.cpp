@@ -130,6 +130,7 @@ TableSpec modbus_spec(TableId id, const char* name, std::vector<ColumnDef> colum
                 m.*Member = t.modbus.*Member;
                 return check_one(m, texts);
             },
+            [](const ProjectTables& t) { return first_gap_row(t.modbus.*Member); },
             [](const ProjectTables& t) { return rows_in_use(t.modbus.*Member); },
             [](const ProjectTables& t, int row) { return modbus_row(t.modbus.*Member, row); },
             [](ProjectTables& t, int row, const Cells& c) { set_modbus_row(t.modbus.*Member, row, c); },

@@ -52,6 +52,9 @@ struct TableSpec {
     // The table's own check with the other tables as they are; nullopt when it passes.
     std::optional<CellFailure> (*check)(const ProjectTables& tables, const StringTable& texts,
                                         char separator);
+    // The 1-based row of the first empty row with rows in use below it (they would be neither
+    // checked nor written); 0 when there is none.
+    int (*first_gap_row)(const ProjectTables& tables);
 
     // Number of rows a spreadsheet file holds: the rows in use (the device table: all 64).
     int (*used_rows)(const ProjectTables& tables);
