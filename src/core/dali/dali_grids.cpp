@@ -1,21 +1,8 @@
 #include "dali/dali_grids.h"
 
-#include "dali/dali_table_specs.h"
 #include "util/text.h"
 
 namespace varnisto {
-
-std::span<const ColumnDef> device_columns() { return device_table_spec().columns; }
-
-std::span<const ColumnDef> access_columns() { return access_table_spec().columns; }
-
-std::span<const ColumnDef> function_columns() { return function_table_spec().columns; }
-
-Grid make_device_grid() { return device_table_spec().make_grid(); }
-
-Grid make_access_grid() { return access_table_spec().make_grid(); }
-
-Grid make_function_grid() { return function_table_spec().make_grid(); }
 
 void set_dali_grid_texts(Grid& devices, Grid& access, Grid& functions, const StringTable& texts) {
     set_grid_titles(devices, device_columns(), texts);

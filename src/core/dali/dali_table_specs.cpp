@@ -267,4 +267,18 @@ const TableSpec& function_table_spec() {
     return spec;
 }
 
+// The grid helpers of dali_grids.h, over the specs.
+
+std::span<const ColumnDef> device_columns() { return device_table_spec().columns; }
+
+std::span<const ColumnDef> access_columns() { return access_table_spec().columns; }
+
+std::span<const ColumnDef> function_columns() { return function_table_spec().columns; }
+
+Grid make_device_grid() { return device_table_spec().make_grid(); }
+
+Grid make_access_grid() { return access_table_spec().make_grid(); }
+
+Grid make_function_grid() { return function_table_spec().make_grid(); }
+
 }  // namespace varnisto

@@ -14,6 +14,7 @@
 #include "lang/string_table.h"
 #include "tables/project_tables.h"
 #include "tables/table_spec.h"
+#include "tables/table_specs.h"
 
 namespace varnisto::exchange {
 

@@ -4,7 +4,6 @@
 #include <iterator>
 #include <limits>
 
-#include "modbus/modbus_table_specs.h"
 #include "util/int_text.h"
 #include "util/text.h"
 
@@ -120,26 +119,6 @@ bool ModbusRule<Column, Count>::in_use() const {
 }
 template struct ModbusRule<ReadColumn, ReadColumnCount>;
 template struct ModbusRule<WriteColumn, WriteColumnCount>;
-
-std::span<const ColumnDef> read_columns() { return read_table_spec().columns; }
-
-std::span<const ColumnDef> write_columns() { return write_table_spec().columns; }
-
-void set_read_titles(Grid& read, const StringTable& texts) { read_table_spec().set_titles(read, texts); }
-
-void set_write_titles(Grid& write, const StringTable& texts) { write_table_spec().set_titles(write, texts); }
-
-Grid make_read_table(const StringTable& texts) {
-    Grid g = read_table_spec().make_grid();
-    set_read_titles(g, texts);
-    return g;
-}
-
-Grid make_write_table(const StringTable& texts) {
-    Grid g = write_table_spec().make_grid();
-    set_write_titles(g, texts);
-    return g;
-}
 
 void clear_rule_table(Grid& table) {
     table.number_rows();

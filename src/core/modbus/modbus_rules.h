@@ -60,7 +60,8 @@ enum WriteColumn {
 constexpr modbus_format::Name read_field(ReadColumn c) { return modbus_format::Read_Row[c - 1]; }
 constexpr modbus_format::Name write_field(WriteColumn c) { return modbus_format::Write_Row[c - 1]; }
 
-// Column definitions of the two tables: attribute, title, width, editor, colour, list.
+// Column definitions of the two tables: attribute, title, width, editor, colour, list (their
+// specs' columns; these and the grid makers below are defined with the specs).
 std::span<const ColumnDef> read_columns();
 std::span<const ColumnDef> write_columns();
 

@@ -154,4 +154,26 @@ const TableSpec& write_table_spec() {
     return spec;
 }
 
+// The grid helpers of modbus_rules.h, over the specs.
+
+std::span<const ColumnDef> read_columns() { return read_table_spec().columns; }
+
+std::span<const ColumnDef> write_columns() { return write_table_spec().columns; }
+
+void set_read_titles(Grid& read, const StringTable& texts) { read_table_spec().set_titles(read, texts); }
+
+void set_write_titles(Grid& write, const StringTable& texts) { write_table_spec().set_titles(write, texts); }
+
+Grid make_read_table(const StringTable& texts) {
+    Grid g = read_table_spec().make_grid();
+    set_read_titles(g, texts);
+    return g;
+}
+
+Grid make_write_table(const StringTable& texts) {
+    Grid g = write_table_spec().make_grid();
+    set_write_titles(g, texts);
+    return g;
+}
+
 }  // namespace varnisto
