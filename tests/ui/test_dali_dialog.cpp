@@ -12,6 +12,7 @@
 #include "dali/dali_grids.h"
 #include "dali/device_table.h"
 #include "dali/rule_tables.h"
+#include "leaving_dialog.h"
 #include "scripted_prompts.h"
 #include "test_files.h"
 #include "ui/dali_dialog.h"
@@ -86,8 +87,6 @@ RuleTables small_rules() {
     }
     return t;
 }
-
-const char* const Discard_Question = "Do you want to exit without saving changes?";
 
 }  // namespace
 
@@ -595,34 +594,21 @@ private slots:
         QCOMPARE(d->windowTitle(), QStringLiteral("DALI Zugriff"));
     }
 
-    // Cancel, Escape and the close box drop nothing unasked: unchanged tables close at once;
-    // after a change, No keeps the dialog and the change, Yes closes writing nothing.
-    void droppingChangesAsksFirst_data() {
-        QTest::addColumn<QString>("way");
-        QTest::newRow("Cancel") << QStringLiteral("Cancel");
-        QTest::newRow("Escape") << QStringLiteral("Escape");
-        QTest::newRow("close box") << QStringLiteral("close box");
-    }
+    // Cancel, Escape and the close box drop nothing unasked (the cases of every table dialog,
+    // leaving_dialog.h), writing nothing: here after a device, an access rule's check box
+    // and a typed function Mnemonic.
+    void droppingChangesAsksFirst_data() { test::add_leaving_ways(); }
     void droppingChangesAsksFirst() {
         QFETCH(QString, way);
         write_rule_tables(small_rules(), state.DALI2_Access_File);
         const std::string rules = test::read_text(state.DALI2_Access_File);
-        auto leave = [&] {
-            if (way == QStringLiteral("Cancel"))
-                QTest::mouseClick(button("Btn_Cancel"), Qt::LeftButton);
-            else if (way == QStringLiteral("Escape"))
-                press(Qt::Key_Escape);
-            else
-                dlg->close();  // what the window manager does for the close box
-        };
         // Unchanged, after a look at every tab (which rebuilds the Function list).
         open();
         for (int tab : {TFDALI_Access::Page_Set_Access, TFDALI_Access::Page_Functions,
                         TFDALI_Access::Page_Select_Device})
             click_tab(tab);
-        leave();
-        QVERIFY(!dlg->isVisible());
-        QVERIFY(prompts.messages.empty());
+        test::expect_leaves_unasked(dlg, prompts, way);
+        if (QTest::currentTestFailed()) return;
 
         // A device checked with the mouse.
         open();
@@ -630,16 +616,10 @@ private slots:
         GridView* d = view("ACG_Device");
         click_cell(d, 5, Dev_Col_Enabled);
         QTRY_COMPARE(cell(dlg->device_grid(), 5, Dev_Col_Enabled), std::string("Y"));
-        prompts.answers = {false};
-        leave();
-        QCOMPARE(prompts.questions(), std::vector<std::string>{Discard_Question});
-        QVERIFY(dlg->isVisible());
-        QCOMPARE(cell(dlg->device_grid(), 5, Dev_Col_Enabled), std::string("Y"));
-        prompts.answers = {true};
-        leave();
-        QCOMPARE(prompts.questions().size(), size_t(2));
-        QVERIFY(!dlg->isVisible());
-        QCOMPARE(dlg->result(), int(QDialog::Rejected));
+        test::expect_leaving_asks(dlg, prompts, way, true, [&] {
+            QCOMPARE(cell(dlg->device_grid(), 5, Dev_Col_Enabled), std::string("Y"));
+        });
+        if (QTest::currentTestFailed()) return;
         QVERIFY(!std::filesystem::exists(state.DALI_Access_File));
         QCOMPARE(test::read_text(state.DALI2_Access_File), rules);
 
@@ -650,8 +630,8 @@ private slots:
         click_tab(TFDALI_Access::Page_Set_Access);
         click_cell(view("ASG"), 2, Acc_Enable);
         QTRY_VERIFY(!dlg->access_grid().cell(2, Acc_Enable).checked);
-        leave();
-        QCOMPARE(prompts.questions(), std::vector<std::string>{Discard_Question});
+        test::expect_leaving_asks(dlg, prompts, way, false);
+        if (QTest::currentTestFailed()) return;
         prompts.clear();
         open();
         click_tab(TFDALI_Access::Page_Functions);
@@ -659,9 +639,8 @@ private slots:
         type_keys(QStringLiteral("z"));
         press(Qt::Key_Return);
         QTRY_COMPARE(cell(dlg->function_grid(), 3, Fun_Mnemonic), std::string("z"));
-        leave();
-        QCOMPARE(prompts.questions(), std::vector<std::string>{Discard_Question});
-        QVERIFY(!dlg->isVisible());
+        test::expect_leaving_asks(dlg, prompts, way, false);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(test::read_text(state.DALI2_Access_File), rules);
         QVERIFY(!std::filesystem::exists(state.DALI_Access_File));
     }
