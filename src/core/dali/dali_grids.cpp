@@ -4,13 +4,6 @@
 
 namespace varnisto {
 
-void set_dali_grid_texts(Grid& devices, Grid& access, Grid& functions, const StringTable& texts) {
-    set_grid_titles(devices, device_columns(), texts);
-    for (int n = 0; n < DALI_Device_Count; ++n) devices.set_text(n + 1, Dev_Col_Device, texts[610 + n]);
-    set_grid_titles(access, access_columns(), texts);
-    set_grid_titles(functions, function_columns(), texts);
-}
-
 void fill_device_grid(Grid& grid, const DeviceTable& table) {
     for (int n = 0; n < DALI_Device_Count; ++n) {
         const DaliDevice& d = table[static_cast<size_t>(n)];

@@ -20,13 +20,8 @@ enum DeviceColumn {
 };
 
 // The access and function rule grids' columns are AccessColumn and FunctionColumn (rule_tables.h).
-
-// Column definitions of the three grids, one per grid column (attributes from the file's
-// words; the device table keeps its values in elements, so its columns name none): their
-// specs' columns. These and the grid makers below are defined with the specs.
-std::span<const ColumnDef> device_columns();
-std::span<const ColumnDef> access_columns();
-std::span<const ColumnDef> function_columns();
+// The grids' columns are their specs' (dali_table_specs.h); the grid makers and texts below
+// are defined with the specs.
 
 // The device grid: widths, editors, lists; the Dimming Mode column hidden.
 Grid make_device_grid();

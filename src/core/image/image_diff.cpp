@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "dali/dali_grids.h"
+#include "dali/dali_table_specs.h"
 #include "formats/dali_access_format.h"
 #include "formats/modbus_format.h"
 #include "formats/par_gen_format.h"
@@ -12,6 +13,7 @@
 #include "image/image_inspect.h"
 #include "image/image_unpack.h"
 #include "modbus/modbus_file.h"
+#include "modbus/modbus_table_specs.h"
 #include "util/atomic_file.h"
 #include "util/errors.h"
 
@@ -148,7 +150,7 @@ struct Differ {
     }
 
     void devices(const ImageReport& ia, const ImageReport& ib) {
-        const auto cols = device_columns();
+        const auto cols = device_table_spec().columns;
         for (std::size_t n = 0; n < Device_Flag_Entries; ++n) {
             const std::uint16_t fa = ia.device_flags[n], fb = ib.device_flags[n];
             if (fa == fb) continue;
@@ -201,7 +203,7 @@ struct Differ {
             return f && i < rows.size() ? f->rules.access[static_cast<std::size_t>(rows[i] - 1)][Acc_Mnemonic]
                                         : std::string();
         };
-        const auto cols = access_columns();
+        const auto cols = access_table_spec().columns;
         const std::size_t n = static_cast<std::size_t>(std::max(ra.access_rules, rb.access_rules));
         for (std::size_t i = 0; i < n; ++i) {
             std::string ma = mnemonic(a.folder, rows_a, i), mb = mnemonic(b.folder, rows_b, i);
@@ -234,7 +236,7 @@ struct Differ {
 
     void functions(const ImageReport& ia, const ImageReport& ib, const RecoveredConfiguration& ra,
                    const RecoveredConfiguration& rb) {
-        const auto cols = function_columns();
+        const auto cols = function_table_spec().columns;
         auto in_use = [](const std::optional<FolderTexts>& f) {
             if (!f) return 0;
             int n = 0;
@@ -343,12 +345,12 @@ struct Differ {
         devices(ia, ib);
         access_rules(ia, ib, ra, rb);
         functions(ia, ib, ra, rb);
-        modbus("modbus_read", 1708, read_columns(), ra.read_requests, rb.read_requests, ra.modbus.read,
-               rb.modbus.read, a.folder ? &a.folder->modbus.read : nullptr,
+        modbus("modbus_read", 1708, read_table_spec().columns, ra.read_requests, rb.read_requests,
+               ra.modbus.read, rb.modbus.read, a.folder ? &a.folder->modbus.read : nullptr,
                b.folder ? &b.folder->modbus.read : nullptr, RdSlaveID, RdMnemonic,
                {RdSlaveID, RdType, RdAddress, RdNPoint, RdPollTime, RdMaxError, RdPosition, RdBit, RdSwap});
-        modbus("modbus_write", 1709, write_columns(), ra.write_requests, rb.write_requests, ra.modbus.write,
-               rb.modbus.write, a.folder ? &a.folder->modbus.write : nullptr,
+        modbus("modbus_write", 1709, write_table_spec().columns, ra.write_requests, rb.write_requests,
+               ra.modbus.write, rb.modbus.write, a.folder ? &a.folder->modbus.write : nullptr,
                b.folder ? &b.folder->modbus.write : nullptr, WrSlaveID, WrMnemonic,
                {WrSlaveID, WrType, WrAddress, WrNPoint, WrPollTime, WrOnChange, WrOnCMD, WrMaxError,
                 WrPosition, WrBit, WrSwap});

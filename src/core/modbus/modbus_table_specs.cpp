@@ -35,7 +35,7 @@ ColumnDef field(N::Name name, int title, int width, CellEditor editor, std::uint
     return c;
 }
 
-std::vector<ColumnDef> read_columns_of_spec() {
+std::vector<ColumnDef> make_read_columns() {
     std::vector<ColumnDef> c(ReadColumnCount);
     auto set = [&](ReadColumn k, auto... args) { c[k] = field(read_field(k), args...); };
     c[RdN] = col("", 1710, 40, CellEditor::Text, Colour_White);
@@ -54,7 +54,7 @@ std::vector<ColumnDef> read_columns_of_spec() {
     return c;
 }
 
-std::vector<ColumnDef> write_columns_of_spec() {
+std::vector<ColumnDef> make_write_columns() {
     std::vector<ColumnDef> c(WriteColumnCount);
     auto set = [&](WriteColumn k, auto... args) { c[k] = field(write_field(k), args...); };
     c[WrN] = col("", 1722, 40, CellEditor::Text, Colour_White);
@@ -144,21 +144,17 @@ TableSpec modbus_spec(TableId id, const char* name, std::vector<ColumnDef> colum
 
 const TableSpec& read_table_spec() {
     static const TableSpec spec =
-        modbus_spec<&ModbusTables::read>(TableId::Read, "modbus-read", read_columns_of_spec());
+        modbus_spec<&ModbusTables::read>(TableId::Read, "modbus-read", make_read_columns());
     return spec;
 }
 
 const TableSpec& write_table_spec() {
     static const TableSpec spec =
-        modbus_spec<&ModbusTables::write>(TableId::Write, "modbus-write", write_columns_of_spec());
+        modbus_spec<&ModbusTables::write>(TableId::Write, "modbus-write", make_write_columns());
     return spec;
 }
 
 // The grid helpers of modbus_rules.h, over the specs.
-
-std::span<const ColumnDef> read_columns() { return read_table_spec().columns; }
-
-std::span<const ColumnDef> write_columns() { return write_table_spec().columns; }
 
 void set_read_titles(Grid& read, const StringTable& texts) { read_table_spec().set_titles(read, texts); }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dali/dali_grids.h"
+#include "dali/dali_table_specs.h"
 
 using namespace varnisto;
 
@@ -133,10 +134,12 @@ TEST(DaliGrids, ColumnAttributesAreTheWrittenAttributesInOrder) {
         for (std::size_t c = 1; c < columns.size(); ++c) names.emplace_back(columns[c].attribute);
         return names;
     };
-    EXPECT_EQ(from_columns(access_columns()), written(root.child("DALI2_SetAccess_Rules").first_child()));
-    EXPECT_EQ(from_columns(function_columns()), written(root.child("DALI2_Functions_Rules").first_child()));
-    EXPECT_EQ(access_columns().size(), static_cast<std::size_t>(Access_Column_Count));
-    EXPECT_EQ(function_columns().size(), static_cast<std::size_t>(Function_Column_Count));
-    EXPECT_STREQ(access_columns()[0].attribute, "");
-    for (const ColumnDef& d : device_columns()) EXPECT_STREQ(d.attribute, "");
+    EXPECT_EQ(from_columns(access_table_spec().columns),
+              written(root.child("DALI2_SetAccess_Rules").first_child()));
+    EXPECT_EQ(from_columns(function_table_spec().columns),
+              written(root.child("DALI2_Functions_Rules").first_child()));
+    EXPECT_EQ(access_table_spec().columns.size(), static_cast<std::size_t>(Access_Column_Count));
+    EXPECT_EQ(function_table_spec().columns.size(), static_cast<std::size_t>(Function_Column_Count));
+    EXPECT_STREQ(access_table_spec().columns[0].attribute, "");
+    for (const ColumnDef& d : device_table_spec().columns) EXPECT_STREQ(d.attribute, "");
 }
