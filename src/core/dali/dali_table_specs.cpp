@@ -31,7 +31,7 @@ std::string device_element(dali_access::DeviceElement e) {
     return name;
 }
 
-std::vector<ColumnDef> make_device_columns() {
+std::vector<ColumnDef> device_spec_columns() {
     const std::vector<std::string> yes_no = {std::string(dali_access::Yes_Text),
                                              std::string(dali_access::No_Text)};
     std::vector<ColumnDef> c(Device_Column_Count);
@@ -76,7 +76,7 @@ TableSpec make_device_spec() {
     return {TableId::Devices,
             "devices",
             DALI_Device_Count,
-            make_device_columns(),
+            device_spec_columns(),
             std::nullopt,
             [](Grid& g, const ProjectTables& t) { fill_device_grid(g, t.devices); },
             [](const Grid& g, ProjectTables& t) { t.devices = collect_device_grid(g); },
@@ -114,7 +114,7 @@ std::optional<CellFailure> cell_failure(const std::optional<CheckFailure>& failu
     return CellFailure{failure->row - 1, failure->column - 1, failure->text};
 }
 
-std::vector<ColumnDef> make_access_columns() {
+std::vector<ColumnDef> access_spec_columns() {
     using N = dali2_access::AccessRuleNames;
     std::vector<ColumnDef> c(Access_Column_Count);
     c[0] = column_def("", 2500, 0, 40, CellEditor::Text);
@@ -183,7 +183,7 @@ TableSpec make_access_spec() {
         TableId::Access,
         "access",
         Access_Rule_Count,
-        make_access_columns(),
+        access_spec_columns(),
         RowRule{true, ColumnScope::All, true},
         [](Grid& g, const ProjectTables& t) { fill_access_grid(g, t.rules.access); },
         [](const Grid& g, ProjectTables& t) { t.rules.access = collect_access_grid(g); },
@@ -198,7 +198,7 @@ TableSpec make_access_spec() {
         [](const ProjectTables& t, int row) { return t.rules.access.at(static_cast<size_t>(row)).in_use(); }};
 }
 
-std::vector<ColumnDef> make_function_columns() {
+std::vector<ColumnDef> function_spec_columns() {
     std::vector<ColumnDef> c(Function_Column_Count);
     using N = dali2_access::FunctionRuleNames;
     c[0] = column_def("", 2539, 0, 40, CellEditor::Text);
@@ -227,7 +227,7 @@ TableSpec make_function_spec() {
     return {TableId::Functions,
             "functions",
             Function_Rule_Count,
-            make_function_columns(),
+            function_spec_columns(),
             RowRule{false, ColumnScope::Visible, false},
             [](Grid& g, const ProjectTables& t) { fill_function_grid(g, t.rules.functions); },
             [](const Grid& g, ProjectTables& t) { t.rules.functions = collect_function_grid(g); },

@@ -35,7 +35,7 @@ ColumnDef field(N::Name name, int title, int width, CellEditor editor, std::uint
     return c;
 }
 
-std::vector<ColumnDef> make_read_columns() {
+std::vector<ColumnDef> read_spec_columns() {
     std::vector<ColumnDef> c(ReadColumnCount);
     auto set = [&](ReadColumn k, auto... args) { c[k] = field(read_field(k), args...); };
     c[RdN] = col("", 1710, 40, CellEditor::Text, Colour_White);
@@ -54,7 +54,7 @@ std::vector<ColumnDef> make_read_columns() {
     return c;
 }
 
-std::vector<ColumnDef> make_write_columns() {
+std::vector<ColumnDef> write_spec_columns() {
     std::vector<ColumnDef> c(WriteColumnCount);
     auto set = [&](WriteColumn k, auto... args) { c[k] = field(write_field(k), args...); };
     c[WrN] = col("", 1722, 40, CellEditor::Text, Colour_White);
@@ -144,13 +144,13 @@ TableSpec modbus_spec(TableId id, const char* name, std::vector<ColumnDef> colum
 
 const TableSpec& read_table_spec() {
     static const TableSpec spec =
-        modbus_spec<&ModbusTables::read>(TableId::Read, "modbus-read", make_read_columns());
+        modbus_spec<&ModbusTables::read>(TableId::Read, "modbus-read", read_spec_columns());
     return spec;
 }
 
 const TableSpec& write_table_spec() {
     static const TableSpec spec =
-        modbus_spec<&ModbusTables::write>(TableId::Write, "modbus-write", make_write_columns());
+        modbus_spec<&ModbusTables::write>(TableId::Write, "modbus-write", write_spec_columns());
     return spec;
 }
 
