@@ -16,13 +16,13 @@ const exchange::ProjectTables& full() {
 }
 
 void BM_Export(benchmark::State& state) {
-    const exchange::TableDesc& desc = exchange::tables()[static_cast<size_t>(state.range(0))];
+    const TableSpec& desc = table_specs()[static_cast<size_t>(state.range(0))];
     state.SetLabel(desc.name);
     for (auto _ : state) benchmark::DoNotOptimize(exchange::export_csv(desc, full()));
 }
 
 void BM_Import(benchmark::State& state) {
-    const exchange::TableDesc& desc = exchange::tables()[static_cast<size_t>(state.range(0))];
+    const TableSpec& desc = table_specs()[static_cast<size_t>(state.range(0))];
     state.SetLabel(desc.name);
     const std::string csv = exchange::export_csv(desc, full());
     const StringTable texts;

@@ -15,8 +15,7 @@ struct Counts {
 };
 
 void BM_LibcsvParse(benchmark::State& state) {
-    const std::string csv =
-        exchange::export_csv(exchange::table(exchange::TableId::Write), test::full_odd_tables());
+    const std::string csv = exchange::export_csv(table_spec(TableId::Write), test::full_odd_tables());
     for (auto _ : state) {
         csv_parser p;
         csv_init(&p, CSV_STRICT | CSV_STRICT_FINI);

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     static const varnisto::StringTable texts;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const ProjectTables current;
-    for (const TableDesc& desc : tables()) {
+    for (const TableSpec& desc : table_specs()) {
         const Imported got = import_csv(desc, bytes, current, texts, ',');
         if (got.tables) {
             const Imported again = import_csv(desc, export_csv(desc, *got.tables), current, texts, ',');

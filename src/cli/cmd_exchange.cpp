@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> table_names() {
     std::vector<std::string> names;
-    for (const exchange::TableDesc& d : exchange::tables()) names.emplace_back(d.name);
+    for (const TableSpec& d : table_specs()) names.emplace_back(d.name);
     return names;
 }
 
@@ -38,38 +38,38 @@ bool is_folder(const std::string& command, const fs::path& folder, std::ostream&
     return false;
 }
 
-int export_table(const fs::path& folder, const exchange::TableDesc& desc, const fs::path& file,
-                 std::ostream& out, std::ostream& err) {
+int export_table(const fs::path& folder, const TableSpec& spec, const fs::path& file, std::ostream& out,
+                 std::ostream& err) {
     if (!is_folder("export", folder, err)) return 1;
     exchange::ProjectTables tables;
-    exchange::load_table_file(desc.id, folder, tables);
-    write_file_atomic(file, exchange::export_csv(desc, tables));
-    out << file.string() << ": " << desc.used_rows(tables) << " rows of " << desc.name << "\n";
+    spec.load(folder, tables);
+    write_file_atomic(file, exchange::export_csv(spec, tables));
+    out << file.string() << ": " << spec.used_rows(tables) << " rows of " << spec.name << "\n";
     return 0;
 }
 
-int import_table(const fs::path& folder, const exchange::TableDesc& desc, const fs::path& file,
-                 std::ostream& out, std::ostream& err) {
+int import_table(const fs::path& folder, const TableSpec& spec, const fs::path& file, std::ostream& out,
+                 std::ostream& err) {
     if (!is_folder("import", folder, err)) return 1;
     // Another writer between the read and the save would lose its change or this one.
     const FolderLock lock(folder);
     exchange::ProjectTables tables;
-    if (exchange::load_table_file(desc.id, folder, tables)) {
+    if (spec.load(folder, tables)) {
         // Saving would drop the rows the tables could not take, from either table of the file.
         CliPrompts(err, "import")
-            .error(std::string("the project file of ") + desc.name +
+            .error(std::string("the project file of ") + spec.name +
                    " holds more rows than its tables; nothing was changed");
         return 1;
     }
     const StringTable texts;  // built-in English, as every command speaks
     const exchange::Imported result =
-        exchange::import_csv_file(desc, file, tables, texts, Get_Decimal_Separator());
+        exchange::import_csv_file(spec, file, tables, texts, Get_Decimal_Separator());
     if (!result.tables) {
         CliPrompts(err, "import").error("\"" + file.string() + "\": " + result.refusal);
         return 1;
     }
-    exchange::save_table_file(desc.id, folder, *result.tables);
-    out << folder.string() << ": " << result.rows << " rows of " << desc.name << " imported\n";
+    spec.save(folder, *result.tables);
+    out << folder.string() << ": " << result.rows << " rows of " << spec.name << " imported\n";
     return 0;
 }
 
@@ -95,7 +95,7 @@ const CommandRegistration export_reg{
      "write a table of FOLDER to a CSV file (tables: " + names_text() + ")", [](CLI::App& sub) -> Action {
          auto args = add_args(sub, "CSV file to write (replaced)");
          return [args](std::ostream& out, std::ostream& err) {
-             return export_table(args->folder, *exchange::table_named(args->table), args->file, out, err);
+             return export_table(args->folder, *table_spec_named(args->table), args->file, out, err);
          };
      }}};
 
@@ -105,7 +105,7 @@ const CommandRegistration import_reg{
      [](CLI::App& sub) -> Action {
          auto args = add_args(sub, "CSV file to read (',', ';' or tab as delimiter)");
          return [args](std::ostream& out, std::ostream& err) {
-             return import_table(args->folder, *exchange::table_named(args->table), args->file, out, err);
+             return import_table(args->folder, *table_spec_named(args->table), args->file, out, err);
          };
      }}};
 

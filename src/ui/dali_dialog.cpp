@@ -9,6 +9,7 @@
 
 #include "dali/dali_check.h"
 #include "dali/dali_grids.h"
+#include "dali/dali_table_specs.h"
 #include "dali/device_table.h"
 #include "tables/conversions.h"
 #include "ui/grid/grid_view.h"
@@ -35,18 +36,13 @@ constexpr int Text_Row_Name = 772;
 
 TFDALI_Access::TFDALI_Access(AppContext& ctx, QWidget* parent)
     : RuleTableDialog(ctx, "PC_DALI", Page_Margin, {{"Btn_Select_All", 252}, {"Btn_Clear_All", 370}}, parent),
-      devices_(add_table(make_device_grid(), {"TS_Select_Device", "ACG_Device"})),
-      access_(add_table(make_access_grid(),
-                        {"TS_Set_Access", "ASG", RowFamily::CheckBox, ColumnScope::All, true, &Do_Copy})),
-      functions_(add_table(make_function_grid(), {"TS_Functions", "ACG", RowFamily::Text,
-                                                  ColumnScope::Visible, false, &Do_Copy_Fun})) {
+      devices_(add_table(device_table_spec(), "TS_Select_Device", "ACG_Device")),
+      access_(add_table(access_table_spec(), "TS_Set_Access", "ASG", &Do_Copy)),
+      functions_(add_table(function_table_spec(), "TS_Functions", "ACG", &Do_Copy_Fun)) {
     setObjectName(QStringLiteral("FDALI_Access"));
     frame_texts_ = {Text_Discard_Changes, Text_Empty_Row, Text_Row_Name};
     build_tables();
     build_menus();
-    enable_exchange(Page_Select_Device, exchange::TableId::Devices);
-    enable_exchange(Page_Set_Access, exchange::TableId::Access);
-    enable_exchange(Page_Functions, exchange::TableId::Functions);
     Set_Lang();
     tabs_->setCurrentIndex(Page_Select_Device);
     Set_Buttons();
@@ -70,7 +66,7 @@ void TFDALI_Access::build_tables() {
     }
     // Only a choice from the list carries the event's Condition with it; typed text does not.
     connect(ACG_, &GridView::itemChosen, this, [this](int row, int col, const QString& text) {
-        if (col != function_column(Fun_Value)) return;
+        if (col != Fun_Value) return;
         // The Condition it carries is part of the same step as the choice.
         amend_last_step(Page_Functions, {row, col}, [&] {
             SetConditionOnEvent(from_q(text), functions_, row);
@@ -144,11 +140,10 @@ void TFDALI_Access::tab_changed() {
 }
 
 void TFDALI_Access::load_tables() {
-    fill_device_grid(devices_, read_device_table(ctx_.state.DALI_Access_File));
-    RuleTables rules;
-    const RuleReadReport report = read_rule_tables(ctx_.state.DALI2_Access_File, rules);
-    fill_access_grid(access_, rules.access);
-    fill_function_grid(functions_, rules.functions);
+    ProjectTables tables;
+    tables.devices = read_device_table(ctx_.state.DALI_Access_File);
+    const RuleReadReport report = read_rule_tables(ctx_.state.DALI2_Access_File, tables.rules);
+    fill_tables(tables);
     Do_Copy = false;
     for (GridView* v : {ACG_Device_, ASG_, ACG_}) {
         v->refresh();
@@ -165,29 +160,17 @@ void TFDALI_Access::load_tables() {
     }
 }
 
-RuleTables TFDALI_Access::collect_rules() const {
-    RuleTables rules;
-    rules.access = collect_access_grid(access_);
-    rules.functions = collect_function_grid(functions_);
-    return rules;
-}
-
 std::optional<CheckFailure> TFDALI_Access::check_tables() {
-    return Controllo_dati(collect_rules(), ctx_.texts, Get_Decimal_Separator());
+    return Controllo_dati(collect_tables().rules, ctx_.texts, Get_Decimal_Separator());
 }
 
 void TFDALI_Access::save_tables() {
-    write_device_table(collect_device_grid(devices_), ctx_.state.DALI_Access_File);
-    write_rule_tables(collect_rules(), ctx_.state.DALI2_Access_File);
+    const ProjectTables tables = collect_tables();
+    write_device_table(tables.devices, ctx_.state.DALI_Access_File);
+    write_rule_tables(tables.rules, ctx_.state.DALI2_Access_File);
 }
 
 std::string TFDALI_Access::delete_question(int row) const { return format_entry(ctx_.texts[2554], {row}); }
-
-int TFDALI_Access::first_gap_row(int tab) const {
-    if (tab == Page_Set_Access) return varnisto::first_gap_row(collect_access_grid(access_));
-    if (tab == Page_Functions) return varnisto::first_gap_row(collect_function_grid(functions_));
-    return 0;
-}
 
 void TFDALI_Access::set_all_devices(int column, const std::string& text) {
     // After the open edit, which would otherwise later write its old value over these.

@@ -50,7 +50,6 @@ protected:
     std::optional<CheckFailure> check_tables() override;
     void save_tables() override;
     std::string delete_question(int row) const override;
-    int first_gap_row(int tab) const override;
     void tab_changed() override;
 
 private:
@@ -59,7 +58,6 @@ private:
     void Set_Buttons();
     void Compile_Function();
     void set_all_devices(int column, const std::string& text);
-    RuleTables collect_rules() const;
 
     Grid& devices_;
     Grid& access_;

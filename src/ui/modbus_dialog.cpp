@@ -7,6 +7,7 @@
 #include "modbus/modbus_areas.h"
 #include "modbus/modbus_file.h"
 #include "modbus/modbus_rules.h"
+#include "modbus/modbus_table_specs.h"
 #include "ui/grid/grid_view.h"
 #include "ui/qt_text.h"
 
@@ -14,18 +15,14 @@ namespace varnisto {
 
 TFSetAccess::TFSetAccess(AppContext& ctx, QWidget* parent)
     : RuleTableDialog(ctx, "PC_Access", 0, {}, parent),
-      read_(add_table(make_read_table(ctx.texts), {"TS_Modbus_Read", "ACG_Read", RowFamily::Text,
-                                                   ColumnScope::All, false, &Do_Copy_In_Read})),
-      write_(add_table(make_write_table(ctx.texts), {"TS_Modbus_Write", "ACG_Write", RowFamily::Text,
-                                                     ColumnScope::All, false, &Do_Copy_In_Write})) {
+      read_(add_table(read_table_spec(), "TS_Modbus_Read", "ACG_Read", &Do_Copy_In_Read)),
+      write_(add_table(write_table_spec(), "TS_Modbus_Write", "ACG_Write", &Do_Copy_In_Write)) {
     setObjectName(QStringLiteral("FSetAccess"));
     // The question before dropping changes, the refusal of an empty row, a row's name.
     frame_texts_ = {1760, 1761, 1763};
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     set_one_copy_for_all_tables(true);
-    enable_exchange(0, exchange::TableId::Read);
-    enable_exchange(1, exchange::TableId::Write);
     resize(fitted_size(this, QSize(956, 337)));
     Set_Lang();
 }
@@ -54,14 +51,12 @@ void TFSetAccess::Set_Lang() {
 void TFSetAccess::load_tables() {
     ModbusLoadReport report;
     try {
-        ModbusTables tables;
-        report = Load_Modbus_Access(ctx_.state.ModbusM_SetAccess_File, tables);
-        fill_read_grid(read_, tables.read);
-        fill_write_grid(write_, tables.write);
+        ProjectTables tables;
+        report = Load_Modbus_Access(ctx_.state.ModbusM_SetAccess_File, tables.modbus);
+        fill_tables(tables);
     } catch (const std::exception&) {
         // Nothing half read stays behind.
-        clear_rule_table(read_);
-        clear_rule_table(write_);
+        fill_tables(ProjectTables{});
         throw;
     }
     tabs_->setCurrentIndex(0);
@@ -82,12 +77,13 @@ void TFSetAccess::load_tables() {
 }
 
 std::optional<CheckFailure> TFSetAccess::check_tables() {
-    return Controllo_dati(ModbusTables{collect_read_grid(read_), collect_write_grid(write_)}, ctx_.texts);
+    return Controllo_dati(collect_tables().modbus, ctx_.texts);
 }
 
 std::optional<std::string> TFSetAccess::check_warning() {
     // One message for all of them, kept to a size a message box can show.
-    const std::vector<std::string> overlaps = read_overlap_warnings(collect_read_grid(read_), ctx_.texts, 12);
+    const std::vector<std::string> overlaps =
+        read_overlap_warnings(collect_tables().modbus.read, ctx_.texts, 12);
     if (overlaps.empty()) return std::nullopt;
     std::string text;
     for (const std::string& w : overlaps) text += w + "\n";
@@ -95,16 +91,9 @@ std::optional<std::string> TFSetAccess::check_warning() {
 }
 
 void TFSetAccess::save_tables() {
-    Save_Modbus_Access(ctx_.state.ModbusM_SetAccess_File,
-                       ModbusTables{collect_read_grid(read_), collect_write_grid(write_)});
+    Save_Modbus_Access(ctx_.state.ModbusM_SetAccess_File, collect_tables().modbus);
 }
 
 std::string TFSetAccess::delete_question(int row) const { return ctx_.texts[1755] + std::to_string(row); }
-
-int TFSetAccess::first_gap_row(int tab) const {
-    if (tab == 0) return varnisto::first_gap_row(collect_read_grid(read_));
-    if (tab == 1) return varnisto::first_gap_row(collect_write_grid(write_));
-    return 0;
-}
 
 }  // namespace varnisto

@@ -41,7 +41,6 @@ protected:
     std::optional<std::string> check_warning() override;
     void save_tables() override;
     std::string delete_question(int row) const override;
-    int first_gap_row(int tab) const override;
 
 private:
     Grid& read_;

@@ -17,8 +17,8 @@
 #include <set>
 #include <utility>
 
-#include "exchange/grid_exchange.h"
 #include "tables/conversions.h"
+#include "tables/project_tables.h"
 #include "ui/file_chooser.h"
 #include "ui/find_bar.h"
 #include "ui/grid/grid_model.h"
@@ -148,21 +148,23 @@ void RuleTableDialog::name_tables() {
 // The views read the grids the frame keeps: they must go before the grids do.
 RuleTableDialog::~RuleTableDialog() { delete tabs_; }
 
-Grid& RuleTableDialog::add_table(Grid grid, const TableSetup& setup) {
-    auto table = std::make_unique<Table>(Table{std::move(grid), setup, nullptr});
+Grid& RuleTableDialog::add_table(const TableSpec& spec, const char* page_name, const char* view_name,
+                                 bool* copied) {
+    auto table = std::make_unique<Table>(Table{&spec, spec.make_grid(), copied, nullptr});
     // No tab change is reported while the dialog is still being built.
     const QSignalBlocker quiet(tabs_);
-    table->view = add_grid_page(tabs_, setup.page_name, setup.view_name, &table->grid, page_margin_);
+    table->view = add_grid_page(tabs_, page_name, view_name, &table->grid, page_margin_);
     GridView* v = table->view;
     undo_->add_table(&table->grid, v);
     v->installEventFilter(this);  // Shift+Up / Down on a block of rows
-    if (setup.family != RowFamily::None) {
+    if (spec.row_rule) {
         add_view_action(v, "Act_Delete_Rows", Key_Delete_Rows(), this, [this] { key_row_operation(false); });
         add_view_action(v, "Act_Insert_Rows", Key_Insert_Rows(), this, [this] { key_row_operation(true); });
         add_view_action(v, "Act_Copy_Rows", Key_Copy_Rows(), this, &RuleTableDialog::copy_shortcut);
         add_view_action(v, "Act_Paste_Rows", Key_Paste_Rows(), this, &RuleTableDialog::paste_shortcut);
     }
     tables_.push_back(std::move(table));
+    enable_exchange(static_cast<int>(tables_.size()) - 1);
     order_tabs();
     return tables_.back()->grid;
 }
@@ -189,7 +191,7 @@ QPushButton* RuleTableDialog::bar_button(const char* name) const {
 void RuleTableDialog::show_row_buttons() {
     const int tab = current_tab();
     const bool rows = tab >= 0 && tab < static_cast<int>(tables_.size()) &&
-                      tables_[static_cast<size_t>(tab)]->setup.family != RowFamily::None;
+                      tables_[static_cast<size_t>(tab)]->spec->row_rule.has_value();
     for (QPushButton* b : {Btn_Delete_Row_, Btn_Insert_Row_, Btn_Copy_Row_, Btn_Paste_Row_})
         b->setVisible(rows);
 }
@@ -400,13 +402,10 @@ void RuleTableDialog::key_row_operation(bool insert) {
 }
 
 std::string RuleTableDialog::rows_text(int tab, RowRange range) const {
-    if (tab < 0 || tab >= static_cast<int>(exchange_tabs_.size()) ||
-        !exchange_tabs_[static_cast<size_t>(tab)])
-        return {};
+    if (tab < 0 || tab >= static_cast<int>(tables_.size())) return {};
     std::vector<int> rows;
     for (int r = range.first; r < range.first + range.count; ++r) rows.push_back(r - 1);
-    return exchange::rows_as_tsv(exchange::table(exchange_tabs_[static_cast<size_t>(tab)]->id),
-                                 collect_exchange(), rows);
+    return exchange::rows_as_tsv(*tables_[static_cast<size_t>(tab)]->spec, collect_tables(), rows);
 }
 
 void RuleTableDialog::copy_shortcut() {
@@ -459,8 +458,9 @@ void RuleTableDialog::point_at(int tab, int row, int column) {
 }
 
 bool RuleTableDialog::refuse_gap() {
+    const ProjectTables tables = collect_tables();
     for (int tab = 0; tab < static_cast<int>(tables_.size()); ++tab) {
-        const int row = first_gap_row(tab);
+        const int row = tables_[static_cast<size_t>(tab)]->spec->first_gap_row(tables);
         if (row == 0) continue;
         point_at(tab, row, 0);
         ctx_.prompts.error(from_q(tabs_->tabText(tab)) + " - " +
@@ -493,7 +493,7 @@ RuleTableDialog::Table* RuleTableDialog::row_target() {
     const int tab = current_tab();
     if (tab < 0 || tab >= static_cast<int>(tables_.size())) return nullptr;
     Table* t = tables_[static_cast<size_t>(tab)].get();
-    if (t->setup.family == RowFamily::None || t->view->current_row() < 1) return nullptr;
+    if (!t->spec->row_rule || t->view->current_row() < 1) return nullptr;
     return t;
 }
 
@@ -506,10 +506,7 @@ void RuleTableDialog::delete_row() {
                                          ? format_entry(ctx_.texts[Text_Delete_Rows], {r.count, r.first})
                                          : delete_question(r.first);
         if (!ctx_.prompts.question(question)) return;
-        if (t->setup.family == RowFamily::CheckBox)
-            Grid_Delete_Rows_Chk(r.first, r.count, t->grid, t->setup.enable_new_rows);
-        else
-            Grid_Delete_Rows(r.first, r.count, t->grid);
+        Grid_Delete_Rows(r.first, r.count, t->grid, *t->spec->row_rule);
         t->view->refresh();
     });
 }
@@ -519,10 +516,7 @@ void RuleTableDialog::insert_row() {
         Table* t = row_target();
         if (t == nullptr) return;
         const RowRange r = row_range(*t);
-        if (t->setup.family == RowFamily::CheckBox)
-            Grid_Insert_Rows_Chk(r.first, r.count, t->grid, t->setup.enable_new_rows);
-        else
-            Grid_Insert_Rows(r.first, r.count, t->grid, t->setup.enable_new_rows);
+        Grid_Insert_Rows(r.first, r.count, t->grid, *t->spec->row_rule);
         t->view->refresh();
     });
 }
@@ -533,15 +527,12 @@ void RuleTableDialog::copy_row() {
         if (t == nullptr) return;
         const RowRange r = row_range(*t);
         RowClipboard& clip = ctx_.state.Row_Clipboard;
-        if (t->setup.family == RowFamily::CheckBox)
-            Grid_Copy_Rows_Chk(clip, t->grid, r.first, r.count);
-        else
-            Grid_Copy_Rows(clip, t->grid, r.first, r.count, t->setup.scope);
+        Grid_Copy_Rows(clip, t->grid, r.first, r.count, *t->spec->row_rule);
         if (one_copy_) {
             for (const auto& other : tables_)
-                if (other->setup.copied != nullptr) *other->setup.copied = false;
+                if (other->copied != nullptr) *other->copied = false;
         }
-        if (t->setup.copied != nullptr) *t->setup.copied = true;
+        if (t->copied != nullptr) *t->copied = true;
         // A spreadsheet gets the same rows; a later paste knows them as ours by this text.
         const std::string text = rows_text(current_tab(), r);
         if (!text.empty()) {
@@ -556,22 +547,19 @@ void RuleTableDialog::paste_row() {
         Table* t = row_target();
         if (t == nullptr) return;
         const int row = row_range(*t).first;
-        const bool copied = t->setup.copied != nullptr && *t->setup.copied;
-        const RowClipboard& clip = ctx_.state.Row_Clipboard;
-        const bool pasted =
-            t->setup.family == RowFamily::CheckBox
-                ? Grid_Paste_Rows_Chk(paste_prompts(ctx_), clip, t->grid, row, copied)
-                : Grid_Paste_Rows(paste_prompts(ctx_), clip, t->grid, row, copied, t->setup.scope);
+        const bool copied = t->copied != nullptr && *t->copied;
+        const bool pasted = Grid_Paste_Rows(ctx_.prompts, ctx_.texts, ctx_.state.Row_Clipboard, t->grid, row,
+                                            copied, *t->spec->row_rule);
         if (pasted) t->view->refresh();
     });
 }
 
 // ---- spreadsheet exchange of the table on screen ----
 
-void RuleTableDialog::enable_exchange(int tab, exchange::TableId id) {
-    if (exchange_tabs_.size() < tables_.size()) exchange_tabs_.resize(tables_.size());
+void RuleTableDialog::enable_exchange(int tab) {
+    if (exchange_actions_.size() < tables_.size()) exchange_actions_.resize(tables_.size());
     GridView* v = view(tab);
-    ExchangeTab ex{id, {}};
+    std::vector<QAction*> ex;
     const std::pair<const char*, QKeySequence> actions[] = {
         {"Act_Export_CSV", QKeySequence(Qt::CTRL | Qt::Key_E)},
         {"Act_Import_CSV", QKeySequence(Qt::CTRL | Qt::Key_I)},
@@ -585,25 +573,24 @@ void RuleTableDialog::enable_exchange(int tab, exchange::TableId id) {
     for (std::size_t i = 0; i < std::size(actions); ++i) {
         auto* a = v->findChild<QAction*>(QString::fromLatin1(actions[i].first), Qt::FindDirectChildrenOnly);
         if (a == nullptr) a = add_view_action(v, actions[i].first, actions[i].second, this, handlers[i]);
-        ex.actions.push_back(a);
+        ex.push_back(a);
     }
-    exchange_tabs_[static_cast<size_t>(tab)] = std::move(ex);
+    exchange_actions_[static_cast<size_t>(tab)] = std::move(ex);
     v->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(v, &QWidget::customContextMenuRequested, this,
             [this, tab](const QPoint& pos) { show_exchange_menu(tab, pos); });
 }
 
 void RuleTableDialog::show_exchange_menu(int tab, const QPoint& pos) {
-    const auto& ex = exchange_tabs_.at(static_cast<size_t>(tab));
-    if (!ex) return;
+    const auto& ex = exchange_actions_.at(static_cast<size_t>(tab));
     // Captions from the string table as it is now, so a change of language needs nothing more.
     const int entries[] = {exchange::Text_Menu_Export, exchange::Text_Menu_Import,
                            exchange::Text_Menu_Copy_Rows, exchange::Text_Menu_Paste_Rows};
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("PM_Exchange"));
-    for (std::size_t i = 0; i < ex->actions.size(); ++i) {
-        ex->actions[i]->setText(to_q(ctx_.texts[entries[i]]));
-        menu.addAction(ex->actions[i]);
+    for (std::size_t i = 0; i < ex.size(); ++i) {
+        ex[i]->setText(to_q(ctx_.texts[entries[i]]));
+        menu.addAction(ex[i]);
         if (i == 1) menu.addSeparator();
     }
     GridView* v = view(tab);
@@ -612,24 +599,25 @@ void RuleTableDialog::show_exchange_menu(int tab, const QPoint& pos) {
 
 void RuleTableDialog::set_file_chooser(FileChooser* chooser) { file_chooser_ = chooser; }
 
-std::optional<exchange::TableId> RuleTableDialog::exchange_target() const {
+const TableSpec* RuleTableDialog::exchange_target() const {
     const int tab = current_tab();
-    if (tab < 0 || tab >= static_cast<int>(exchange_tabs_.size()) ||
-        !exchange_tabs_[static_cast<size_t>(tab)])
-        return std::nullopt;
-    return exchange_tabs_[static_cast<size_t>(tab)]->id;
+    if (tab < 0 || tab >= static_cast<int>(tables_.size())) return nullptr;
+    return tables_[static_cast<size_t>(tab)]->spec;
 }
 
-exchange::ProjectTables RuleTableDialog::collect_exchange() const {
-    exchange::ProjectTables t;
-    for (std::size_t i = 0; i < exchange_tabs_.size(); ++i)
-        if (exchange_tabs_[i]) exchange::collect_grid(exchange_tabs_[i]->id, tables_[i]->grid, t);
+ProjectTables RuleTableDialog::collect_tables() const {
+    ProjectTables t;
+    for (const auto& table : tables_) table->spec->collect(table->grid, t);
     return t;
 }
 
-void RuleTableDialog::fill_exchange(exchange::TableId id, const exchange::ProjectTables& tables) {
+void RuleTableDialog::fill_tables(const ProjectTables& tables) {
+    for (const auto& table : tables_) table->spec->fill(table->grid, tables);
+}
+
+void RuleTableDialog::fill_exchange(const exchange::ProjectTables& tables) {
     Table& t = *tables_.at(static_cast<size_t>(current_tab()));
-    exchange::fill_grid(id, t.grid, tables);
+    t.spec->fill(t.grid, tables);
     t.view->refresh();
     // Lists that follow the tables (the DALI dialog's Function list) are rebuilt as on a tab change.
     tab_changed();
@@ -637,31 +625,31 @@ void RuleTableDialog::fill_exchange(exchange::TableId id, const exchange::Projec
 
 void RuleTableDialog::export_table() {
     run_action([this] {
-        const auto id = exchange_target();
-        if (!id) return;
-        const exchange::TableDesc& desc = exchange::table(*id);
+        const TableSpec* spec = exchange_target();
+        if (spec == nullptr) return;
+        const TableSpec& desc = *spec;
         if (!file_chooser_ && !file_dialog_) file_dialog_ = std::make_unique<FileDialogChooser>();
         FileChooser& chooser = file_chooser_ ? *file_chooser_ : *file_dialog_;
         const auto file = chooser.save_file(this, to_q(ctx_.texts[exchange::Text_Export_Title]),
                                             ctx_.state.Conf_Path / (std::string(desc.name) + ".csv"),
                                             to_q(ctx_.texts[exchange::Text_File_Filter]));
         if (!file) return;
-        write_file_atomic(*file, exchange::export_csv(desc, collect_exchange()));
+        write_file_atomic(*file, exchange::export_csv(desc, collect_tables()));
     });
 }
 
 void RuleTableDialog::import_table() {
     run_action([this] {
-        const auto id = exchange_target();
-        if (!id) return;
-        const exchange::TableDesc& desc = exchange::table(*id);
+        const TableSpec* spec = exchange_target();
+        if (spec == nullptr) return;
+        const TableSpec& desc = *spec;
         if (!file_chooser_ && !file_dialog_) file_dialog_ = std::make_unique<FileDialogChooser>();
         FileChooser& chooser = file_chooser_ ? *file_chooser_ : *file_dialog_;
         const auto file =
             chooser.open_file(this, to_q(ctx_.texts[exchange::Text_Import_Title]), ctx_.state.Conf_Path,
                               to_q(ctx_.texts[exchange::Text_File_Filter]));
         if (!file) return;
-        const exchange::ProjectTables current = collect_exchange();
+        const exchange::ProjectTables current = collect_tables();
         const exchange::Imported got =
             exchange::import_csv_file(desc, *file, current, ctx_.texts, Get_Decimal_Separator());
         if (!got.tables) {
@@ -672,40 +660,39 @@ void RuleTableDialog::import_table() {
         if (in_use > 0 &&
             !ctx_.prompts.question(format_entry(ctx_.texts[exchange::Text_Replace_Question], {in_use})))
             return;
-        fill_exchange(*id, *got.tables);
+        fill_exchange(*got.tables);
     });
 }
 
 void RuleTableDialog::copy_rows_to_clipboard() {
     run_action([this] {
-        const auto id = exchange_target();
-        if (!id) return;
+        const TableSpec* spec = exchange_target();
+        if (spec == nullptr) return;
         GridView* v = view(current_tab());
         std::set<int> rows;
         for (const QModelIndex& i : v->selectionModel()->selectedIndexes()) rows.insert(i.row());
         if (rows.empty() && v->current_row() > 0) rows.insert(v->current_row() - 1);
         if (rows.empty()) return;
-        const std::string tsv = exchange::rows_as_tsv(exchange::table(*id), collect_exchange(),
-                                                      std::vector<int>(rows.begin(), rows.end()));
+        const std::string tsv =
+            exchange::rows_as_tsv(*spec, collect_tables(), std::vector<int>(rows.begin(), rows.end()));
         QGuiApplication::clipboard()->setText(to_q(tsv));
     });
 }
 
 void RuleTableDialog::paste_rows_from_clipboard() {
     run_action([this] {
-        const auto id = exchange_target();
-        if (!id) return;
+        const TableSpec* spec = exchange_target();
+        if (spec == nullptr) return;
         GridView* v = view(current_tab());
         const int first = std::max(v->current_row(), 1) - 1;
-        const exchange::Pasted got =
-            exchange::paste_tsv(exchange::table(*id), from_q(QGuiApplication::clipboard()->text()), first,
-                                collect_exchange(), ctx_.texts);
+        const exchange::Pasted got = exchange::paste_tsv(*spec, from_q(QGuiApplication::clipboard()->text()),
+                                                         first, collect_tables(), ctx_.texts);
         if (!got.tables) {
             ctx_.prompts.error(got.refusal);
             return;
         }
         if (got.overwrites && !ctx_.prompts.question(ctx_.texts[Text_Row_Already_Used])) return;
-        fill_exchange(*id, *got.tables);
+        fill_exchange(*got.tables);
     });
 }
 

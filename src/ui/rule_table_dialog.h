@@ -7,9 +7,9 @@
 //   1. Its constructor adds its tables in tab order with add_table(), sets its window size
 //      and texts.
 //   2. It implements load_tables() (read the files into the tables; throw when a file cannot
-//      be read), check_tables() (the data check; its first failure), save_tables() (write
-//      the files; throw on failure), delete_question() and first_gap_row(), and sets
-//      frame_texts_.
+//      be read; fill_tables() puts them into the grids), check_tables() (the data check; its
+//      first failure), save_tables() (write the files from collect_tables(); throw on
+//      failure) and delete_question(), and sets frame_texts_.
 //   3. Its own buttons and header menus act through run_action(), which first commits the
 //      open cell edit.
 //   4. The frame does the rest the same way for every dialog: the files are read each time
@@ -23,7 +23,7 @@
 //      before dropping changes. The dialog opens in the table of its page; Ctrl+PageDown
 //      and Ctrl+PageUp turn the pages; Tab past the last cell and Ctrl+Tab leave a table for
 //      the buttons. Each table is named for screen readers after its tab (name_tables()).
-//   5. Tables given enable_exchange() trade with spreadsheets: Export and Import of a CSV file
+//   5. Every table trades with spreadsheets: Export and Import of a CSV file
 //      and rows copied to and pasted from the system clipboard as tab-separated text, from the
 //      grid's context menu and shortcuts. An import or paste changes the grid only; OK saves it,
 //      Cancel drops it.
@@ -47,6 +47,7 @@
 #include "exchange/table_exchange.h"
 #include "tables/grid.h"
 #include "tables/row_operations.h"
+#include "tables/table_spec.h"
 #include "ui/table_undo.h"
 #include "ui/widget_kit.h"
 #include "util/check_failure.h"
@@ -102,20 +103,6 @@ public:
     void paste_shortcut();
 
 protected:
-    // How the row operations treat a table.
-    enum class RowFamily {
-        None,      // no row operations (the bar's row buttons do nothing on its tab)
-        Text,      // every cell a text; a check box column keeps "Y" / "N"
-        CheckBox,  // check-box cells keep their state apart from the text
-    };
-    struct TableSetup {
-        const char* page_name;  // TS_... of the tab page
-        const char* view_name;  // objectName of the GridView
-        RowFamily family = RowFamily::None;
-        ColumnScope scope = ColumnScope::Visible;  // columns copied and pasted (text family)
-        bool enable_new_rows = false;              // inserted and freed rows get Enable set in column 1
-        bool* copied = nullptr;                    // the table's "a row has been copied" flag
-    };
     // One button of the dialog's own, placed in the bar after Cancel.
     struct BarButton {
         const char* name;
@@ -127,8 +114,12 @@ protected:
     RuleTableDialog(AppContext& ctx, const char* tabs_name, int page_margin,
                     std::initializer_list<BarButton> extra, QWidget* parent);
 
-    // Adds the next tab, showing `grid`, which the frame keeps; returns it as kept.
-    Grid& add_table(Grid grid, const TableSetup& setup);
+    // Adds the next tab (page `page_name`, GridView `view_name`) showing a grid of `spec`,
+    // which the frame keeps and returns: the row operations of the spec's row rule (none
+    // without one) and the spreadsheet exchange. `copied` is the table's "a row has been
+    // copied" flag.
+    Grid& add_table(const TableSpec& spec, const char* page_name, const char* view_name,
+                    bool* copied = nullptr);
     GridView* view(int tab) const;
     Grid& grid(int tab) const;
     int current_tab() const;
@@ -138,8 +129,11 @@ protected:
     void set_one_copy_for_all_tables(bool one) { one_copy_ = one; }
     // Shows the row buttons exactly on tabs whose table has row operations.
     void show_row_buttons();
-    // Gives tab `tab` the spreadsheet exchange of table `id`: context menu and shortcuts.
-    void enable_exchange(int tab, exchange::TableId id);
+
+    // The typed tables of every tab, collected through their specs (the others left cleared).
+    ProjectTables collect_tables() const;
+    // Fills every tab's grid from its table of `tables`, through its spec.
+    void fill_tables(const ProjectTables& tables);
 
     // Ends the edit in progress in every table, keeping what was typed.
     void commit_edits();
@@ -176,8 +170,6 @@ protected:
     virtual void save_tables() = 0;
     // The confirmation asked before deleting `row` of the active table.
     virtual std::string delete_question(int row) const = 0;
-    // The first empty row of table `tab` with rows in use below it; 0 when there is none.
-    virtual int first_gap_row(int tab) const = 0;
     // After the active tab changed.
     virtual void tab_changed() {}
 
@@ -217,10 +209,13 @@ protected:
 
 private:
     struct Table {
+        const TableSpec* spec;
         Grid grid;
-        TableSetup setup;
+        bool* copied = nullptr;  // the table's "a row has been copied" flag
         GridView* view = nullptr;
     };
+    // Gives tab `tab` the spreadsheet exchange of its table: context menu and shortcuts.
+    void enable_exchange(int tab);
     // The active table when it has row operations and a current row.
     Table* row_target();
     // The rows a row operation acts on: the block of rows selected whole, else the current row.
@@ -258,20 +253,14 @@ private:
     // Tab order: the page list, the table, OK, Cancel and the bar's other buttons.
     void order_tabs();
 
-    // The exchange of the active tab, or nullopt.
-    std::optional<exchange::TableId> exchange_target() const;
-    // The typed tables of every tab that has the exchange.
-    exchange::ProjectTables collect_exchange() const;
-    // Puts table `id` of `tables` back into the active grid.
-    void fill_exchange(exchange::TableId id, const exchange::ProjectTables& tables);
+    // The table of the active tab, or nullptr.
+    const TableSpec* exchange_target() const;
+    // Puts the active tab's table of `tables` back into its grid.
+    void fill_exchange(const exchange::ProjectTables& tables);
     void show_exchange_menu(int tab, const QPoint& pos);
 
     std::vector<std::unique_ptr<Table>> tables_;
-    struct ExchangeTab {
-        exchange::TableId id;
-        std::vector<QAction*> actions;  // Export, Import, Copy, Paste, in menu order
-    };
-    std::vector<std::optional<ExchangeTab>> exchange_tabs_;  // by tab
+    std::vector<std::vector<QAction*>> exchange_actions_;  // by tab: Export, Import, Copy, Paste
     FileChooser* file_chooser_ = nullptr;
     std::unique_ptr<FileChooser> file_dialog_;
     std::unique_ptr<ButtonBar> bar_;

@@ -8,11 +8,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTabWidget>
-#include <QVBoxLayout>
 #include <algorithm>
 
-#include "ui/grid/grid_view.h"
 #include "ui/qt_text.h"
 
 namespace varnisto {
@@ -255,20 +252,6 @@ QPushButton* ButtonBar::add(const char* name, int left) {
     // A window narrowed to its screen scrolls before it cuts a button off.
     panel_->setMinimumWidth(std::max(panel_->minimumWidth(), left + size_.width() + 8));
     return make_button(panel_, name, QRect(QPoint(left, top_), size_));
-}
-
-GridView* add_grid_page(QTabWidget* tabs, const char* page_name, const char* view_name, Grid* grid,
-                        int margin) {
-    auto* page = new QWidget;
-    page->setObjectName(QString::fromLatin1(page_name));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(margin, margin, margin, margin);
-    auto* view = new GridView(page);
-    view->setObjectName(QString::fromLatin1(view_name));
-    view->set_grid(grid);
-    layout->addWidget(view);
-    tabs->addTab(page, QString());
-    return view;
 }
 
 }  // namespace varnisto

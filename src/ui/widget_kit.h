@@ -21,12 +21,7 @@
 #include <string>
 #include <utility>
 
-class QTabWidget;
-
 namespace varnisto {
-
-class Grid;
-class GridView;
 
 // Verdana 8, the type of every dialog and table.
 QFont dialog_font();
@@ -171,10 +166,5 @@ QSize fitted_size(const QWidget* window, QSize wanted);
 // content scrolls at `wanted` inside it (a window with a layout keeps the layout's minimum
 // instead), so every control stays reachable. Call it again when `wanted` changes.
 void fit_to_screen(QWidget* window, QSize wanted);
-
-// A tab page named `page_name` holding one GridView named `view_name` over `grid`, `margin`
-// pixels from the page's edges; the page is added to `tabs` with an empty caption.
-GridView* add_grid_page(QTabWidget* tabs, const char* page_name, const char* view_name, Grid* grid,
-                        int margin);
 
 }  // namespace varnisto

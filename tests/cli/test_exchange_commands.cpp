@@ -30,16 +30,15 @@ std::size_t entries(const fs::path& folder) {
 TEST(CliExchange, ExportedTablesImportIntoTheSameProjectFiles) {
     test::TempDir from, to, csv;
     const exchange::ProjectTables full = test::full_odd_tables();
-    for (const exchange::TableDesc& d : exchange::tables())
-        exchange::save_table_file(d.id, from.path(), full);
+    for (const TableSpec& d : table_specs()) d.save(from.path(), full);
     // Functions before access rules: an access rule's Function must name a function rule in use.
     for (const char* name : {"devices", "functions", "access", "modbus-read", "modbus-write"}) {
         SCOPED_TRACE(name);
         const fs::path file = csv / (std::string(name) + ".csv");
         const CliResult e = cli({"export", from.path().string(), name, file.string()});
         ASSERT_EQ(e.code, 0) << e.err;
-        EXPECT_EQ(e.out, file.string() + ": " + std::to_string(exchange::table_named(name)->rows) +
-                             " rows of " + name + "\n");
+        EXPECT_EQ(e.out, file.string() + ": " + std::to_string(table_spec_named(name)->rows) + " rows of " +
+                             name + "\n");
         const CliResult i = cli({"import", to.path().string(), name, file.string()});
         ASSERT_EQ(i.code, 0) << i.err;
         EXPECT_EQ(i.err, "");
@@ -51,7 +50,7 @@ TEST(CliExchange, ExportedTablesImportIntoTheSameProjectFiles) {
 TEST(CliExchange, RefusedImportExitsOneAndChangesNothing) {
     test::TempDir dir;
     const exchange::ProjectTables full = test::full_odd_tables();
-    exchange::save_table_file(exchange::TableId::Read, dir.path(), full);
+    table_spec(TableId::Read).save(dir.path(), full);
     const std::string before = test::read_text(dir / ModbusM_SetAccess_File_Name);
     test::write_text(dir / "in" / "bad.csv",
                      "Slave_ID;Type;Address;NPoint;PollTime;MaxError;Position\r\n"
@@ -78,11 +77,11 @@ TEST(CliExchange, RefusedImportExitsOneAndChangesNothing) {
 TEST(CliExchange, ImportKeepsTheOtherTableOfTheFile) {
     test::TempDir dir;
     const exchange::ProjectTables full = test::full_odd_tables();
-    exchange::save_table_file(exchange::TableId::Write, dir.path(), full);
+    table_spec(TableId::Write).save(dir.path(), full);
     test::write_text(dir / "one.csv", "Enable,Slave_ID\r\nN,5\r\n");
     ASSERT_EQ(cli({"import", dir.path().string(), "modbus-read", (dir / "one.csv").string()}).code, 0);
     exchange::ProjectTables back;
-    exchange::load_table_file(exchange::TableId::Read, dir.path(), back);
+    table_spec(TableId::Read).load(dir.path(), back);
     EXPECT_EQ(back.modbus.write, full.modbus.write);
     EXPECT_EQ(back.modbus.read[0][ReadColumn::RdSlaveID], "5");
     EXPECT_FALSE(back.modbus.read[1].in_use());
@@ -116,10 +115,10 @@ TEST(CliExchange, TwoImportsAtOnceBothLand) {
     test::TempDir csv;
     const exchange::ProjectTables full = test::full_odd_tables();
     const fs::path read_csv = csv / "read.csv", write_csv = csv / "write.csv";
-    test::write_text(read_csv, exchange::export_csv(exchange::table(exchange::TableId::Read), full));
-    test::write_text(write_csv, exchange::export_csv(exchange::table(exchange::TableId::Write), full));
+    test::write_text(read_csv, exchange::export_csv(table_spec(TableId::Read), full));
+    test::write_text(write_csv, exchange::export_csv(table_spec(TableId::Write), full));
     test::TempDir expected_dir;
-    exchange::save_table_file(exchange::TableId::Read, expected_dir.path(), full);
+    table_spec(TableId::Read).save(expected_dir.path(), full);
     const std::string expected = test::read_text(expected_dir / ModbusM_SetAccess_File_Name);
 
     constexpr int Rounds = 100;

@@ -12,6 +12,7 @@
 #include "dali/dali_grids.h"
 #include "dali/device_table.h"
 #include "dali/rule_tables.h"
+#include "leaving_dialog.h"
 #include "scripted_prompts.h"
 #include "test_files.h"
 #include "ui/dali_dialog.h"
@@ -86,8 +87,6 @@ RuleTables small_rules() {
     }
     return t;
 }
-
-const char* const Discard_Question = "Do you want to exit without saving changes?";
 
 }  // namespace
 
@@ -194,13 +193,13 @@ private slots:
         dlg->show();
         QCOMPARE(collect_device_grid(dlg->device_grid()), varied_devices());
         dlg->device_grid().set_text(2, Dev_Col_Enabled, "N");
-        dlg->access_grid().set_text(3, access_column(Acc_Mnemonic), "changed");
+        dlg->access_grid().set_text(3, Acc_Mnemonic, "changed");
         dlg->On_OK();
         QCOMPARE(dlg->result(), int(QDialog::Accepted));
         QVERIFY(prompts.errors().empty());
         dlg->show();
         QCOMPARE(cell(dlg->device_grid(), 2, Dev_Col_Enabled), std::string("N"));
-        QCOMPARE(cell(dlg->access_grid(), 3, access_column(Acc_Mnemonic)), std::string("changed"));
+        QCOMPARE(cell(dlg->access_grid(), 3, Acc_Mnemonic), std::string("changed"));
         QCOMPARE(collect_function_grid(dlg->function_grid()), full_rules().functions);
     }
 
@@ -217,9 +216,9 @@ private slots:
     void failedCheckShowsTheMessageAndStaysOpen() {
         dlg->show();
         Grid& f = dlg->function_grid();
-        f.set_text(1, function_column(Fun_Function), "Set Out");
-        f.set_text(1, function_column(Fun_Condition), "No Condition");
-        f.set_text(1, function_column(Fun_Value), "Button Pressed");
+        f.set_text(1, Fun_Function, "Set Out");
+        f.set_text(1, Fun_Condition, "No Condition");
+        f.set_text(1, Fun_Value, "Button Pressed");
         dlg->On_OK();
         QCOMPARE(
             prompts.errors(),
@@ -277,10 +276,10 @@ private slots:
         tabs()->setCurrentIndex(TFDALI_Access::Page_Functions);
         GridView* v = view("ACG");
         Grid& f = dlg->function_grid();
-        const int col = function_column(Fun_Value);
+        const int col = Fun_Value;
         for (int r : {1, 2}) {
-            f.set_text(r, function_column(Fun_Function), "Set Out");
-            f.set_text(r, function_column(Fun_Condition), "No Condition");
+            f.set_text(r, Fun_Function, "Set Out");
+            f.set_text(r, Fun_Condition, "No Condition");
         }
         v->refresh();
 
@@ -294,7 +293,7 @@ private slots:
         QTest::keyClicks(combo->lineEdit(), QStringLiteral("Vacant"));
         QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
         QTRY_COMPARE(cell(f, 1, col), std::string("Vacant"));
-        QCOMPARE(cell(f, 1, function_column(Fun_Condition)), std::string("No Condition"));
+        QCOMPARE(cell(f, 1, Fun_Condition), std::string("No Condition"));
         QTRY_VERIFY(v->viewport()->findChild<GridListEditor*>() == nullptr);
 
         // Chosen from the list: the Condition follows the event.
@@ -312,7 +311,7 @@ private slots:
         QTest::mouseClick(popup->viewport(), Qt::LeftButton, {},
                           popup->visualRect(popup->model()->index(vacant, 0)).center());
         QTRY_COMPARE(cell(f, 2, col), std::string("Vacant"));
-        QCOMPARE(cell(f, 2, function_column(Fun_Condition)), std::string("NAND Logic with Value"));
+        QCOMPARE(cell(f, 2, Fun_Condition), std::string("NAND Logic with Value"));
 
         // Row 1 was typed, so OK refuses it; row 2 passes.
         dlg->On_OK();
@@ -369,7 +368,7 @@ private slots:
         tabs()->setCurrentIndex(TFDALI_Access::Page_Set_Access);
         GridView* v = view("ASG");
         Grid& a = dlg->access_grid();
-        const int mn = access_column(Acc_Mnemonic);
+        const int mn = Acc_Mnemonic;
 
         v->set_current_cell({2, 3});
         prompts.answers = {false};
@@ -380,26 +379,26 @@ private slots:
         QTest::mouseClick(button("Btn_Delete_Row"), Qt::LeftButton);
         QCOMPARE(cell(a, 2, mn), std::string("Rule 3"));
         QCOMPARE(cell(a, 256, mn), std::string(""));
-        QVERIFY(a.cell(256, Access_Col_Enable).checked);
+        QVERIFY(a.cell(256, Acc_Enable).checked);
         QCOMPARE(cell(a, 256, 0), std::string("256"));
 
         v->set_current_cell({1, 3});
         QTest::mouseClick(button("Btn_Insert_Row"), Qt::LeftButton);
         QCOMPARE(cell(a, 1, mn), std::string(""));
-        QVERIFY(a.cell(1, Access_Col_Enable).checked);
+        QVERIFY(a.cell(1, Acc_Enable).checked);
         QCOMPARE(cell(a, 2, mn), std::string("Rule 1"));
 
         // Copy row 5 (Enable unchecked) into the empty row 1: no question needed.
         prompts.clear();
         v->set_current_cell({5, 2});
-        QVERIFY(!a.cell(5, Access_Col_Enable).checked);
+        QVERIFY(!a.cell(5, Acc_Enable).checked);
         QTest::mouseClick(button("Btn_Copy_Row"), Qt::LeftButton);
         QVERIFY(dlg->Do_Copy);
         v->set_current_cell({1, 2});
         QTest::mouseClick(button("Btn_Paste_Row"), Qt::LeftButton);
         QVERIFY(prompts.messages.empty());
         QCOMPARE(cell(a, 1, mn), cell(a, 5, mn));
-        QVERIFY(!a.cell(1, Access_Col_Enable).checked);
+        QVERIFY(!a.cell(1, Acc_Enable).checked);
         // Over a row in use the paste asks first; No changes nothing.
         v->set_current_cell({3, 2});
         const std::string before = cell(a, 3, mn);
@@ -424,7 +423,7 @@ private slots:
         tabs()->setCurrentIndex(TFDALI_Access::Page_Functions);
         GridView* v = view("ACG");
         Grid& f = dlg->function_grid();
-        const int mn = function_column(Fun_Mnemonic);
+        const int mn = Fun_Mnemonic;
 
         // A row copied on the other table does not count here.
         tabs()->setCurrentIndex(TFDALI_Access::Page_Set_Access);
@@ -444,7 +443,7 @@ private slots:
 
         v->set_current_cell({2, 1});
         QTest::mouseClick(button("Btn_Insert_Row"), Qt::LeftButton);
-        QCOMPARE(cell(f, 2, function_column(Fun_Function)), std::string(""));
+        QCOMPARE(cell(f, 2, Fun_Function), std::string(""));
         QCOMPARE(cell(f, 3, mn), std::string("Function 2"));
         QCOMPARE(cell(f, 250, mn), std::string("Function 249"));
 
@@ -490,12 +489,12 @@ private slots:
         tabs()->setCurrentIndex(TFDALI_Access::Page_Functions);
         GridView* v = view("ACG");
         Grid& f = dlg->function_grid();
-        f.set_text(1, function_column(Fun_Function), "Set Out");
-        f.set_text(1, function_column(Fun_Condition), "When Equal to Value");
-        f.set_text(1, function_column(Fun_Value), "Button Pressed");
+        f.set_text(1, Fun_Function, "Set Out");
+        f.set_text(1, Fun_Condition, "When Equal to Value");
+        f.set_text(1, Fun_Value, "Button Pressed");
         v->refresh();
 
-        const int mn = function_column(Fun_Mnemonic);
+        const int mn = Fun_Mnemonic;
         const QPoint at = v->visualRect(v->grid_model()->index(0, mn)).center();
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(v->current_cell(), (CellPos{1, mn}));
@@ -514,7 +513,7 @@ private slots:
             QCOMPARE(dlg->result(), int(QDialog::Accepted));
             RuleTables saved;
             read_rule_tables(state.DALI2_Access_File, saved);
-            QCOMPARE(saved.functions[0].texts[Fun_Mnemonic], std::string("Hall"));
+            QCOMPARE(saved.functions[0][Fun_Mnemonic], std::string("Hall"));
         } else if (press == QStringLiteral("Btn_Copy_Row")) {
             QVERIFY(dlg->Do_Copy_Fun);
             QCOMPARE(state.Row_Clipboard.texts.at(static_cast<size_t>(mn - 1)), std::string("Hall"));
@@ -535,16 +534,16 @@ private slots:
         dlg->show();
         QTRY_COMPARE(prompts.warnings().size(), size_t(1));
         QVERIFY(prompts.warnings()[0].find(" 2 Function rows and 0 DALI Rule rows") != std::string::npos);
-        QCOMPARE(cell(dlg->function_grid(), 250, function_column(Fun_Function)), std::string("Toggle"));
+        QCOMPARE(cell(dlg->function_grid(), 250, Fun_Function), std::string("Toggle"));
         QTest::qWait(20);
         QCOMPARE(prompts.warnings().size(), size_t(1));
     }
 
     void functionListFollowsMnemonicsOnTabChange() {
         dlg->show();
-        dlg->function_grid().set_text(1, function_column(Fun_Mnemonic), "Hall");
+        dlg->function_grid().set_text(1, Fun_Mnemonic, "Hall");
         tabs()->setCurrentIndex(TFDALI_Access::Page_Set_Access);
-        QCOMPARE(dlg->access_grid().list_items(1, access_column(Acc_Function))[1], std::string("1 - Hall"));
+        QCOMPARE(dlg->access_grid().list_items(1, Acc_Function)[1], std::string("1 - Hall"));
     }
 
     void enterKeyAndHeaderDoubleClickFollowTheOptions() {
@@ -595,34 +594,21 @@ private slots:
         QCOMPARE(d->windowTitle(), QStringLiteral("DALI Zugriff"));
     }
 
-    // Cancel, Escape and the close box drop nothing unasked: unchanged tables close at once;
-    // after a change, No keeps the dialog and the change, Yes closes writing nothing.
-    void droppingChangesAsksFirst_data() {
-        QTest::addColumn<QString>("way");
-        QTest::newRow("Cancel") << QStringLiteral("Cancel");
-        QTest::newRow("Escape") << QStringLiteral("Escape");
-        QTest::newRow("close box") << QStringLiteral("close box");
-    }
+    // Cancel, Escape and the close box drop nothing unasked (the cases of every table dialog,
+    // leaving_dialog.h), writing nothing: here after a device, an access rule's check box
+    // and a typed function Mnemonic.
+    void droppingChangesAsksFirst_data() { test::add_leaving_ways(); }
     void droppingChangesAsksFirst() {
         QFETCH(QString, way);
         write_rule_tables(small_rules(), state.DALI2_Access_File);
         const std::string rules = test::read_text(state.DALI2_Access_File);
-        auto leave = [&] {
-            if (way == QStringLiteral("Cancel"))
-                QTest::mouseClick(button("Btn_Cancel"), Qt::LeftButton);
-            else if (way == QStringLiteral("Escape"))
-                press(Qt::Key_Escape);
-            else
-                dlg->close();  // what the window manager does for the close box
-        };
         // Unchanged, after a look at every tab (which rebuilds the Function list).
         open();
         for (int tab : {TFDALI_Access::Page_Set_Access, TFDALI_Access::Page_Functions,
                         TFDALI_Access::Page_Select_Device})
             click_tab(tab);
-        leave();
-        QVERIFY(!dlg->isVisible());
-        QVERIFY(prompts.messages.empty());
+        test::expect_leaves_unasked(dlg, prompts, way);
+        if (QTest::currentTestFailed()) return;
 
         // A device checked with the mouse.
         open();
@@ -630,16 +616,10 @@ private slots:
         GridView* d = view("ACG_Device");
         click_cell(d, 5, Dev_Col_Enabled);
         QTRY_COMPARE(cell(dlg->device_grid(), 5, Dev_Col_Enabled), std::string("Y"));
-        prompts.answers = {false};
-        leave();
-        QCOMPARE(prompts.questions(), std::vector<std::string>{Discard_Question});
-        QVERIFY(dlg->isVisible());
-        QCOMPARE(cell(dlg->device_grid(), 5, Dev_Col_Enabled), std::string("Y"));
-        prompts.answers = {true};
-        leave();
-        QCOMPARE(prompts.questions().size(), size_t(2));
-        QVERIFY(!dlg->isVisible());
-        QCOMPARE(dlg->result(), int(QDialog::Rejected));
+        test::expect_leaving_asks(dlg, prompts, way, true, [&] {
+            QCOMPARE(cell(dlg->device_grid(), 5, Dev_Col_Enabled), std::string("Y"));
+        });
+        if (QTest::currentTestFailed()) return;
         QVERIFY(!std::filesystem::exists(state.DALI_Access_File));
         QCOMPARE(test::read_text(state.DALI2_Access_File), rules);
 
@@ -648,20 +628,19 @@ private slots:
         prompts.clear();
         open();
         click_tab(TFDALI_Access::Page_Set_Access);
-        click_cell(view("ASG"), 2, Access_Col_Enable);
-        QTRY_VERIFY(!dlg->access_grid().cell(2, Access_Col_Enable).checked);
-        leave();
-        QCOMPARE(prompts.questions(), std::vector<std::string>{Discard_Question});
+        click_cell(view("ASG"), 2, Acc_Enable);
+        QTRY_VERIFY(!dlg->access_grid().cell(2, Acc_Enable).checked);
+        test::expect_leaving_asks(dlg, prompts, way, false);
+        if (QTest::currentTestFailed()) return;
         prompts.clear();
         open();
         click_tab(TFDALI_Access::Page_Functions);
-        click_cell(view("ACG"), 3, function_column(Fun_Mnemonic));
+        click_cell(view("ACG"), 3, Fun_Mnemonic);
         type_keys(QStringLiteral("z"));
         press(Qt::Key_Return);
-        QTRY_COMPARE(cell(dlg->function_grid(), 3, function_column(Fun_Mnemonic)), std::string("z"));
-        leave();
-        QCOMPARE(prompts.questions(), std::vector<std::string>{Discard_Question});
-        QVERIFY(!dlg->isVisible());
+        QTRY_COMPARE(cell(dlg->function_grid(), 3, Fun_Mnemonic), std::string("z"));
+        test::expect_leaving_asks(dlg, prompts, way, false);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(test::read_text(state.DALI2_Access_File), rules);
         QVERIFY(!std::filesystem::exists(state.DALI_Access_File));
     }
@@ -711,10 +690,10 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("message");
         QTest::newRow("access Position, row 201")
-            << int(TFDALI_Access::Page_Set_Access) << 201 << access_column(Acc_Position)
+            << int(TFDALI_Access::Page_Set_Access) << 201 << int(Acc_Position)
             << QStringLiteral("Set Access - Error Row 201!! Position Must be Between 0 and 1440");
         QTest::newRow("function Condition, row 240")
-            << int(TFDALI_Access::Page_Functions) << 240 << function_column(Fun_Condition)
+            << int(TFDALI_Access::Page_Functions) << 240 << int(Fun_Condition)
             << QStringLiteral("Functions - Error Row 240!! Condition cannot be empty");
     }
     void failedCheckPointsAtTheFaultyCell() {
@@ -757,24 +736,19 @@ private slots:
             const char* keys;
         };
         const int dev_other = Dev_Col_Device;
-        const int acc_other = access_column(Acc_Mnemonic);
-        const int fun_other = function_column(Fun_Mnemonic);
+        const int acc_other = Acc_Mnemonic;
+        const int fun_other = Fun_Mnemonic;
         // The cell itself is clicked first (a click on the current cell was what lost keys),
         // except a check box, which the first click would toggle.
         const Typing typing[] = {
-            {TFDALI_Access::Page_Select_Device, 2, Dev_Col_Recall, Dev_Col_Recall, "N"},  // list
-            {TFDALI_Access::Page_Select_Device, 2, Dev_Col_Min_Max, dev_other, " "},      // check box "N"
-            {TFDALI_Access::Page_Set_Access, 1, access_column(Acc_ChannelNumber),
-             access_column(Acc_ChannelNumber), "34"},  // text
-            {TFDALI_Access::Page_Set_Access, 1, access_column(Acc_NumBytes), access_column(Acc_NumBytes),
-             "1"},                                                                   // list
-            {TFDALI_Access::Page_Set_Access, 1, Access_Col_Enable, acc_other, " "},  // check state
-            {TFDALI_Access::Page_Functions, 2, function_column(Fun_Value), function_column(Fun_Value),
-             "25"},  // list taking text
-            {TFDALI_Access::Page_Functions, 2, function_column(Fun_Function), fun_other,
-             "T"},  // list, another cell first
-            {TFDALI_Access::Page_Functions, 2, function_column(Fun_Val), function_column(Fun_Val),
-             "50"},  // text
+            {TFDALI_Access::Page_Select_Device, 2, Dev_Col_Recall, Dev_Col_Recall, "N"},      // list
+            {TFDALI_Access::Page_Select_Device, 2, Dev_Col_Min_Max, dev_other, " "},          // check box "N"
+            {TFDALI_Access::Page_Set_Access, 1, Acc_ChannelNumber, Acc_ChannelNumber, "34"},  // text
+            {TFDALI_Access::Page_Set_Access, 1, Acc_NumBytes, Acc_NumBytes, "1"},             // list
+            {TFDALI_Access::Page_Set_Access, 1, Acc_Enable, acc_other, " "},                  // check state
+            {TFDALI_Access::Page_Functions, 2, Fun_Value, Fun_Value, "25"},    // list taking text
+            {TFDALI_Access::Page_Functions, 2, Fun_Function, fun_other, "T"},  // list, another cell first
+            {TFDALI_Access::Page_Functions, 2, Fun_Val, Fun_Val, "50"},        // text
         };
         for (const Typing& t : typing) {
             if (tabs()->currentIndex() != t.tab) click_tab(t.tab);

@@ -12,6 +12,7 @@
 #include "app/app_context.h"
 #include "app/configurations.h"
 #include "image/image_builder.h"
+#include "leaving_dialog.h"
 #include "modbus/modbus_file.h"
 #include "modbus/modbus_rules.h"
 #include "modbus_rows.h"
@@ -122,8 +123,6 @@ ModbusTables three_rules() {
     }
     return t;
 }
-
-const char* const Discard_Question = "Do you want to exit without saving changes?";
 
 }  // namespace
 
@@ -558,31 +557,18 @@ private slots:
         QCOMPARE(seen->windowTitle(), QStringLiteral("Accesso Modbus"));
     }
 
-    // Cancel, Escape and the close box drop nothing unasked: unchanged tables close at once;
-    // after an edit, No keeps the dialog and the edit, Yes closes writing nothing.
-    void droppingChangesAsksFirst_data() {
-        QTest::addColumn<QString>("way");
-        QTest::newRow("Cancel") << QStringLiteral("Cancel");
-        QTest::newRow("Escape") << QStringLiteral("Escape");
-        QTest::newRow("close box") << QStringLiteral("close box");
-    }
+    // Cancel, Escape and the close box drop nothing unasked (the cases of every table dialog,
+    // leaving_dialog.h), writing nothing: here after an edit and a row operation; an edit
+    // typed back to what was read is none.
+    void droppingChangesAsksFirst_data() { test::add_leaving_ways(); }
     void droppingChangesAsksFirst() {
         QFETCH(QString, way);
         Save_Modbus_Access(file(), three_rules());
         const std::string saved = test::read_text(file());
-        auto leave = [&] {
-            if (way == QStringLiteral("Cancel"))
-                click("Btn_Cancel");
-            else if (way == QStringLiteral("Escape"))
-                press(Qt::Key_Escape);
-            else
-                dlg->close();  // what the window manager does for the close box
-        };
         open();
         dlg->read_view()->setFocus();
-        leave();
-        QVERIFY(!dlg->isVisible());
-        QVERIFY(prompts.messages.empty());
+        test::expect_leaves_unasked(dlg.get(), prompts, way);
+        if (QTest::currentTestFailed()) return;
 
         open();
         click_tab(1);
@@ -591,16 +577,10 @@ private slots:
         type_keys(QStringLiteral("x"));
         press(Qt::Key_Return);
         QTRY_COMPARE(dlg->write_table().text(2, WrMnemonic), std::string("x"));
-        prompts.answers = {false};
-        leave();
-        QCOMPARE(prompts.questions(), std::vector<std::string>{Discard_Question});
-        QVERIFY(dlg->isVisible());
-        QCOMPARE(dlg->write_table().text(2, WrMnemonic), std::string("x"));
-        prompts.answers = {true};
-        leave();
-        QCOMPARE(prompts.questions().size(), size_t(2));
-        QVERIFY(!dlg->isVisible());
-        QCOMPARE(dlg->result(), int(QDialog::Rejected));
+        test::expect_leaving_asks(dlg.get(), prompts, way, true, [&] {
+            QCOMPARE(dlg->write_table().text(2, WrMnemonic), std::string("x"));
+        });
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(test::read_text(file()), saved);
         open();
         QCOMPARE(dlg->write_table().text(2, WrMnemonic), std::string("rule 2"));
@@ -609,9 +589,8 @@ private slots:
         prompts.clear();
         click_row_number(dlg->read_view(), 2);
         click("Btn_Insert_Row");
-        leave();
-        QCOMPARE(prompts.questions(), std::vector<std::string>{Discard_Question});
-        QVERIFY(!dlg->isVisible());
+        test::expect_leaving_asks(dlg.get(), prompts, way, false);
+        if (QTest::currentTestFailed()) return;
         // An edit typed back to what was read is none.
         open();
         prompts.clear();
@@ -625,9 +604,8 @@ private slots:
         type_keys(QStringLiteral("rule 3"));
         press(Qt::Key_Return);
         QTRY_COMPARE(dlg->read_table().text(3, RdMnemonic), std::string("rule 3"));
-        leave();
-        QVERIFY(!dlg->isVisible());
-        QVERIFY(prompts.messages.empty());
+        test::expect_leaves_unasked(dlg.get(), prompts, way);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(test::read_text(file()), saved);
     }
 

@@ -325,14 +325,12 @@ private slots:
             QTest::mouseClick(button(dlg, "Btn_Select_All"), Qt::LeftButton);
         } else if (kind.startsWith(QLatin1String("event"))) {
             click_tab(dlg, "PC_DALI", TFDALI_Access::Page_Functions);
-            choose(da->findChild<GridView*>(QStringLiteral("ACG")), 2, function_column(Fun_Value),
-                   QStringLiteral("Vacant"));
-            QCOMPARE(da->function_grid().text(2, function_column(Fun_Condition)),
-                     std::string("NAND Logic with Value"));
+            choose(da->findChild<GridView*>(QStringLiteral("ACG")), 2, Fun_Value, QStringLiteral("Vacant"));
+            QCOMPARE(da->function_grid().text(2, Fun_Condition), std::string("NAND Logic with Value"));
         } else if (kind.startsWith(QLatin1String("check box kept"))) {
             click_tab(dlg, "PC_DALI", TFDALI_Access::Page_Set_Access);
-            click_cell(da->findChild<GridView*>(QStringLiteral("ASG")), 2, Access_Col_Enable);
-            QVERIFY(da->access_grid().cell(2, Access_Col_Enable).checked);
+            click_cell(da->findChild<GridView*>(QStringLiteral("ASG")), 2, Acc_Enable);
+            QVERIFY(da->access_grid().cell(2, Acc_Enable).checked);
         } else if (kind == QLatin1String("delete rows by key")) {
             click_tab(dlg, "PC_DALI", TFDALI_Access::Page_Set_Access);
             click_row_number(da->findChild<GridView*>(QStringLiteral("ASG")), 1);
@@ -340,7 +338,7 @@ private slots:
             key(dlg, Qt::Key_Delete);
             QCOMPARE(prompts.questions(),
                      std::vector<std::string>{"Are you sure to delete the 2 rows from row number 1"});
-            QCOMPARE(da->access_grid().text(1, access_column(Acc_Mnemonic)), std::string("Rule 3"));
+            QCOMPARE(da->access_grid().text(1, Acc_Mnemonic), std::string("Rule 3"));
         }
         const auto after = tables();
         QVERIFY(after != before);
@@ -412,8 +410,7 @@ private slots:
         click_tab(dlg.get(), "PC_DALI", TFDALI_Access::Page_Functions);
         GridView* fun = dlg->findChild<GridView*>(QStringLiteral("ACG"));
         const Grid& f = dlg->function_grid();
-        const int value = function_column(Fun_Value), condition = function_column(Fun_Condition),
-                  mnemonic = function_column(Fun_Mnemonic);
+        const int value = Fun_Value, condition = Fun_Condition, mnemonic = Fun_Mnemonic;
         // Typed, the event leaves the Condition as it is.
         click_cell(fun, 2, value);
         type(QStringLiteral("Vacant"));
@@ -501,7 +498,7 @@ private slots:
         key(dlg.get(), Qt::Key_F, Qt::ControlModifier);
         type(QStringLiteral("function 3"));
         GridView* fun = dlg->findChild<GridView*>(QStringLiteral("ACG"));
-        QCOMPARE(fun->current_cell(), (CellPos{3, function_column(Fun_Mnemonic)}));
+        QCOMPARE(fun->current_cell(), (CellPos{3, Fun_Mnemonic}));
         // On another tab the bar searches that tab's table.
         click_tab(dlg.get(), "PC_DALI", TFDALI_Access::Page_Select_Device);
         QVERIFY(dlg->find_bar()->isVisible());
@@ -595,12 +592,12 @@ private slots:
         QCOMPARE(state.Row_Clipboard.row_count(), 3);
         QVERIFY(dlg->Do_Copy);
         // Check states travel with each row.
-        click_cell(acc, 10, access_column(Acc_Mnemonic));
+        click_cell(acc, 10, Acc_Mnemonic);
         key(dlg.get(), Qt::Key_V, Qt::ControlModifier);
         QVERIFY(prompts.messages.empty());
-        QVERIFY(dlg->access_grid().cell(10, Access_Col_Enable).checked);
-        QVERIFY(!dlg->access_grid().cell(11, Access_Col_Enable).checked);
-        QCOMPARE(dlg->access_grid().text(12, access_column(Acc_Mnemonic)), std::string("Rule 3"));
+        QVERIFY(dlg->access_grid().cell(10, Acc_Enable).checked);
+        QVERIFY(!dlg->access_grid().cell(11, Acc_Enable).checked);
+        QCOMPARE(dlg->access_grid().text(12, Acc_Mnemonic), std::string("Rule 3"));
         // The Functions table has no copy of its own.
         click_tab(dlg.get(), "PC_DALI", TFDALI_Access::Page_Functions);
         GridView* fun = dlg->findChild<GridView*>(QStringLiteral("ACG"));

@@ -325,9 +325,9 @@ private slots:
         chooser.answer = dir->path() / "fun.csv";
         QVERIFY(pick_from_menu(fun, 1, 1, "Act_Import_CSV"));
         QVERIFY(prompts.messages.empty());
-        QCOMPARE(dlg.function_grid().text(1, function_column(Fun_Value)), std::string("12,5"));
+        QCOMPARE(dlg.function_grid().text(1, Fun_Value), std::string("12,5"));
         click_tab(tabs, TFDALI_Access::Page_Set_Access);
-        QCOMPARE(dlg.access_grid().list_items(1, access_column(Acc_Function)).at(1), std::string("1 - Pump"));
+        QCOMPARE(dlg.access_grid().list_items(1, Acc_Function).at(1), std::string("1 - Pump"));
 
         // Access rules pasted: the Enable check boxes follow the Y / N cells.
         GridView* acc = dlg.findChild<GridView*>(QStringLiteral("ASG"));
@@ -335,13 +335,13 @@ private slots:
             QStringLiteral("N\tSensor\tPush Button\t1\t0\t0\t100\t100\t1 - Pump\t0\t1\tbutton\n"
                            "Y\tDevice\tDimmer\t2\t0\t0\t100\t100\t0 - None\t2\t\tdimmer\n"));
         // A text cell: a click on a list cell may open its list, which would take the keys.
-        click_cell(acc, 2, access_column(Acc_Mnemonic));
+        click_cell(acc, 2, Acc_Mnemonic);
         QTRY_COMPARE(acc->current_cell().row, 2);
         key(acc, Qt::Key_V);
         QVERIFY(prompts.messages.empty());
-        QCOMPARE(dlg.access_grid().cell(2, Access_Col_Enable).checked, false);
-        QCOMPARE(dlg.access_grid().cell(3, Access_Col_Enable).checked, true);
-        QCOMPARE(dlg.access_grid().text(3, access_column(Acc_Mnemonic)), std::string("dimmer"));
+        QCOMPARE(dlg.access_grid().cell(2, Acc_Enable).checked, false);
+        QCOMPARE(dlg.access_grid().cell(3, Acc_Enable).checked, true);
+        QCOMPARE(dlg.access_grid().text(3, Acc_Mnemonic), std::string("dimmer"));
 
         // The device table exports its 64 devices in the file's words.
         click_tab(tabs, TFDALI_Access::Page_Select_Device);

@@ -2,7 +2,6 @@
 #include "app/prompts.h"
 #include "app/shared_state.h"
 #include "lang/string_table.h"
-#include "tables/row_operations.h"
 
 namespace varnisto {
 
@@ -12,11 +11,5 @@ struct AppContext {
     StringTable& texts;
     Prompts& prompts;
 };
-
-// The paste operations' prompts: the context's message boxes showing its string table's texts.
-inline PastePrompts paste_prompts(AppContext& ctx) {
-    return {[&ctx](int entry) { ctx.prompts.error(ctx.texts[entry]); },
-            [&ctx](int entry) { return ctx.prompts.question(ctx.texts[entry]); }};
-}
 
 }  // namespace varnisto

@@ -14,13 +14,13 @@ CheckFailure fail(const StringTable& texts, int entry, std::initializer_list<lon
 }
 
 CheckFailure function_fail(const StringTable& texts, int entry, std::initializer_list<long long> numbers,
-                           int row, FunctionText t) {
-    return fail(texts, entry, numbers, Dali_Functions_Table, row, function_column(t));
+                           int row, FunctionColumn t) {
+    return fail(texts, entry, numbers, Dali_Functions_Table, row, t);
 }
 
 CheckFailure access_fail(const StringTable& texts, int entry, std::initializer_list<long long> numbers,
-                         int row, AccessText t) {
-    return fail(texts, entry, numbers, Dali_Access_Table, row, access_column(t));
+                         int row, AccessColumn t) {
+    return fail(texts, entry, numbers, Dali_Access_Table, row, t);
 }
 
 bool contains_ignoring_case(std::span<const TextCode> list, std::string_view s) {

@@ -19,19 +19,9 @@ enum DeviceColumn {
     Device_Column_Count
 };
 
-// Grid column of an access rule text (column 0 row numbers, column 1 Enable).
-inline constexpr int Access_Col_Enable = 1;
-constexpr int access_column(AccessText t) { return static_cast<int>(t) + 2; }
-inline constexpr int Access_Column_Count = Access_Text_Count + 2;
-// Grid column of a function rule text (column 0 row numbers).
-constexpr int function_column(FunctionText t) { return static_cast<int>(t) + 1; }
-inline constexpr int Function_Column_Count = Function_Text_Count + 1;
-
-// Column definitions of the three grids, one per grid column (attributes from the file's
-// words; the device table keeps its values in elements, so its columns name none).
-std::span<const ColumnDef> device_columns();
-std::span<const ColumnDef> access_columns();
-std::span<const ColumnDef> function_columns();
+// The access and function rule grids' columns are AccessColumn and FunctionColumn (rule_tables.h).
+// The grids' columns are their specs' (dali_table_specs.h); the grid makers and texts below
+// are defined with the specs.
 
 // The device grid: widths, editors, lists; the Dimming Mode column hidden.
 Grid make_device_grid();

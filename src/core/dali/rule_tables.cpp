@@ -47,7 +47,7 @@ pugi::xml_document rule_tables_document(const RuleTables& tables) {
         if (!r.in_use()) break;
         pugi::xml_node row = fun.append_child(dali2_access::Row_Name);
         for (int t = 0; t < Function_Text_Count; ++t) {
-            const auto k = static_cast<FunctionText>(t);
+            const auto k = function_text_column(t);
             row.append_attribute(FunctionRow::name(function_attribute(k))).set_value(r[k].c_str());
         }
     }
@@ -58,7 +58,7 @@ pugi::xml_document rule_tables_document(const RuleTables& tables) {
         row.append_attribute(AccessRow::name(dali2_access::AccessRuleNames::Enable))
             .set_value(std::string(dali2_access::yes_no(r.Enable)).c_str());
         for (int t = 0; t < Access_Text_Count; ++t) {
-            const auto k = static_cast<AccessText>(t);
+            const auto k = access_text_column(t);
             row.append_attribute(AccessRow::name(access_attribute(k))).set_value(r[k].c_str());
         }
     }
@@ -117,7 +117,7 @@ RuleReadReport rule_tables_from_document(const pugi::xml_document& doc, RuleTabl
             read_section(fun, tables.functions, [](pugi::xml_node node, FunctionRule& r) {
                 const FunctionRow row(node);
                 for (int t = 0; t < Function_Text_Count; ++t) {
-                    const auto k = static_cast<FunctionText>(t);
+                    const auto k = function_text_column(t);
                     r[k] = std::string(row.text(function_attribute(k)));
                 }
             });
@@ -127,7 +127,7 @@ RuleReadReport rule_tables_from_document(const pugi::xml_document& doc, RuleTabl
             const AccessRow row(node);
             r.Enable = dali2_access::dialog_rule_enabled(row.text(dali2_access::AccessRuleNames::Enable));
             for (int t = 0; t < Access_Text_Count; ++t) {
-                const auto k = static_cast<AccessText>(t);
+                const auto k = access_text_column(t);
                 r[k] = std::string(row.text(access_attribute(k)));
             }
         });

@@ -15,8 +15,11 @@ namespace varnisto {
 inline constexpr int Access_Rule_Count = 256;
 inline constexpr int Function_Rule_Count = 250;
 
-// Text cells of an access rule, in column order; grid column = index + 2 (column 1 is Enable).
-enum AccessText {
+// Columns of the access rule grid: 0 the row number, 1 Enable, then the rule's texts in the
+// file's order (the rule is indexed by its text columns).
+enum AccessColumn {
+    Acc_N,
+    Acc_Enable,
     Acc_DeviceSensor,
     Acc_Type,
     Acc_ChannelNumber,
@@ -28,11 +31,16 @@ enum AccessText {
     Acc_Position,
     Acc_NumBytes,
     Acc_Mnemonic,
-    Access_Text_Count
+    Access_Column_Count
 };
+// Number of texts of an access rule: the columns from Dev/Sen on.
+inline constexpr int Access_Text_Count = Access_Column_Count - Acc_DeviceSensor;
+// The text column of the k-th text of an access rule (k from 0).
+constexpr AccessColumn access_text_column(int k) { return static_cast<AccessColumn>(k + Acc_DeviceSensor); }
 
-// Cells of a function rule, in column order; grid column = index + 1.
-enum FunctionText {
+// Columns of the function rule grid: 0 the row number, then the rule's texts in the file's order.
+enum FunctionColumn {
+    Fun_N,
     Fun_Function,
     Fun_Condition,
     Fun_Value,
@@ -40,19 +48,24 @@ enum FunctionText {
     Fun_Val,
     Fun_Next_Function,
     Fun_Mnemonic,
-    Function_Text_Count
+    Function_Column_Count
 };
+// Number of texts of a function rule.
+inline constexpr int Function_Text_Count = Function_Column_Count - Fun_Function;
+// The column of the k-th text of a function rule (k from 0).
+constexpr FunctionColumn function_text_column(int k) { return static_cast<FunctionColumn>(k + Fun_Function); }
 
-// The file attribute of an access rule text: the texts follow Enable in the file's order.
-constexpr dali2_access::AccessRuleNames::Name access_attribute(AccessText t) {
-    return static_cast<dali2_access::AccessRuleNames::Name>(static_cast<int>(t) + 1);
+// The file attribute of an access rule column: Enable, then the texts in the file's order.
+constexpr dali2_access::AccessRuleNames::Name access_attribute(AccessColumn c) {
+    return static_cast<dali2_access::AccessRuleNames::Name>(static_cast<int>(c) - Acc_Enable);
 }
+static_assert(access_attribute(Acc_Enable) == dali2_access::AccessRuleNames::Enable);
 static_assert(access_attribute(Acc_DeviceSensor) == dali2_access::AccessRuleNames::DeviceSensor);
 static_assert(access_attribute(Acc_Mnemonic) == dali2_access::AccessRuleNames::Mnemonic);
 static_assert(Access_Text_Count + 1 == dali2_access::Access_Written_Count);
-// The file attribute of a function rule text: the same order.
-constexpr dali2_access::FunctionRuleNames::Name function_attribute(FunctionText t) {
-    return static_cast<dali2_access::FunctionRuleNames::Name>(t);
+// The file attribute of a function rule column: the same order.
+constexpr dali2_access::FunctionRuleNames::Name function_attribute(FunctionColumn c) {
+    return static_cast<dali2_access::FunctionRuleNames::Name>(static_cast<int>(c) - Fun_Function);
 }
 static_assert(function_attribute(Fun_Mnemonic) == dali2_access::FunctionRuleNames::Mnemonic);
 static_assert(Function_Text_Count == dali2_access::Function_Written_Count);
@@ -62,8 +75,11 @@ struct AccessRule {
     bool Enable = dali2_access::Default_Enable;
     std::array<std::string, Access_Text_Count> texts;
 
-    std::string& operator[](AccessText t) { return texts[static_cast<size_t>(t)]; }
-    const std::string& operator[](AccessText t) const { return texts[static_cast<size_t>(t)]; }
+    // The text of a text column (Dev/Sen and after; Enable is `Enable`).
+    std::string& operator[](AccessColumn c) { return texts[static_cast<size_t>(c - Acc_DeviceSensor)]; }
+    const std::string& operator[](AccessColumn c) const {
+        return texts[static_cast<size_t>(c - Acc_DeviceSensor)];
+    }
     // In use when Dev/Sen is not empty after trimming.
     bool in_use() const;
     bool operator==(const AccessRule&) const = default;
@@ -73,8 +89,10 @@ struct AccessRule {
 struct FunctionRule {
     std::array<std::string, Function_Text_Count> texts;
 
-    std::string& operator[](FunctionText t) { return texts[static_cast<size_t>(t)]; }
-    const std::string& operator[](FunctionText t) const { return texts[static_cast<size_t>(t)]; }
+    std::string& operator[](FunctionColumn c) { return texts[static_cast<size_t>(c - Fun_Function)]; }
+    const std::string& operator[](FunctionColumn c) const {
+        return texts[static_cast<size_t>(c - Fun_Function)];
+    }
     // In use when Function is not empty after trimming.
     bool in_use() const;
     bool operator==(const FunctionRule&) const = default;

@@ -1,8 +1,8 @@
 #pragma once
 // Spreadsheet exchange of the five tables: CSV export and import, and rows as tab-separated
-// text for the system clipboard. One description per table (its columns under the names the
-// project file uses, its size, how its typed rows turn into texts and back, its own check)
-// serves every table; the exchange itself is written once over it.
+// text for the system clipboard, written once over a table's TableSpec (its exchanged columns
+// under the names the project file uses, its size, how its typed rows turn into texts and
+// back, its own check).
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -11,68 +11,19 @@
 #include <string_view>
 #include <vector>
 
-#include "dali/device_table.h"
-#include "dali/rule_tables.h"
 #include "lang/string_table.h"
-#include "modbus/modbus_rules.h"
-#include "util/check_failure.h"
+#include "tables/project_tables.h"
+#include "tables/table_spec.h"
+#include "tables/table_specs.h"
 
 namespace varnisto::exchange {
 
-// The five tables, in the order the dialogs show them.
-enum class TableId { Devices, Access, Functions, Read, Write };
-
-// The typed tables of one configuration, as the exchange reads and replaces them.
-struct ProjectTables {
-    DeviceTable devices = default_device_table();
-    RuleTables rules;
-    ModbusTables modbus;
-};
-
-// One column as a spreadsheet sees it.
-struct Column {
-    std::string header;                // the name the project file keeps it under
-    bool required = false;             // the table's key: a file must have it; a row in use needs it filled
-    std::string missing_text;          // the cell a file without this column gives
-    std::vector<std::string> allowed;  // when not empty, the only texts a cell may hold
-};
+using varnisto::CellFailure;
+using varnisto::ProjectTables;
+using varnisto::TableId;
 
 // Rows of cell texts, cells in column order.
 using TextRows = std::vector<std::vector<std::string>>;
-
-// Where a table's check failed: 0-based row of the table and column of the description.
-struct CellFailure {
-    int row = 0;
-    int column = 0;
-    std::string text;  // the check's own message
-};
-
-// A table as the exchange knows it.
-struct TableDesc {
-    TableId id;
-    const char* name;  // command-line name
-    int rows;          // rows the table holds
-    std::vector<Column> columns;
-    // Number of rows a file holds: the rows in use (the device table: all 64).
-    int (*used_rows)(const ProjectTables&);
-    // The texts of row `row` (0-based), in column order.
-    std::vector<std::string> (*row_texts)(const ProjectTables&, int row);
-    // Puts one row's texts (already accepted) into row `row`, 0-based.
-    void (*set_row)(ProjectTables&, int row, const std::vector<std::string>&);
-    // Every row of the table back to a cleared row (device table: its defaults).
-    void (*clear)(ProjectTables&);
-    // Whether row `row` holds anything the user entered.
-    bool (*row_in_use)(const ProjectTables&, int row);
-    // The table's own check with the other tables as they are; nullopt when it passes.
-    std::optional<CellFailure> (*check)(const ProjectTables&, const StringTable&, char separator);
-};
-
-// The description of a table.
-const TableDesc& table(TableId id);
-// All five, in TableId order.
-std::span<const TableDesc> tables();
-// The table with a command-line name; nullptr for any other name.
-const TableDesc* table_named(std::string_view name);
 
 // Upper bound of a file or clipboard text read for a table; larger ones are refused unread.
 inline constexpr std::size_t Max_Exchange_Bytes = 8u << 20;
@@ -106,12 +57,12 @@ enum ExchangeText {
 };
 
 // Number of rows in use of a table (for the question before an import replaces them).
-int rows_in_use(const TableDesc& desc, const ProjectTables& tables);
+int rows_in_use(const TableSpec& desc, const ProjectTables& tables);
 
 // The CSV file of a table: UTF-8 with a byte-order mark, ',' as delimiter, a header row of
 // the column names, then the table's rows, each cell exactly as the project file holds it
 // (cells a spreadsheet would take for a formula guarded by an apostrophe), CR LF line ends.
-std::string export_csv(const TableDesc& desc, const ProjectTables& tables);
+std::string export_csv(const TableSpec& desc, const ProjectTables& tables);
 
 // An import that was accepted, or the message of its refusal.
 struct Imported {
@@ -127,17 +78,17 @@ struct Imported {
 // file too large, not well-formed, without header, with an unknown, duplicated or missing
 // required column, more rows than the table holds, or a cell the table refuses; the message
 // names the line and column of the file.
-Imported import_csv(const TableDesc& desc, std::string_view bytes, const ProjectTables& current,
+Imported import_csv(const TableSpec& desc, std::string_view bytes, const ProjectTables& current,
                     const StringTable& texts, char separator);
 
 // import_csv on a file, refusing one larger than Max_Exchange_Bytes before reading it.
 // Throws VarnistoError when the file cannot be read.
-Imported import_csv_file(const TableDesc& desc, const std::filesystem::path& path,
+Imported import_csv_file(const TableSpec& desc, const std::filesystem::path& path,
                          const ProjectTables& current, const StringTable& texts, char separator);
 
 // Rows of a table as tab-separated text, as a spreadsheet pastes it into cells: the cells in
 // column order, quoted when they hold a tab, a quote or a line break; rows `rows` (0-based).
-std::string rows_as_tsv(const TableDesc& desc, const ProjectTables& tables, const std::vector<int>& rows);
+std::string rows_as_tsv(const TableSpec& desc, const ProjectTables& tables, const std::vector<int>& rows);
 
 // Rows from a spreadsheet, pasted from row `first` (0-based) on.
 struct Pasted {
@@ -150,14 +101,7 @@ struct Pasted {
 // Reads tab-separated rows (cells in column order; a first row of column names is skipped)
 // into rows first, first+1, ...: refused when a row has another number of cells than the
 // table has columns, the rows run past the table's last row, or a cell is refused.
-Pasted paste_tsv(const TableDesc& desc, std::string_view text, int first, const ProjectTables& current,
+Pasted paste_tsv(const TableSpec& desc, std::string_view text, int first, const ProjectTables& current,
                  const StringTable& texts);
-
-// Reads the project file holding `id` from a configuration folder into `tables` (a missing
-// file gives the cleared table). True when the file holds rows that the table cannot take,
-// which saving would drop. Throws VarnistoError when the file cannot be read.
-bool load_table_file(TableId id, const std::filesystem::path& folder, ProjectTables& tables);
-// Saves the project file holding `id` atomically; throws VarnistoError on failure.
-void save_table_file(TableId id, const std::filesystem::path& folder, const ProjectTables& tables);
 
 }  // namespace varnisto::exchange

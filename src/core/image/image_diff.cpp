@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "dali/dali_grids.h"
+#include "dali/dali_table_specs.h"
 #include "formats/dali_access_format.h"
 #include "formats/modbus_format.h"
 #include "formats/par_gen_format.h"
@@ -13,6 +14,7 @@
 #include "image/image_inspect.h"
 #include "image/image_unpack.h"
 #include "modbus/modbus_file.h"
+#include "modbus/modbus_table_specs.h"
 #include "util/atomic_file.h"
 #include "util/errors.h"
 
@@ -149,7 +151,7 @@ struct Differ {
     }
 
     void devices(const ImageReport& ia, const ImageReport& ib) {
-        const auto cols = device_columns();
+        const auto cols = device_table_spec().columns;
         for (std::size_t n = 0; n < Device_Flag_Entries; ++n) {
             const std::uint16_t fa = ia.device_flags[n], fb = ib.device_flags[n];
             if (fa == fb) continue;
@@ -202,7 +204,7 @@ struct Differ {
             return f && i < rows.size() ? f->rules.access[static_cast<std::size_t>(rows[i] - 1)][Acc_Mnemonic]
                                         : std::string();
         };
-        const auto cols = access_columns();
+        const auto cols = access_table_spec().columns;
         const std::size_t n = static_cast<std::size_t>(std::max(ra.access_rules, rb.access_rules));
         for (std::size_t i = 0; i < n; ++i) {
             std::string ma = mnemonic(a.folder, rows_a, i), mb = mnemonic(b.folder, rows_b, i);
@@ -222,21 +224,20 @@ struct Differ {
                 continue;
             }
             for (int c = Acc_DeviceSensor; c < Acc_Mnemonic; ++c) {
-                const AccessText at = static_cast<AccessText>(c);
-                add("access_rules", item, t[cols[static_cast<std::size_t>(access_column(at))].title_entry],
-                    xa[at], xb[at]);
+                const AccessColumn at = static_cast<AccessColumn>(c);
+                add("access_rules", item, t[cols[static_cast<std::size_t>(at)].title_entry], xa[at], xb[at]);
             }
             add("access_rules", item, name_of(RuleField::Event), std::to_string(ia.rules[i].rule.Event),
                 std::to_string(ib.rules[i].rule.Event));
             if (folders())
-                add("access_rules", item,
-                    t[cols[static_cast<std::size_t>(access_column(Acc_Mnemonic))].title_entry], ma, mb);
+                add("access_rules", item, t[cols[static_cast<std::size_t>(Acc_Mnemonic)].title_entry], ma,
+                    mb);
         }
     }
 
     void functions(const ImageReport& ia, const ImageReport& ib, const RecoveredConfiguration& ra,
                    const RecoveredConfiguration& rb) {
-        const auto cols = function_columns();
+        const auto cols = function_table_spec().columns;
         auto in_use = [](const std::optional<FolderTexts>& f) {
             if (!f) return 0;
             int n = 0;
@@ -264,14 +265,12 @@ struct Differ {
                 add("functions", item, "row", show(in_a, xa), show(in_b, xb));
             } else if (in_a) {
                 for (int c = Fun_Function; c < Fun_Mnemonic; ++c) {
-                    const FunctionText ft = static_cast<FunctionText>(c);
-                    add("functions", item, t[cols[static_cast<std::size_t>(function_column(ft))].title_entry],
-                        xa[ft], xb[ft]);
+                    const FunctionColumn ft = static_cast<FunctionColumn>(c);
+                    add("functions", item, t[cols[static_cast<std::size_t>(ft)].title_entry], xa[ft], xb[ft]);
                 }
             }
             if (folders())
-                add("functions", item,
-                    t[cols[static_cast<std::size_t>(function_column(Fun_Mnemonic))].title_entry], ma, mb);
+                add("functions", item, t[cols[static_cast<std::size_t>(Fun_Mnemonic)].title_entry], ma, mb);
         }
         // Function records past the dialog's rows are compared as records.
         auto record = [](const ImageReport& r, std::size_t k) -> const DaliFunction* {
@@ -347,12 +346,12 @@ struct Differ {
         devices(ia, ib);
         access_rules(ia, ib, ra, rb);
         functions(ia, ib, ra, rb);
-        modbus("modbus_read", 1708, read_columns(), ra.read_requests, rb.read_requests, ra.modbus.read,
-               rb.modbus.read, a.folder ? &a.folder->modbus.read : nullptr,
+        modbus("modbus_read", 1708, read_table_spec().columns, ra.read_requests, rb.read_requests,
+               ra.modbus.read, rb.modbus.read, a.folder ? &a.folder->modbus.read : nullptr,
                b.folder ? &b.folder->modbus.read : nullptr, RdSlaveID, RdMnemonic,
                {RdSlaveID, RdType, RdAddress, RdNPoint, RdPollTime, RdMaxError, RdPosition, RdBit, RdSwap});
-        modbus("modbus_write", 1709, write_columns(), ra.write_requests, rb.write_requests, ra.modbus.write,
-               rb.modbus.write, a.folder ? &a.folder->modbus.write : nullptr,
+        modbus("modbus_write", 1709, write_table_spec().columns, ra.write_requests, rb.write_requests,
+               ra.modbus.write, rb.modbus.write, a.folder ? &a.folder->modbus.write : nullptr,
                b.folder ? &b.folder->modbus.write : nullptr, WrSlaveID, WrMnemonic,
                {WrSlaveID, WrType, WrAddress, WrNPoint, WrPollTime, WrOnChange, WrOnCMD, WrMaxError,
                 WrPosition, WrBit, WrSwap});

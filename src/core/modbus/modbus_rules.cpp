@@ -33,74 +33,6 @@ static_assert(RdEnable == 1 && WrEnable == 1 && RdSlaveID == 2 && WrSlaveID == 2
 
 namespace {
 
-std::vector<std::string> numbers(int from, int to) {
-    std::vector<std::string> out;
-    out.reserve(static_cast<size_t>(to - from + 1));
-    for (int i = from; i <= to; ++i) out.push_back(std::to_string(i));
-    return out;
-}
-
-ColumnDef col(const char* attribute, int title, int width, CellEditor editor, std::uint32_t colour,
-              std::vector<std::string> items = {}) {
-    return column_def(attribute, title, 0, width, editor, colour, std::move(items));
-}
-
-// Titles are string-table entries in column order: 1710.. read, 1722.. write.
-constexpr int Read_Title_First = 1710;
-constexpr int Write_Title_First = 1722;
-
-ColumnDef read_col(ReadColumn k, int width, CellEditor editor, std::uint32_t colour,
-                   std::vector<std::string> items = {}) {
-    return col(N::attribute(read_field(k)), Read_Title_First + k, width, editor, colour, std::move(items));
-}
-
-ColumnDef write_col(WriteColumn k, int width, CellEditor editor, std::uint32_t colour,
-                    std::vector<std::string> items = {}) {
-    return col(N::attribute(write_field(k)), Write_Title_First + k, width, editor, colour, std::move(items));
-}
-
-std::array<ColumnDef, ReadColumnCount> make_read_columns() {
-    std::array<ColumnDef, ReadColumnCount> cols;
-    cols[RdN] = col("", Read_Title_First + RdN, 40, CellEditor::Text, Colour_White);
-    cols[RdN].read_only = true;
-    cols[RdEnable] = read_col(RdEnable, 50, CellEditor::CheckBox, Colour_Enable);
-    cols[RdSlaveID] = read_col(RdSlaveID, 60, CellEditor::Text, Colour_Request);
-    cols[RdType] = read_col(RdType, 115, CellEditor::List, Colour_Request, texts_of(N::Read_Types));
-    cols[RdAddress] = read_col(RdAddress, 60, CellEditor::Text, Colour_Request);
-    cols[RdNPoint] = read_col(RdNPoint, 64, CellEditor::Text, Colour_Request);
-    cols[RdPollTime] = read_col(RdPollTime, 64, CellEditor::Text, Colour_Timing);
-    cols[RdMaxError] = read_col(RdMaxError, 64, CellEditor::Text, Colour_Timing);
-    cols[RdPosition] = read_col(RdPosition, 61, CellEditor::List, Colour_Place, numbers(0, NByte_IN - 1));
-    cols[RdBit] = read_col(RdBit, 64, CellEditor::List, Colour_Place, numbers(0, 7));
-    cols[RdSwap] = read_col(RdSwap, 40, CellEditor::CheckBox, Colour_Target);
-    cols[RdMnemonic] = read_col(RdMnemonic, 240, CellEditor::Text, Colour_White);
-    return cols;
-}
-
-std::array<ColumnDef, WriteColumnCount> make_write_columns() {
-    std::array<ColumnDef, WriteColumnCount> cols;
-    cols[WrN] = col("", Write_Title_First + WrN, 40, CellEditor::Text, Colour_White);
-    cols[WrN].read_only = true;
-    cols[WrEnable] = write_col(WrEnable, 50, CellEditor::CheckBox, Colour_Enable);
-    cols[WrSlaveID] = write_col(WrSlaveID, 60, CellEditor::Text, Colour_Request);
-    cols[WrType] = write_col(WrType, 115, CellEditor::List, Colour_Request, texts_of(N::Write_Types));
-    cols[WrAddress] = write_col(WrAddress, 60, CellEditor::Text, Colour_Request);
-    cols[WrNPoint] = write_col(WrNPoint, 64, CellEditor::Text, Colour_Request);
-    cols[WrPollTime] = write_col(WrPollTime, 64, CellEditor::Text, Colour_Timing);
-    cols[WrOnChange] = write_col(WrOnChange, 68, CellEditor::CheckBox, Colour_Timing);
-    cols[WrOnChange].hidden = true;
-    cols[WrOnChange].read_only = true;
-    cols[WrOnCMD] = write_col(WrOnCMD, 56, CellEditor::CheckBox, Colour_Timing);
-    cols[WrOnCMD].hidden = true;
-    cols[WrOnCMD].read_only = true;
-    cols[WrMaxError] = write_col(WrMaxError, 64, CellEditor::Text, Colour_Timing);
-    cols[WrPosition] = write_col(WrPosition, 64, CellEditor::List, Colour_Place, numbers(0, NByte_OUT - 1));
-    cols[WrBit] = write_col(WrBit, 64, CellEditor::List, Colour_Place, numbers(0, 7));
-    cols[WrSwap] = write_col(WrSwap, 40, CellEditor::CheckBox, Colour_Target);
-    cols[WrMnemonic] = write_col(WrMnemonic, 237, CellEditor::Text, Colour_White);
-    return cols;
-}
-
 template <typename Rule>
 void fill_grid(Grid& grid, const std::vector<Rule>& rules) {
     grid.number_rows();
@@ -187,36 +119,6 @@ bool ModbusRule<Column, Count>::in_use() const {
 }
 template struct ModbusRule<ReadColumn, ReadColumnCount>;
 template struct ModbusRule<WriteColumn, WriteColumnCount>;
-
-std::span<const ColumnDef> read_columns() {
-    static const std::array<ColumnDef, ReadColumnCount> columns = make_read_columns();
-    return columns;
-}
-
-std::span<const ColumnDef> write_columns() {
-    static const std::array<ColumnDef, WriteColumnCount> columns = make_write_columns();
-    return columns;
-}
-
-void set_read_titles(Grid& read, const StringTable& texts) { set_grid_titles(read, read_columns(), texts); }
-
-void set_write_titles(Grid& write, const StringTable& texts) {
-    set_grid_titles(write, write_columns(), texts);
-}
-
-Grid make_read_table(const StringTable& texts) {
-    Grid g = make_grid(Modbus_Rule_Rows, read_columns());
-    set_read_titles(g, texts);
-    clear_rule_table(g);
-    return g;
-}
-
-Grid make_write_table(const StringTable& texts) {
-    Grid g = make_grid(Modbus_Rule_Rows, write_columns());
-    set_write_titles(g, texts);
-    clear_rule_table(g);
-    return g;
-}
 
 void clear_rule_table(Grid& table) {
     table.number_rows();

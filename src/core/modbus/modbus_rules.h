@@ -60,10 +60,6 @@ enum WriteColumn {
 constexpr modbus_format::Name read_field(ReadColumn c) { return modbus_format::Read_Row[c - 1]; }
 constexpr modbus_format::Name write_field(WriteColumn c) { return modbus_format::Write_Row[c - 1]; }
 
-// Column definitions of the two tables: attribute, title, width, editor, colour, list.
-std::span<const ColumnDef> read_columns();
-std::span<const ColumnDef> write_columns();
-
 // One rule of a read or write table: every field as text, exactly as shown and stored,
 // indexed by its column. A new rule is a cleared row: Enable "Y", every other field empty.
 template <typename Column, int Count>
@@ -85,6 +81,9 @@ struct ModbusTables {
     std::vector<ReadRule> read = std::vector<ReadRule>(Modbus_Rule_Rows);
     std::vector<WriteRule> write = std::vector<WriteRule>(Modbus_Rule_Rows);
 };
+
+// The tables' columns are their specs' (modbus_table_specs.h); the grid makers and titles
+// below are defined with the specs.
 
 // A 512-row read table with its editors, widths, colours and lists, titles from `texts`.
 Grid make_read_table(const StringTable& texts);

@@ -6,6 +6,7 @@
 
 #include "dali/dali_check.h"
 #include "dali/dali_grids.h"
+#include "dali/dali_table_specs.h"
 #include "dali/device_table.h"
 #include "dali/rule_tables.h"
 #include "image/image_builder.h"
@@ -13,6 +14,7 @@
 #include "image/project_check.h"
 #include "modbus/modbus_file.h"
 #include "modbus/modbus_rules.h"
+#include "modbus/modbus_table_specs.h"
 #include "params/par_gen.h"
 #include "params/par_gen_check.h"
 #include "tables/conversions.h"
@@ -59,7 +61,8 @@ std::vector<ParameterGroup> parameter_groups(const ParGen& p, const StringTable&
 }
 
 // The titles of the columns a table shows, from `first` on (hidden columns left out).
-std::vector<std::string> headers(std::span<const ColumnDef> columns, const StringTable& t, size_t first = 0) {
+std::vector<std::string> headers(const TableSpec& spec, const StringTable& t, size_t first = 0) {
+    const std::vector<ColumnDef>& columns = spec.columns;
     std::vector<std::string> out;
     for (size_t c = first; c < columns.size(); ++c)
         if (!columns[c].hidden)
@@ -68,7 +71,12 @@ std::vector<std::string> headers(std::span<const ColumnDef> columns, const Strin
 }
 
 ReportTable device_table(const DeviceTable& devices, const StringTable& t) {
-    ReportTable out{t[2609], {t[758], t[762], t[763]}, {}, {}};
+    const std::vector<ColumnDef>& c = device_table_spec().columns;
+    ReportTable out{t[2609],
+                    {t[c[Dev_Col_Device].title_entry], t[c[Dev_Col_Min_Max].title_entry],
+                     t[c[Dev_Col_Recall].title_entry]},
+                    {},
+                    {}};
     for (int n = 0; n < DALI_Device_Count; ++n) {
         const DaliDevice& d = devices[static_cast<size_t>(n)];
         if (!d.Enabled) continue;
@@ -79,7 +87,7 @@ ReportTable device_table(const DeviceTable& devices, const StringTable& t) {
 }
 
 ReportTable access_table(const std::vector<AccessRule>& rules, const StringTable& t) {
-    ReportTable out{t[2610], headers(access_columns(), t), {}, {}};
+    ReportTable out{t[2610], headers(access_table_spec(), t), {}, {}};
     for (size_t i = 0; i < rules.size() && rules[i].in_use(); ++i) {
         std::vector<std::string> row{std::to_string(i + 1), yes_no(rules[i].Enable, t)};
         for (const std::string& text : rules[i].texts) row.push_back(text);
@@ -90,7 +98,7 @@ ReportTable access_table(const std::vector<AccessRule>& rules, const StringTable
 }
 
 ReportTable function_table(const std::vector<FunctionRule>& rules, const StringTable& t) {
-    ReportTable out{t[2611], headers(function_columns(), t), {}, {}};
+    ReportTable out{t[2611], headers(function_table_spec(), t), {}, {}};
     for (size_t i = 0; i < rules.size() && rules[i].in_use(); ++i) {
         std::vector<std::string> row{std::to_string(i + 1)};
         for (const std::string& text : rules[i].texts) row.push_back(text);
@@ -102,9 +110,10 @@ ReportTable function_table(const std::vector<FunctionRule>& rules, const StringT
 
 // The visible cells of Modbus requests in use, Enable and the other check boxes as Yes / No.
 template <typename Rule>
-ReportTable request_table(const std::vector<Rule>& rules, std::span<const ColumnDef> columns,
-                          std::string title, const StringTable& t) {
-    ReportTable out{std::move(title), headers(columns, t), {}, {}};
+ReportTable request_table(const std::vector<Rule>& rules, const TableSpec& spec, std::string title,
+                          const StringTable& t) {
+    const std::vector<ColumnDef>& columns = spec.columns;
+    ReportTable out{std::move(title), headers(spec, t), {}, {}};
     const int used = rows_in_use(rules);
     for (int i = 0; i < used; ++i) {
         std::vector<std::string> row{std::to_string(i + 1)};
@@ -284,8 +293,8 @@ ConfigurationReport make_report(const ProjectFiles& files, const std::string& co
     r.access = access_table(rules.access, t);
     r.functions = function_table(rules.functions, t);
     r.chains = function_chains(rules.functions);
-    r.reads = request_table(modbus.read, read_columns(), t[2613], t);
-    r.writes = request_table(modbus.write, write_columns(), t[2614], t);
+    r.reads = request_table(modbus.read, read_table_spec(), t[2613], t);
+    r.writes = request_table(modbus.write, write_table_spec(), t[2614], t);
 
     auto check_line = [&t](const std::string& name, const std::optional<CheckFailure>& failure) {
         return name + ": " + (failure ? failure->text : t[2637]);

@@ -47,30 +47,30 @@ void reset_row_chk(Grid& grid, int row, bool enable, bool read_only) {
     }
 }
 
-// Text family: a row is in use when a cell outside the check-box columns holds more than blanks.
-bool row_in_use(const Grid& grid, int row, const std::vector<int>& cols) {
-    for (int c : cols)
-        if (grid.column(c).editor != CellEditor::CheckBox && !trim_view(grid.text(row, c)).empty())
-            return true;
-    return false;
+// The data columns copy and paste cover.
+std::vector<int> rule_columns(const Grid& grid, const RowRule& rule) {
+    return rule.check_state_apart ? grid.all_data_columns() : scope_columns(grid, rule.scope);
 }
 
-// Check-box family: any non-empty text outside the check-box cells counts.
-bool row_in_use_chk(const Grid& grid, int row) {
-    for (int c = 1; c < grid.column_total(); ++c) {
+// A row is in use when a cell outside the check-box columns holds more than blanks; with
+// check states apart any non-empty text outside the check-box cells counts.
+bool row_in_use(const Grid& grid, int row, const std::vector<int>& cols, const RowRule& rule) {
+    for (int c : cols) {
         const GridCell& k = grid.cell(row, c);
-        if (!k.has_check && !k.text.empty()) return true;
+        if (rule.check_state_apart
+                ? !k.has_check && !k.text.empty()
+                : grid.column(c).editor != CellEditor::CheckBox && !trim_view(k.text).empty())
+            return true;
     }
     return false;
 }
 
-void write_row_chk(Grid& grid, int row, const std::vector<std::string>& texts,
-                   const std::vector<bool>& flags) {
-    for (size_t k = 0; k < texts.size(); ++k) {
-        GridCell& cell = grid.cell(row, static_cast<int>(k) + 1);
-        // Flags from a copy of the text family are absent: every cell is then a text.
-        const bool flag = k < flags.size() && flags[k];
-        if (flag)
+void write_row(Grid& grid, int row, const std::vector<int>& cols, const std::vector<std::string>& texts,
+               const std::vector<bool>& flags, const RowRule& rule) {
+    for (size_t k = 0; k < cols.size(); ++k) {
+        GridCell& cell = grid.cell(row, cols[k]);
+        // Flags from a copy of plain texts are absent: every cell is then a text.
+        if (rule.check_state_apart && k < flags.size() && flags[k])
             cell.checked = texts[k] == "Y";
         else
             cell.text = texts[k];
@@ -93,198 +93,109 @@ int clamp_count(const Grid& grid, int first, int count) {
     return std::min(count, grid.data_rows() - first + 1);
 }
 
+void move_row(Grid& grid, int from, int to, const RowRule& rule) {
+    if (rule.check_state_apart)
+        move_cells(grid, from, to);
+    else
+        move_texts(grid, from, to);
+}
+
+// A row a delete freed: emptied; with check states apart read-only, Enable as the rule says.
+void free_row(Grid& grid, int row, const RowRule& rule) {
+    if (rule.check_state_apart)
+        reset_row_chk(grid, row, rule.enable_new_rows, true);
+    else
+        empty_texts(grid, row);
+}
+
+// A row an insert made: emptied and editable, Enable as the rule says.
+void new_row(Grid& grid, int row, const RowRule& rule) {
+    if (rule.check_state_apart) {
+        reset_row_chk(grid, row, rule.enable_new_rows, false);
+        return;
+    }
+    empty_texts(grid, row);
+    if (rule.enable_new_rows && grid.column_total() > 1) grid.set_text(row, 1, "Y");
+}
+
 }  // namespace
 
-void Grid_Copy_Row(RowClipboard& clipboard, const Grid& grid, int row, ColumnScope scope) {
+void Grid_Copy_Row(RowClipboard& clipboard, const Grid& grid, int row, const RowRule& rule) {
     if (!row_ok(grid, row)) return;
     clipboard.texts.clear();
     clipboard.check_flags.clear();
     forget_more(clipboard);
-    for (int c : scope_columns(grid, scope)) clipboard.texts.push_back(grid.text(row, c));
-}
-
-bool Grid_Paste_Row(const PastePrompts& prompts, const RowClipboard& clip, Grid& grid, int row, bool copied,
-                    ColumnScope scope) {
-    if (!row_ok(grid, row)) return false;
-    if (!copied) {
-        prompts.error(Text_Nothing_Copied);
-        return false;
-    }
-    std::vector<int> cols = scope_columns(grid, scope);
-    if (cols.size() != clip.texts.size()) {
-        prompts.error(Text_Copy_Not_Fitting);
-        return false;
-    }
-    if (row_in_use(grid, row, cols) && !prompts.confirm(Text_Row_Already_Used)) return false;
-    for (size_t k = 0; k < cols.size(); ++k) grid.set_text(row, cols[k], clip.texts[k]);
-    return true;
-}
-
-void Grid_Delete_Row(int row, Grid& grid) {
-    if (!row_ok(grid, row)) return;
-    for (int r = row; r < grid.data_rows(); ++r) move_texts(grid, r + 1, r);
-    empty_texts(grid, grid.data_rows());
-}
-
-void Grid_Insert_Row(int row, Grid& grid, bool enable) {
-    if (!row_ok(grid, row)) return;
-    for (int r = grid.data_rows() - 1; r >= row; --r) move_texts(grid, r, r + 1);
-    empty_texts(grid, row);
-    if (enable && grid.column_total() > 1) grid.set_text(row, 1, "Y");
-}
-
-void Grid_Copy_Row_Chk(RowClipboard& clipboard, const Grid& grid, int row) {
-    if (!row_ok(grid, row)) return;
-    clipboard.texts.clear();
-    forget_more(clipboard);
-    clipboard.check_flags.assign(static_cast<size_t>(grid.column_total() - 1), false);
-    for (int c = 1; c < grid.column_total(); ++c) {
+    for (int c : rule_columns(grid, rule)) {
         const GridCell& k = grid.cell(row, c);
-        if (k.has_check) {
-            clipboard.check_flags[static_cast<size_t>(c - 1)] = true;
+        if (rule.check_state_apart) clipboard.check_flags.push_back(k.has_check);
+        if (rule.check_state_apart && k.has_check)
             clipboard.texts.push_back(k.checked ? "Y" : "N");
-        } else {
+        else
             clipboard.texts.push_back(k.text);
-        }
     }
 }
 
-bool Grid_Paste_Row_Chk(const PastePrompts& prompts, const RowClipboard& clip, Grid& grid, int row,
-                        bool copied) {
-    if (!row_ok(grid, row)) return false;
-    if (!copied) {
-        prompts.error(Text_Nothing_Copied);
-        return false;
-    }
-    if (static_cast<size_t>(grid.column_total() - 1) != clip.texts.size()) {
-        prompts.error(Text_Copy_Not_Fitting);
-        return false;
-    }
-    if (row_in_use_chk(grid, row) && !prompts.confirm(Text_Row_Already_Used)) return false;
-    write_row_chk(grid, row, clip.texts, clip.check_flags);
-    return true;
+bool Grid_Paste_Row(Prompts& prompts, const StringTable& texts, const RowClipboard& clip, Grid& grid, int row,
+                    bool copied, const RowRule& rule) {
+    return Grid_Paste_Rows(prompts, texts, RowClipboard{clip.texts, clip.check_flags, {}, {}}, grid, row,
+                           copied, rule);
 }
 
-void Grid_Delete_Row_Chk(int row, Grid& grid, bool enable) {
-    if (!row_ok(grid, row)) return;
-    for (int r = row; r < grid.data_rows(); ++r) move_cells(grid, r + 1, r);
-    reset_row_chk(grid, grid.data_rows(), enable, true);
-}
+void Grid_Delete_Row(int row, Grid& grid, const RowRule& rule) { Grid_Delete_Rows(row, 1, grid, rule); }
 
-void Grid_Insert_Row_Chk(int row, Grid& grid, bool enable) {
-    if (!row_ok(grid, row)) return;
-    for (int r = grid.data_rows() - 1; r >= row; --r) move_cells(grid, r, r + 1);
-    reset_row_chk(grid, row, enable, false);
-}
+void Grid_Insert_Row(int row, Grid& grid, const RowRule& rule) { Grid_Insert_Rows(row, 1, grid, rule); }
 
-void Grid_Copy_Rows(RowClipboard& clipboard, const Grid& grid, int first, int count, ColumnScope scope) {
+void Grid_Copy_Rows(RowClipboard& clipboard, const Grid& grid, int first, int count, const RowRule& rule) {
     if (!row_ok(grid, first) || count < 1) return;
     count = clamp_count(grid, first, count);
-    Grid_Copy_Row(clipboard, grid, first, scope);
+    Grid_Copy_Row(clipboard, grid, first, rule);
     RowClipboard one;
     for (int r = first + 1; r < first + count; ++r) {
-        Grid_Copy_Row(one, grid, r, scope);
+        Grid_Copy_Row(one, grid, r, rule);
         clipboard.more_rows.push_back(std::move(one.texts));
     }
 }
 
-void Grid_Copy_Rows_Chk(RowClipboard& clipboard, const Grid& grid, int first, int count) {
-    if (!row_ok(grid, first) || count < 1) return;
-    count = clamp_count(grid, first, count);
-    Grid_Copy_Row_Chk(clipboard, grid, first);
-    RowClipboard one;
-    for (int r = first + 1; r < first + count; ++r) {
-        Grid_Copy_Row_Chk(one, grid, r);
-        clipboard.more_rows.push_back(std::move(one.texts));
-    }
-}
-
-bool Grid_Paste_Rows(const PastePrompts& prompts, const RowClipboard& clip, Grid& grid, int row, bool copied,
-                     ColumnScope scope) {
+bool Grid_Paste_Rows(Prompts& prompts, const StringTable& texts, const RowClipboard& clip, Grid& grid,
+                     int row, bool copied, const RowRule& rule) {
     if (!row_ok(grid, row)) return false;
     if (!copied) {
-        prompts.error(Text_Nothing_Copied);
+        prompts.error(texts[Text_Nothing_Copied]);
         return false;
     }
-    const std::vector<int> cols = scope_columns(grid, scope);
+    const std::vector<int> cols = rule_columns(grid, rule);
     const auto rows = clipboard_rows(clip);
-    for (const auto* texts : rows) {
-        if (texts->size() != cols.size()) {
-            prompts.error(Text_Copy_Not_Fitting);
+    for (const auto* cells : rows) {
+        if (cells->size() != cols.size()) {
+            prompts.error(texts[Text_Copy_Not_Fitting]);
             return false;
         }
     }
     const int count = static_cast<int>(rows.size());
     if (row + count - 1 > grid.data_rows()) {
-        prompts.error(Text_Rows_Past_Last_Row);
+        prompts.error(texts[Text_Rows_Past_Last_Row]);
         return false;
     }
     bool in_use = false;
-    for (int r = row; r < row + count && !in_use; ++r) in_use = row_in_use(grid, r, cols);
-    if (in_use && !prompts.confirm(Text_Row_Already_Used)) return false;
+    for (int r = row; r < row + count && !in_use; ++r) in_use = row_in_use(grid, r, cols, rule);
+    if (in_use && !prompts.question(texts[Text_Row_Already_Used])) return false;
     for (int i = 0; i < count; ++i)
-        for (size_t k = 0; k < cols.size(); ++k)
-            grid.set_text(row + i, cols[k], (*rows[static_cast<size_t>(i)])[k]);
+        write_row(grid, row + i, cols, *rows[static_cast<size_t>(i)], clip.check_flags, rule);
     return true;
 }
 
-bool Grid_Paste_Rows_Chk(const PastePrompts& prompts, const RowClipboard& clip, Grid& grid, int row,
-                         bool copied) {
-    if (!row_ok(grid, row)) return false;
-    if (!copied) {
-        prompts.error(Text_Nothing_Copied);
-        return false;
-    }
-    const auto rows = clipboard_rows(clip);
-    for (const auto* texts : rows) {
-        if (static_cast<size_t>(grid.column_total() - 1) != texts->size()) {
-            prompts.error(Text_Copy_Not_Fitting);
-            return false;
-        }
-    }
-    const int count = static_cast<int>(rows.size());
-    if (row + count - 1 > grid.data_rows()) {
-        prompts.error(Text_Rows_Past_Last_Row);
-        return false;
-    }
-    bool in_use = false;
-    for (int r = row; r < row + count && !in_use; ++r) in_use = row_in_use_chk(grid, r);
-    if (in_use && !prompts.confirm(Text_Row_Already_Used)) return false;
-    for (int i = 0; i < count; ++i)
-        write_row_chk(grid, row + i, *rows[static_cast<size_t>(i)], clip.check_flags);
-    return true;
-}
-
-void Grid_Delete_Rows(int first, int count, Grid& grid) {
+void Grid_Delete_Rows(int first, int count, Grid& grid, const RowRule& rule) {
     if (!row_ok(grid, first) || count < 1) return;
     count = clamp_count(grid, first, count);
-    for (int r = first; r + count <= grid.data_rows(); ++r) move_texts(grid, r + count, r);
-    for (int r = grid.data_rows() - count + 1; r <= grid.data_rows(); ++r) empty_texts(grid, r);
+    for (int r = first; r + count <= grid.data_rows(); ++r) move_row(grid, r + count, r, rule);
+    for (int r = grid.data_rows() - count + 1; r <= grid.data_rows(); ++r) free_row(grid, r, rule);
 }
 
-void Grid_Delete_Rows_Chk(int first, int count, Grid& grid, bool enable) {
+void Grid_Insert_Rows(int first, int count, Grid& grid, const RowRule& rule) {
     if (!row_ok(grid, first) || count < 1) return;
     count = clamp_count(grid, first, count);
-    for (int r = first; r + count <= grid.data_rows(); ++r) move_cells(grid, r + count, r);
-    for (int r = grid.data_rows() - count + 1; r <= grid.data_rows(); ++r)
-        reset_row_chk(grid, r, enable, true);
-}
-
-void Grid_Insert_Rows(int first, int count, Grid& grid, bool enable) {
-    if (!row_ok(grid, first) || count < 1) return;
-    count = clamp_count(grid, first, count);
-    for (int r = grid.data_rows() - count; r >= first; --r) move_texts(grid, r, r + count);
-    for (int r = first; r < first + count; ++r) {
-        empty_texts(grid, r);
-        if (enable && grid.column_total() > 1) grid.set_text(r, 1, "Y");
-    }
-}
-
-void Grid_Insert_Rows_Chk(int first, int count, Grid& grid, bool enable) {
-    if (!row_ok(grid, first) || count < 1) return;
-    count = clamp_count(grid, first, count);
-    for (int r = grid.data_rows() - count; r >= first; --r) move_cells(grid, r, r + count);
-    for (int r = first; r < first + count; ++r) reset_row_chk(grid, r, enable, false);
+    for (int r = grid.data_rows() - count; r >= first; --r) move_row(grid, r, r + count, rule);
+    for (int r = first; r < first + count; ++r) new_row(grid, r, rule);
 }
 
 EnterKeyResult Grid_Enter_Key(const Grid& grid, CellPos current, int key, bool enable_jump_field_tables) {

@@ -28,6 +28,7 @@ Grid make_grid(int rows, std::span<const ColumnDef> columns) {
         c.hidden = d.hidden;
         c.read_only = d.read_only;
         c.items = d.items;
+        c.list_provider = d.list_provider;
         cols.push_back(std::move(c));
     }
     return Grid(rows, std::move(cols));

@@ -11,8 +11,9 @@
 namespace varnisto {
 
 // One column of a table, defined once: the attribute it is kept under in the project file,
-// its header texts and how it is edited and drawn. Reading, writing, checking and the grid of
-// a table all go through its definitions. Column 0 is the row-number column (no attribute).
+// its header texts, how it is edited and drawn, and how a spreadsheet sees it. Reading,
+// writing, checking, the grid, the exchange and the report of a table all go through its
+// definitions. Column 0 is the row-number column (no attribute).
 struct ColumnDef {
     const char* attribute = "";  // attribute name in the project file; "" when none
     int title_entry = 0;         // string-table entry of the header text; 0 for none
@@ -23,6 +24,16 @@ struct ColumnDef {
     bool hidden = false;
     bool read_only = false;
     std::vector<std::string> items = {};  // list items when the list does not depend on the row
+    ListProvider list_provider = {};      // the list of a row when it depends on the row
+    // Element name without the device number, for a value kept in an element of its own.
+    std::string element = {};
+    bool key = false;                       // the exchange key: a file must have it, a row in use fill it
+    std::string missing_text = {};          // the cell a spreadsheet file without this column gives
+    std::vector<std::string> allowed = {};  // when not empty, the only texts a spreadsheet cell may hold
+
+    // The name a spreadsheet knows the column by: its attribute, else its element; "" when
+    // the column is not exchanged.
+    std::string exchange_name() const { return *attribute != '\0' ? std::string(attribute) : element; }
 };
 
 // The cell colours the tables share, by what the columns hold.
@@ -38,7 +49,7 @@ inline constexpr std::uint32_t Colour_White = 0xFFFFFF;
 ColumnDef column_def(const char* attribute, int title_entry, int hint_entry, int width, CellEditor editor,
                      std::optional<std::uint32_t> colour = std::nullopt, std::vector<std::string> items = {});
 
-// A grid of `rows` data rows with one column per definition (titles left empty).
+// A grid of `rows` data rows with one column per definition (titles left empty, per-row lists set).
 Grid make_grid(int rows, std::span<const ColumnDef> columns);
 
 // Sets the titles and hints of a grid's columns from the string table.

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
 
@@ -331,6 +333,20 @@ bool GridView::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QTableView::eventFilter(watched, event);
+}
+
+GridView* add_grid_page(QTabWidget* tabs, const char* page_name, const char* view_name, Grid* grid,
+                        int margin) {
+    auto* page = new QWidget;
+    page->setObjectName(QString::fromLatin1(page_name));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    auto* view = new GridView(page);
+    view->setObjectName(QString::fromLatin1(view_name));
+    view->set_grid(grid);
+    layout->addWidget(view);
+    tabs->addTab(page, QString());
+    return view;
 }
 
 }  // namespace varnisto

@@ -33,6 +33,7 @@
 #include "tables/grid.h"
 
 class QMenu;
+class QTabWidget;
 
 namespace varnisto {
 
@@ -117,5 +118,10 @@ private:
     QPersistentModelIndex popup_for_;  // list cell whose list opens with its editor
     QString row_format_;
 };
+
+// A tab page named `page_name` holding one GridView named `view_name` over `grid`, `margin`
+// pixels from the page's edges; the page is added to `tabs` with an empty caption.
+GridView* add_grid_page(QTabWidget* tabs, const char* page_name, const char* view_name, Grid* grid,
+                        int margin);
 
 }  // namespace varnisto

@@ -53,10 +53,10 @@ TEST_P(ControlloDati, GivesTheFirstFailure) {
     }
 }
 
-auto fun(int row, FunctionText field, std::string text) {
+auto fun(int row, FunctionColumn field, std::string text) {
     return [=](RuleTables& t) { t.functions[static_cast<size_t>(row - 1)][field] = text; };
 }
-auto acc(int row, AccessText field, std::string text) {
+auto acc(int row, AccessColumn field, std::string text) {
     return [=](RuleTables& t) { t.access[static_cast<size_t>(row - 1)][field] = text; };
 }
 
@@ -255,25 +255,19 @@ struct PlaceCase {
 
 TEST(ControlloDatiPlace, NamesTheTableRowAndColumnOfTheFailingCell) {
     const PlaceCase cases[] = {
-        {"EmptyCondition", fun(2, Fun_Condition, ""), 2550, Dali_Functions_Table, 2,
-         function_column(Fun_Condition)},
-        {"EventNeedsCondition", fun(3, Fun_Value, "Vacant"), 2565, Dali_Functions_Table, 3,
-         function_column(Fun_Condition)},
-        {"ValueNotANumber", fun(1, Fun_Value, "x"), 2551, Dali_Functions_Table, 1,
-         function_column(Fun_Value)},
-        {"NextFunction", fun(2, Fun_Next_Function, "9"), 2552, Dali_Functions_Table, 2,
-         function_column(Fun_Next_Function)},
-        {"DeviceType", acc(1, Acc_Type, "Push Button"), 2529, Dali_Access_Table, 1, access_column(Acc_Type)},
-        {"SensorType", acc(2, Acc_Type, "Dimmer"), 2530, Dali_Access_Table, 2, access_column(Acc_Type)},
-        {"Channel", acc(2, Acc_ChannelNumber, "64"), 2531, Dali_Access_Table, 2,
-         access_column(Acc_ChannelNumber)},
-        {"Instance", acc(1, Acc_Instance, "32"), 2532, Dali_Access_Table, 1, access_column(Acc_Instance)},
-        {"Command", acc(1, Acc_Command, "256"), 2536, Dali_Access_Table, 1, access_column(Acc_Command)},
-        {"TimeSend", acc(2, Acc_TimeSend, "-1"), 2533, Dali_Access_Table, 2, access_column(Acc_TimeSend)},
-        {"TimeOut", acc(1, Acc_TimeOut, "x"), 2534, Dali_Access_Table, 1, access_column(Acc_TimeOut)},
-        {"Function", acc(2, Acc_Function, "4 - gone"), 2553, Dali_Access_Table, 2,
-         access_column(Acc_Function)},
-        {"Position", acc(1, Acc_Position, "1441"), 2535, Dali_Access_Table, 1, access_column(Acc_Position)},
+        {"EmptyCondition", fun(2, Fun_Condition, ""), 2550, Dali_Functions_Table, 2, Fun_Condition},
+        {"EventNeedsCondition", fun(3, Fun_Value, "Vacant"), 2565, Dali_Functions_Table, 3, Fun_Condition},
+        {"ValueNotANumber", fun(1, Fun_Value, "x"), 2551, Dali_Functions_Table, 1, Fun_Value},
+        {"NextFunction", fun(2, Fun_Next_Function, "9"), 2552, Dali_Functions_Table, 2, Fun_Next_Function},
+        {"DeviceType", acc(1, Acc_Type, "Push Button"), 2529, Dali_Access_Table, 1, Acc_Type},
+        {"SensorType", acc(2, Acc_Type, "Dimmer"), 2530, Dali_Access_Table, 2, Acc_Type},
+        {"Channel", acc(2, Acc_ChannelNumber, "64"), 2531, Dali_Access_Table, 2, Acc_ChannelNumber},
+        {"Instance", acc(1, Acc_Instance, "32"), 2532, Dali_Access_Table, 1, Acc_Instance},
+        {"Command", acc(1, Acc_Command, "256"), 2536, Dali_Access_Table, 1, Acc_Command},
+        {"TimeSend", acc(2, Acc_TimeSend, "-1"), 2533, Dali_Access_Table, 2, Acc_TimeSend},
+        {"TimeOut", acc(1, Acc_TimeOut, "x"), 2534, Dali_Access_Table, 1, Acc_TimeOut},
+        {"Function", acc(2, Acc_Function, "4 - gone"), 2553, Dali_Access_Table, 2, Acc_Function},
+        {"Position", acc(1, Acc_Position, "1441"), 2535, Dali_Access_Table, 1, Acc_Position},
     };
     const StringTable texts;
     for (const PlaceCase& c : cases) {

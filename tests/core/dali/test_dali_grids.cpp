@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dali/dali_grids.h"
+#include "dali/dali_table_specs.h"
 
 using namespace varnisto;
 
@@ -33,12 +34,12 @@ TEST(DaliGrids, DeviceRowLabelsAndTitlesFollowTheTexts) {
     set_dali_grid_texts(d, a, f, texts);
     EXPECT_EQ(d.text(1, 0), "DALI ID Device 0");
     EXPECT_EQ(d.text(64, 0), "DALI ID Device 63");
-    EXPECT_EQ(a.column(access_column(Acc_Command)).title, "Command");
-    EXPECT_EQ(a.column(access_column(Acc_Command)).hint, "Insert the DALI Commond, from 0 to 255");
-    EXPECT_EQ(a.column(access_column(Acc_Mnemonic)).hint, "Insert a description of DALI Rule");
+    EXPECT_EQ(a.column(Acc_Command).title, "Command");
+    EXPECT_EQ(a.column(Acc_Command).hint, "Insert the DALI Commond, from 0 to 255");
+    EXPECT_EQ(a.column(Acc_Mnemonic).hint, "Insert a description of DALI Rule");
     EXPECT_EQ(a.column(0).hint, "");
-    EXPECT_EQ(f.column(function_column(Fun_Channel)).title, "Channel");
-    EXPECT_EQ(f.column(function_column(Fun_Mnemonic)).hint, "Insert a description of Function");
+    EXPECT_EQ(f.column(Fun_Channel).title, "Channel");
+    EXPECT_EQ(f.column(Fun_Mnemonic).hint, "Insert a description of Function");
 }
 
 TEST(DaliGrids, RuleGridsRoundTripWithEnableApartFromText) {
@@ -48,37 +49,37 @@ TEST(DaliGrids, RuleGridsRoundTripWithEnableApartFromText) {
     rules[1].Enable = false;
     rules[1][Acc_DeviceSensor] = "Device";
     fill_access_grid(a, rules);
-    EXPECT_TRUE(a.cell(1, Access_Col_Enable).has_check);
-    EXPECT_TRUE(a.cell(1, Access_Col_Enable).checked);
-    EXPECT_FALSE(a.cell(2, Access_Col_Enable).checked);
-    EXPECT_TRUE(a.cell(256, Access_Col_Enable).checked);
+    EXPECT_TRUE(a.cell(1, Acc_Enable).has_check);
+    EXPECT_TRUE(a.cell(1, Acc_Enable).checked);
+    EXPECT_FALSE(a.cell(2, Acc_Enable).checked);
+    EXPECT_TRUE(a.cell(256, Acc_Enable).checked);
     EXPECT_EQ(a.text(1, 0), "1");
     EXPECT_EQ(collect_access_grid(a), rules);
 
     std::vector<FunctionRule> funs(Function_Rule_Count);
     funs[249].texts = {"Toggle", "No Condition", "5", "DALI Broadcast", "254", "1", "last"};
     fill_function_grid(f, funs);
-    EXPECT_EQ(f.text(250, function_column(Fun_Mnemonic)), "last");
+    EXPECT_EQ(f.text(250, Fun_Mnemonic), "last");
     EXPECT_EQ(collect_function_grid(f), funs);
 }
 
 TEST(DaliGrids, FillMakesEveryCellEditableAgain) {
     Grid a = make_access_grid();
     a.cell(256, 3).read_only = true;
-    a.cell(256, Access_Col_Enable).read_only = true;
+    a.cell(256, Acc_Enable).read_only = true;
     fill_access_grid(a, std::vector<AccessRule>(Access_Rule_Count));
     EXPECT_TRUE(a.editable(256, 3));
-    EXPECT_TRUE(a.editable(256, Access_Col_Enable));
+    EXPECT_TRUE(a.editable(256, Acc_Enable));
 }
 
 TEST(DaliGrids, TypeListFollowsDevSen) {
     Grid a = make_access_grid();
-    const int type = access_column(Acc_Type);
+    const int type = Acc_Type;
     EXPECT_TRUE(a.list_items(1, type).empty());
-    a.set_text(1, access_column(Acc_DeviceSensor), "Sensor");
+    a.set_text(1, Acc_DeviceSensor, "Sensor");
     EXPECT_EQ(a.list_items(1, type).size(), 7u);
     EXPECT_EQ(a.list_items(1, type).front(), "Generic Input");
-    a.set_text(1, access_column(Acc_DeviceSensor), "Device");
+    a.set_text(1, Acc_DeviceSensor, "Device");
     EXPECT_EQ(a.list_items(1, type).size(), 10u);
     EXPECT_EQ(a.list_items(1, type).back(), "Sequencer");
     EXPECT_TRUE(a.list_items(2, type).empty());
@@ -86,30 +87,30 @@ TEST(DaliGrids, TypeListFollowsDevSen) {
 
 TEST(DaliGrids, ListsColoursAndWidths) {
     Grid a = make_access_grid(), f = make_function_grid();
-    EXPECT_EQ(a.column(access_column(Acc_Function)).background, 0xD5D5FFu);
-    EXPECT_EQ(a.column(access_column(Acc_Mnemonic)).width, 130);
-    EXPECT_EQ(a.column(Access_Col_Enable).editor, CellEditor::CheckBox);
-    EXPECT_EQ(f.column(function_column(Fun_Value)).editor, CellEditor::EditableList);
-    EXPECT_EQ(f.list_items(1, function_column(Fun_Value)).size(), 17u);
-    EXPECT_EQ(f.list_items(1, function_column(Fun_Channel)).size(), 81u);
-    EXPECT_EQ(f.list_items(1, function_column(Fun_Condition)).front(), "No Condition");
-    EXPECT_FALSE(f.column(function_column(Fun_Mnemonic)).background.has_value());
-    EXPECT_EQ(f.column(function_column(Fun_Next_Function)).background, 0xFFD8B0u);
+    EXPECT_EQ(a.column(Acc_Function).background, 0xD5D5FFu);
+    EXPECT_EQ(a.column(Acc_Mnemonic).width, 130);
+    EXPECT_EQ(a.column(Acc_Enable).editor, CellEditor::CheckBox);
+    EXPECT_EQ(f.column(Fun_Value).editor, CellEditor::EditableList);
+    EXPECT_EQ(f.list_items(1, Fun_Value).size(), 17u);
+    EXPECT_EQ(f.list_items(1, Fun_Channel).size(), 81u);
+    EXPECT_EQ(f.list_items(1, Fun_Condition).front(), "No Condition");
+    EXPECT_FALSE(f.column(Fun_Mnemonic).background.has_value());
+    EXPECT_EQ(f.column(Fun_Next_Function).background, 0xFFD8B0u);
 }
 
 TEST(DaliGrids, CompileFunctionAndEventOnGrids) {
     Grid a = make_access_grid(), f = make_function_grid();
-    f.set_text(2, function_column(Fun_Mnemonic), "Dim hall");
+    f.set_text(2, Fun_Mnemonic, "Dim hall");
     Compile_Function(f, a);
-    const auto items = a.list_items(7, access_column(Acc_Function));
+    const auto items = a.list_items(7, Acc_Function);
     ASSERT_EQ(items.size(), 251u);
     EXPECT_EQ(items[2], "2 - Dim hall");
 
-    f.set_text(4, function_column(Fun_Condition), "No Condition");
+    f.set_text(4, Fun_Condition, "No Condition");
     SetConditionOnEvent("Vacant", f, 4);
-    EXPECT_EQ(f.text(4, function_column(Fun_Condition)), "NAND Logic with Value");
+    EXPECT_EQ(f.text(4, Fun_Condition), "NAND Logic with Value");
     SetConditionOnEvent("12", f, 4);
-    EXPECT_EQ(f.text(4, function_column(Fun_Condition)), "NAND Logic with Value");
+    EXPECT_EQ(f.text(4, Fun_Condition), "NAND Logic with Value");
     SetConditionOnEvent("Vacant", f, 0);  // outside the data rows: nothing happens
 }
 
@@ -133,10 +134,12 @@ TEST(DaliGrids, ColumnAttributesAreTheWrittenAttributesInOrder) {
         for (std::size_t c = 1; c < columns.size(); ++c) names.emplace_back(columns[c].attribute);
         return names;
     };
-    EXPECT_EQ(from_columns(access_columns()), written(root.child("DALI2_SetAccess_Rules").first_child()));
-    EXPECT_EQ(from_columns(function_columns()), written(root.child("DALI2_Functions_Rules").first_child()));
-    EXPECT_EQ(access_columns().size(), static_cast<std::size_t>(Access_Column_Count));
-    EXPECT_EQ(function_columns().size(), static_cast<std::size_t>(Function_Column_Count));
-    EXPECT_STREQ(access_columns()[0].attribute, "");
-    for (const ColumnDef& d : device_columns()) EXPECT_STREQ(d.attribute, "");
+    EXPECT_EQ(from_columns(access_table_spec().columns),
+              written(root.child("DALI2_SetAccess_Rules").first_child()));
+    EXPECT_EQ(from_columns(function_table_spec().columns),
+              written(root.child("DALI2_Functions_Rules").first_child()));
+    EXPECT_EQ(access_table_spec().columns.size(), static_cast<std::size_t>(Access_Column_Count));
+    EXPECT_EQ(function_table_spec().columns.size(), static_cast<std::size_t>(Function_Column_Count));
+    EXPECT_STREQ(access_table_spec().columns[0].attribute, "");
+    for (const ColumnDef& d : device_table_spec().columns) EXPECT_STREQ(d.attribute, "");
 }

@@ -20,7 +20,7 @@ const StringTable& english() {
 }
 
 Imported import(TableId id, const std::string& csv, const ProjectTables& current = {}) {
-    return import_csv(table(id), csv, current, english(), ',');
+    return import_csv(table_spec(id), csv, current, english(), ',');
 }
 
 std::string project_file_of(TableId id) {
@@ -40,13 +40,13 @@ std::string project_file_of(TableId id) {
 // Every table, full and with odd texts: project file -> CSV -> project file gives the same
 // bytes, and the table comes back cell for cell.
 TEST(TableExchange, ExportThenImportGivesTheSameProjectFileForEveryTable) {
-    for (const TableDesc& desc : tables()) {
+    for (const TableSpec& desc : table_specs()) {
         SCOPED_TRACE(desc.name);
         test::TempDir before, after;
         const ProjectTables full = test::full_odd_tables();
-        save_table_file(desc.id, before.path(), full);
+        desc.save(before.path(), full);
         ProjectTables loaded;
-        ASSERT_FALSE(load_table_file(desc.id, before.path(), loaded));
+        ASSERT_FALSE(desc.load(before.path(), loaded));
         ASSERT_EQ(desc.used_rows(loaded), desc.rows);
 
         const std::string csv = export_csv(desc, loaded);
@@ -55,7 +55,7 @@ TEST(TableExchange, ExportThenImportGivesTheSameProjectFileForEveryTable) {
         const Imported back = import_csv(desc, csv, emptied, english(), ',');
         ASSERT_TRUE(back.tables) << back.refusal;
         EXPECT_EQ(back.rows, desc.rows);
-        save_table_file(desc.id, after.path(), *back.tables);
+        desc.save(after.path(), *back.tables);
 
         const std::string name = project_file_of(desc.id);
         const std::string original = test::read_text(before / name);
@@ -73,7 +73,7 @@ TEST(TableExchange, ExportWritesHeaderQuotedCellsAndGuardedFormulas) {
     t.modbus.read[1][RdSlaveID] = "2";
     t.modbus.read[1][RdMnemonic] = "=HYPERLINK(\"x\")";
     t.modbus.read[2][RdMnemonic] = "after the rows in use";
-    const std::string csv = export_csv(table(TableId::Read), t);
+    const std::string csv = export_csv(table_spec(TableId::Read), t);
     EXPECT_EQ(csv,
               "\xEF\xBB\xBF"
               "Enable,Slave_ID,Type,Address,NPoint,PollTime,MaxError,Position,Bit,Swap,Mnemonic\r\n"
@@ -84,7 +84,7 @@ TEST(TableExchange, ExportWritesHeaderQuotedCellsAndGuardedFormulas) {
 TEST(TableExchange, HeadersAreTheProjectFileNames) {
     auto headers = [](TableId id) {
         std::vector<std::string> h;
-        for (const Column& c : table(id).columns) h.push_back(c.header);
+        for (const ColumnDef* c : table_spec(id).exchanged()) h.push_back(c->exchange_name());
         return h;
     };
     EXPECT_EQ(headers(TableId::Devices),
@@ -310,7 +310,7 @@ TEST(TableExchange, AccessRulesAreCheckedAgainstTheFunctionRulesInUse) {
 
 TEST(TableExchange, RowsAsTsvPasteBackWithHiddenFields) {
     ProjectTables src = test::full_odd_tables();
-    const TableDesc& w = table(TableId::Write);
+    const TableSpec& w = table_spec(TableId::Write);
     const std::string tsv = rows_as_tsv(w, src, {4, 3, 10});
     ProjectTables dst;
     dst.modbus.write[20][WrSlaveID] = "9";
@@ -325,7 +325,7 @@ TEST(TableExchange, RowsAsTsvPasteBackWithHiddenFields) {
 }
 
 TEST(TableExchange, PasteTakesCellsInTableOrderAndRefusesWhatDoesNotFit) {
-    const TableDesc& f = table(TableId::Functions);
+    const TableSpec& f = table_spec(TableId::Functions);
     ProjectTables empty;
     // A spreadsheet's copy: no quotes around a cell with a quote, a header row, an empty row.
     Pasted got = paste_tsv(f,
@@ -350,7 +350,7 @@ TEST(TableExchange, PasteTakesCellsInTableOrderAndRefusesWhatDoesNotFit) {
               "Error!!! The 3 rows from row 249 go past the last row of the table, 250");
     EXPECT_EQ(paste_tsv(f, "\n\n", 0, empty, english()).refusal,
               "Error!!! The clipboard holds no rows to paste");
-    EXPECT_EQ(paste_tsv(table(TableId::Devices), "yes\t0\tNone\n", 0, empty, english()).refusal,
+    EXPECT_EQ(paste_tsv(table_spec(TableId::Devices), "yes\t0\tNone\n", 0, empty, english()).refusal,
               "Error!!! Line 1, column DALI_ID_DEVICE: the cell must be one of: 1, 0");
 }
 
@@ -364,9 +364,9 @@ TEST(TableExchange, DelimiterIsTheCommonestOnTheFirstLineOutsideQuotes) {
 
 TEST(TableExchange, TablesByCommandLineName) {
     for (const char* n : {"devices", "access", "functions", "modbus-read", "modbus-write"})
-        ASSERT_NE(table_named(n), nullptr) << n;
-    EXPECT_EQ(table_named("read"), nullptr);
-    EXPECT_EQ(table_named("modbus-write")->id, TableId::Write);
+        ASSERT_NE(table_spec_named(n), nullptr) << n;
+    EXPECT_EQ(table_spec_named("read"), nullptr);
+    EXPECT_EQ(table_spec_named("modbus-write")->id, TableId::Write);
 }
 
 }  // namespace

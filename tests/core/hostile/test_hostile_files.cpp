@@ -519,13 +519,13 @@ const std::string Good_Function_Row =
     "<row Function=\"Toggle\" Condition=\"No Condition\" Value=\"0\" "
     "Channel=\"DALI Channel 0\" Val=\"0\" Next_Function=\"0\" Mnemonic=\"t\"/>";
 FunctionRule good_function() {
-    return rule_of<FunctionRule, FunctionText>({{Fun_Function, "Toggle"},
-                                                {Fun_Condition, "No Condition"},
-                                                {Fun_Value, "0"},
-                                                {Fun_Channel, "DALI Channel 0"},
-                                                {Fun_Val, "0"},
-                                                {Fun_Next_Function, "0"},
-                                                {Fun_Mnemonic, "t"}});
+    return rule_of<FunctionRule, FunctionColumn>({{Fun_Function, "Toggle"},
+                                                  {Fun_Condition, "No Condition"},
+                                                  {Fun_Value, "0"},
+                                                  {Fun_Channel, "DALI Channel 0"},
+                                                  {Fun_Val, "0"},
+                                                  {Fun_Next_Function, "0"},
+                                                  {Fun_Mnemonic, "t"}});
 }
 
 // A function rule of a Toggle and a Mnemonic alone, in the file and as read.
@@ -533,15 +533,15 @@ std::string toggle_row(const std::string& mnemonic) {
     return "<row Function=\"Toggle\" Mnemonic=\"" + mnemonic + "\"/>";
 }
 FunctionRule toggle(const std::string& mnemonic) {
-    return rule_of<FunctionRule, FunctionText>({{Fun_Function, "Toggle"}, {Fun_Mnemonic, mnemonic}});
+    return rule_of<FunctionRule, FunctionColumn>({{Fun_Function, "Toggle"}, {Fun_Mnemonic, mnemonic}});
 }
 
 // An enabled access rule of a device with more attributes, in the file and as read.
 std::string access_row(const std::string& attrs) {
     return "<row Enable=\"Y\" DeviceSensor=\"Device\" " + attrs + "/>";
 }
-AccessRule access(std::initializer_list<std::pair<AccessText, std::string>> cells) {
-    AccessRule r = rule_of<AccessRule, AccessText>(cells);
+AccessRule access(std::initializer_list<std::pair<AccessColumn, std::string>> cells) {
+    AccessRule r = rule_of<AccessRule, AccessColumn>(cells);
     r[Acc_DeviceSensor] = "Device";
     return r;
 }

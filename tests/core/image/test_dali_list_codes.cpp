@@ -75,7 +75,7 @@ std::string report_line(const std::string& text, const std::string& section, std
 }
 
 // A function rule the check would pass, with one cell changed.
-FunctionRule function_rule(FunctionText t, const std::string& text) {
+FunctionRule function_rule(FunctionColumn t, const std::string& text) {
     FunctionRule f;
     f.texts = {"Set Out", "No Condition", "0", "DALI Channel 0", "0", "0", ""};
     f[t] = text;
@@ -93,7 +93,7 @@ AccessRule access_rule() {
 
 struct FunctionListCase {
     const char* name;
-    FunctionText column;
+    FunctionColumn column;
     std::span<const TextCode> (*table)();
 };
 void PrintTo(const FunctionListCase& c, std::ostream* os) { *os << c.name; }
@@ -103,8 +103,7 @@ class FunctionListCodes : public ::testing::TestWithParam<FunctionListCase> {};
 TEST_P(FunctionListCodes, EveryTextBuildsToItsCodeAndInspectNamesIt) {
     const FunctionListCase& c = GetParam();
     const Grid grid = make_function_grid();
-    const std::vector<std::string> texts =
-        list_and_table(grid.list_items(1, function_column(c.column)), c.table());
+    const std::vector<std::string> texts = list_and_table(grid.list_items(1, c.column), c.table());
     ASSERT_FALSE(texts.empty());
     ASSERT_LE(texts.size(), static_cast<std::size_t>(Function_Rule_Count));
 
@@ -139,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DaliLists, EveryEventValueTextBuildsToItsValueAndInspectShowsIt) {
     const Grid grid = make_function_grid();
     const std::vector<std::string> texts =
-        list_and_table(grid.list_items(1, function_column(Fun_Value)), dali2_access::value_events);
+        list_and_table(grid.list_items(1, Fun_Value), dali2_access::value_events);
     ASSERT_EQ(texts.size(), 17u);
 
     RuleTables rules;
@@ -156,7 +155,7 @@ TEST(DaliLists, EveryEventValueTextBuildsToItsValueAndInspectShowsIt) {
 
 TEST(DaliLists, EveryDevSenAndTypeTextBuildsToItsCodesAndInspectNamesThem) {
     Grid grid = make_access_grid();
-    const int devsen_col = access_column(Acc_DeviceSensor);
+    const int devsen_col = Acc_DeviceSensor;
     const std::vector<std::string> devsens =
         list_and_table(grid.list_items(1, devsen_col), dali2_access::device_sensor);
     ASSERT_EQ(devsens.size(), 2u);
@@ -170,8 +169,7 @@ TEST(DaliLists, EveryDevSenAndTypeTextBuildsToItsCodesAndInspectNamesThem) {
     for (const std::string& devsen : devsens) {
         grid.set_text(1, devsen_col, devsen);
         const std::span<const TextCode> table = dali2_access::grid_types(devsen);
-        const std::vector<std::string> types =
-            list_and_table(grid.list_items(1, access_column(Acc_Type)), table);
+        const std::vector<std::string> types = list_and_table(grid.list_items(1, Acc_Type), table);
         ASSERT_FALSE(types.empty()) << devsen;
         for (const std::string& type : types) {
             expected.push_back({devsen, type, expected_code(dali2_access::device_sensor, devsen),
@@ -198,7 +196,7 @@ TEST(DaliLists, EveryDevSenAndTypeTextBuildsToItsCodesAndInspectNamesThem) {
 TEST(DaliLists, EveryNumBytesTextBuildsToItsFlagAndInspectShowsIt) {
     const Grid grid = make_access_grid();
     const std::vector<std::string> texts =
-        list_and_table(grid.list_items(1, access_column(Acc_NumBytes)), dali2_access::num_bytes);
+        list_and_table(grid.list_items(1, Acc_NumBytes), dali2_access::num_bytes);
     ASSERT_EQ(texts.size(), 2u);
     RuleTables rules;
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -218,11 +216,10 @@ TEST(DaliLists, EveryNumBytesTextBuildsToItsFlagAndInspectShowsIt) {
 TEST(DaliLists, EveryFunctionEntryBuildsToItsRuleNumber) {
     Grid functions = make_function_grid();
     Grid access = make_access_grid();
-    for (int r = 1; r <= Function_Rule_Count; ++r)
-        functions.set_text(r, function_column(Fun_Mnemonic), cat("m", r));
-    functions.set_text(7, function_column(Fun_Mnemonic), "");  // an entry without Mnemonic ends in " - "
+    for (int r = 1; r <= Function_Rule_Count; ++r) functions.set_text(r, Fun_Mnemonic, cat("m", r));
+    functions.set_text(7, Fun_Mnemonic, "");  // an entry without Mnemonic ends in " - "
     Compile_Function(functions, access);
-    const std::vector<std::string> entries = access.list_items(1, access_column(Acc_Function));
+    const std::vector<std::string> entries = access.list_items(1, Acc_Function);
     ASSERT_EQ(entries.size(), static_cast<std::size_t>(Function_Rule_Count) + 1);
     ASSERT_LE(entries.size(), Rule_Records);
 

@@ -2,6 +2,7 @@
 
 #include "lang/string_table.h"
 #include "modbus/modbus_rules.h"
+#include "modbus/modbus_table_specs.h"
 
 using namespace varnisto;
 
@@ -53,12 +54,14 @@ TEST(ModbusGrids, ColumnsCarryTheirAttributesInFileOrder) {
                           "PollTime", "MaxError", "Position", "Bit",  "Swap",    "Mnemonic"};
     const char* write[] = {"",         "Enable", "Slave_ID", "Type",     "Address", "NPoint", "PollTime",
                            "OnChange", "OnCMD",  "MaxError", "Position", "Bit",     "Swap",   "Mnemonic"};
-    ASSERT_EQ(read_columns().size(), std::size(read));
-    ASSERT_EQ(write_columns().size(), std::size(write));
-    for (size_t c = 0; c < std::size(read); ++c) EXPECT_STREQ(read_columns()[c].attribute, read[c]) << c;
-    for (size_t c = 0; c < std::size(write); ++c) EXPECT_STREQ(write_columns()[c].attribute, write[c]) << c;
-    EXPECT_EQ(read_columns()[RdMnemonic].title_entry, 1721);
-    EXPECT_EQ(write_columns()[WrMnemonic].title_entry, 1735);
+    ASSERT_EQ(read_table_spec().columns.size(), std::size(read));
+    ASSERT_EQ(write_table_spec().columns.size(), std::size(write));
+    for (size_t c = 0; c < std::size(read); ++c)
+        EXPECT_STREQ(read_table_spec().columns[c].attribute, read[c]) << c;
+    for (size_t c = 0; c < std::size(write); ++c)
+        EXPECT_STREQ(write_table_spec().columns[c].attribute, write[c]) << c;
+    EXPECT_EQ(read_table_spec().columns[RdMnemonic].title_entry, 1721);
+    EXPECT_EQ(write_table_spec().columns[WrMnemonic].title_entry, 1735);
 }
 
 TEST(FirstGapRow, NamesTheEmptySlaveIdAboveRulesInUseInBothTables) {

@@ -5,12 +5,14 @@
 #include <string>
 
 #include "dali/dali_grids.h"
+#include "dali/dali_table_specs.h"
 #include "image/image_builder.h"
 #include "image/image_inspect.h"
 #include "image/project_check.h"
 #include "lang/string_table.h"
 #include "maximal_configuration.h"
 #include "modbus/modbus_rules.h"
+#include "modbus/modbus_table_specs.h"
 #include "report/configuration_report.h"
 #include "test_files.h"
 
@@ -63,10 +65,11 @@ TEST(ConfigurationReport, HoldsWhatGoesToTheDevice) {
     // Only enabled devices; the tables' headers are the dialogs' own column titles.
     EXPECT_EQ(r.devices.rows.size(), 3u);
     EXPECT_EQ(r.devices.rows[2][0], "DALI ID Device 63");
-    EXPECT_EQ(r.access.headers.size(), access_columns().size());
-    EXPECT_EQ(r.access.headers[4], texts[access_columns()[4].title_entry]);
-    EXPECT_EQ(r.reads.headers.size(), read_columns().size());
-    EXPECT_EQ(r.writes.headers.size(), write_columns().size() - 2);  // On Change and On CMD are hidden
+    EXPECT_EQ(r.access.headers.size(), access_table_spec().columns.size());
+    EXPECT_EQ(r.access.headers[4], texts[access_table_spec().columns[4].title_entry]);
+    EXPECT_EQ(r.reads.headers.size(), read_table_spec().columns.size());
+    EXPECT_EQ(r.writes.headers.size(),
+              write_table_spec().columns.size() - 2);  // On Change and On CMD are hidden
     EXPECT_EQ(r.reads.rows.size(), 4u);
     EXPECT_EQ(r.reads.rows[1][1], "No");
     EXPECT_EQ(r.reads.rows[2][1], "Yes");  // " y " reads as the dialog's check box does

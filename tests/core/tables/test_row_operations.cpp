@@ -41,12 +41,18 @@ void fill_row(Grid& g, int row, const std::string& tag) {
 // "r<row>c", the tag of a row filled by fill_row.
 std::string row_tag(int r) { return std::string("r").append(std::to_string(r)).append("c"); }
 
+// The row rules under test: every cell a text (over the visible or all columns), or check
+// states kept apart from the texts.
+RowRule texts_rule(bool enable = false, ColumnScope scope = ColumnScope::Visible) {
+    return {false, scope, enable};
+}
+RowRule chk_rule(bool enable = false) { return {true, ColumnScope::All, enable}; }
+
 struct Fixture : ::testing::Test {
     SharedState state;
     StringTable texts;
     test::ScriptedPrompts prompts;
     AppContext ctx{state, texts, prompts};
-    PastePrompts paste = paste_prompts(ctx);
 };
 
 }  // namespace
@@ -76,12 +82,12 @@ TEST(TextRowOps, DeleteLastRowOnlyEmptiesIt) {
 TEST(TextRowOps, InsertDropsLastRowAndEmptiesRow) {
     Grid g = text_grid();
     for (int r = 1; r <= 4; ++r) fill_row(g, r, row_tag(r));
-    Grid_Insert_Row(2, g, false);
+    Grid_Insert_Row(2, g, texts_rule(false));
     EXPECT_EQ(g.text(1, 2), "r1c2");
     for (int c = 1; c < 5; ++c) EXPECT_EQ(g.text(2, c), "");
     EXPECT_EQ(g.text(3, 4), "r2c4");
     EXPECT_EQ(g.text(4, 2), "r3c2");  // r4 is lost
-    Grid_Insert_Row(1, g, true);
+    Grid_Insert_Row(1, g, texts_rule(true));
     EXPECT_EQ(g.text(1, 1), "Y");
     EXPECT_EQ(g.text(1, 2), "");
     EXPECT_EQ(g.text(4, 0), "4");
@@ -90,7 +96,7 @@ TEST(TextRowOps, InsertDropsLastRowAndEmptiesRow) {
 TEST(TextRowOps, InsertAtLastRowOnlyEmptiesIt) {
     Grid g = text_grid();
     for (int r = 1; r <= 4; ++r) fill_row(g, r, row_tag(r));
-    Grid_Insert_Row(4, g, false);
+    Grid_Insert_Row(4, g, texts_rule(false));
     EXPECT_EQ(g.text(3, 2), "r3c2");
     EXPECT_EQ(g.text(4, 2), "");
 }
@@ -99,7 +105,7 @@ TEST(TextRowOps, OutOfRangeRowChangesNothing) {
     Grid g = text_grid();
     fill_row(g, 1, "a");
     Grid_Delete_Row(0, g);
-    Grid_Insert_Row(5, g, true);
+    Grid_Insert_Row(5, g, texts_rule(true));
     EXPECT_EQ(g.text(1, 2), "a2");
     RowClipboard clip;
     clip.texts = {"keep"};
@@ -113,7 +119,7 @@ TEST_F(Fixture, CopyPasteVisibleColumnsIntoEmptyRowNeedsNoQuestion) {
     Grid_Copy_Row(state.Row_Clipboard, g, 1);
     EXPECT_EQ(state.Row_Clipboard.texts, (std::vector<std::string>{"a1", "a2", "a3"}));
     g.set_text(3, 1, "N");  // only the check box holds something: not in use
-    EXPECT_TRUE(Grid_Paste_Row(paste, state.Row_Clipboard, g, 3, true));
+    EXPECT_TRUE(Grid_Paste_Row(prompts, texts, state.Row_Clipboard, g, 3, true));
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(g.text(3, 1), "a1");
     EXPECT_EQ(g.text(3, 3), "a3");
@@ -123,12 +129,13 @@ TEST_F(Fixture, CopyPasteVisibleColumnsIntoEmptyRowNeedsNoQuestion) {
 TEST_F(Fixture, PasteAllScopeCarriesHiddenColumns) {
     Grid g = text_grid();
     fill_row(g, 1, "a");
-    Grid_Copy_Row(state.Row_Clipboard, g, 1, ColumnScope::All);
+    Grid_Copy_Row(state.Row_Clipboard, g, 1, texts_rule(false, ColumnScope::All));
     ASSERT_EQ(state.Row_Clipboard.texts.size(), 4u);
-    EXPECT_TRUE(Grid_Paste_Row(paste, state.Row_Clipboard, g, 2, true, ColumnScope::All));
+    EXPECT_TRUE(
+        Grid_Paste_Row(prompts, texts, state.Row_Clipboard, g, 2, true, texts_rule(false, ColumnScope::All)));
     EXPECT_EQ(g.text(2, 4), "a4");
     // A clipboard of all columns does not fit the visible scope.
-    EXPECT_FALSE(Grid_Paste_Row(paste, state.Row_Clipboard, g, 3, true));
+    EXPECT_FALSE(Grid_Paste_Row(prompts, texts, state.Row_Clipboard, g, 3, true));
     EXPECT_EQ(prompts.errors(), std::vector<std::string>{texts[901]});
 }
 
@@ -138,9 +145,9 @@ TEST_F(Fixture, PasteOverRowInUseAsksAndNoKeepsIt) {
     g.set_text(2, 3, "old");
     Grid_Copy_Row(state.Row_Clipboard, g, 1);
     prompts.answers = {false, true};
-    EXPECT_FALSE(Grid_Paste_Row(paste, state.Row_Clipboard, g, 2, true));
+    EXPECT_FALSE(Grid_Paste_Row(prompts, texts, state.Row_Clipboard, g, 2, true));
     EXPECT_EQ(g.text(2, 3), "old");
-    EXPECT_TRUE(Grid_Paste_Row(paste, state.Row_Clipboard, g, 2, true));
+    EXPECT_TRUE(Grid_Paste_Row(prompts, texts, state.Row_Clipboard, g, 2, true));
     EXPECT_EQ(g.text(2, 3), "a3");
     EXPECT_EQ(prompts.questions(),
               (std::vector<std::string>{"Row Already used. Do you want to overwrite the values?",
@@ -152,7 +159,7 @@ TEST_F(Fixture, BlankTextIsNotInUseInTextFamily) {
     fill_row(g, 1, "a");
     g.set_text(2, 2, "   ");
     Grid_Copy_Row(state.Row_Clipboard, g, 1);
-    EXPECT_TRUE(Grid_Paste_Row(paste, state.Row_Clipboard, g, 2, true));
+    EXPECT_TRUE(Grid_Paste_Row(prompts, texts, state.Row_Clipboard, g, 2, true));
     EXPECT_TRUE(prompts.questions().empty());
 }
 
@@ -160,7 +167,7 @@ TEST_F(Fixture, PasteWithoutCopyInThisTableShows902EvenWithClipboardFull) {
     Grid g = text_grid();
     fill_row(g, 1, "a");
     Grid_Copy_Row(state.Row_Clipboard, g, 1);
-    EXPECT_FALSE(Grid_Paste_Row(paste, state.Row_Clipboard, g, 2, false));
+    EXPECT_FALSE(Grid_Paste_Row(prompts, texts, state.Row_Clipboard, g, 2, false));
     EXPECT_EQ(prompts.errors(), std::vector<std::string>{"Error!!! Copy a valid row before Paste it"});
     EXPECT_EQ(g.text(2, 2), "");
 }
@@ -171,7 +178,7 @@ TEST_F(Fixture, PasteFromTableWithOtherColumnCountShows901) {
     fill_row(other, 1, "x");
     Grid_Copy_Row(state.Row_Clipboard, other, 1);
     Grid g = text_grid();
-    EXPECT_FALSE(Grid_Paste_Row(paste, state.Row_Clipboard, g, 1, true));
+    EXPECT_FALSE(Grid_Paste_Row(prompts, texts, state.Row_Clipboard, g, 1, true));
     EXPECT_EQ(prompts.errors(),
               std::vector<std::string>{"Error in the Copy values!!! Copy a valid row before Paste it"});
 }
@@ -181,11 +188,11 @@ TEST_F(Fixture, ChkCopyPasteCarriesCheckStates) {
     g.cell(1, 1).checked = true;
     g.cell(1, 3).checked = false;
     g.set_text(1, 2, "t");
-    Grid_Copy_Row_Chk(state.Row_Clipboard, g, 1);
+    Grid_Copy_Row(state.Row_Clipboard, g, 1, chk_rule());
     EXPECT_EQ(state.Row_Clipboard.texts, (std::vector<std::string>{"Y", "t", "N"}));
     EXPECT_EQ(state.Row_Clipboard.check_flags, (std::vector<bool>{true, false, true}));
     g.cell(2, 3).checked = true;  // check boxes alone do not make the row in use
-    EXPECT_TRUE(Grid_Paste_Row_Chk(paste, state.Row_Clipboard, g, 2, true));
+    EXPECT_TRUE(Grid_Paste_Row(prompts, texts, state.Row_Clipboard, g, 2, true, chk_rule()));
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_TRUE(g.cell(2, 1).checked);
     EXPECT_FALSE(g.cell(2, 3).checked);
@@ -194,21 +201,21 @@ TEST_F(Fixture, ChkCopyPasteCarriesCheckStates) {
 
 TEST_F(Fixture, ChkPasteCountsBlankTextAsInUse) {
     Grid g = chk_grid();
-    Grid_Copy_Row_Chk(state.Row_Clipboard, g, 1);
+    Grid_Copy_Row(state.Row_Clipboard, g, 1, chk_rule());
     g.set_text(2, 2, " ");
     prompts.answers = {false};
-    EXPECT_FALSE(Grid_Paste_Row_Chk(paste, state.Row_Clipboard, g, 2, true));
+    EXPECT_FALSE(Grid_Paste_Row(prompts, texts, state.Row_Clipboard, g, 2, true, chk_rule()));
     EXPECT_EQ(g.text(2, 2), " ");
     EXPECT_EQ(prompts.questions().size(), 1u);
 }
 
 TEST_F(Fixture, ChkPasteErrors) {
     Grid g = chk_grid();
-    EXPECT_FALSE(Grid_Paste_Row_Chk(paste, state.Row_Clipboard, g, 1, false));
+    EXPECT_FALSE(Grid_Paste_Row(prompts, texts, state.Row_Clipboard, g, 1, false, chk_rule()));
     std::vector<GridColumn> cols(6);
     Grid other(2, cols);
-    Grid_Copy_Row_Chk(state.Row_Clipboard, other, 1);
-    EXPECT_FALSE(Grid_Paste_Row_Chk(paste, state.Row_Clipboard, g, 1, true));
+    Grid_Copy_Row(state.Row_Clipboard, other, 1, chk_rule());
+    EXPECT_FALSE(Grid_Paste_Row(prompts, texts, state.Row_Clipboard, g, 1, true, chk_rule()));
     EXPECT_EQ(prompts.errors(), (std::vector<std::string>{texts[902], texts[901]}));
 }
 
@@ -216,13 +223,13 @@ TEST_F(Fixture, ChkPasteAfterTextCopyWritesTexts) {
     // A text-family copy leaves no flags; the paste must not read stale ones.
     Grid g = chk_grid();
     Grid big = chk_grid();
-    Grid_Copy_Row_Chk(state.Row_Clipboard, big, 1);
+    Grid_Copy_Row(state.Row_Clipboard, big, 1, chk_rule());
     std::vector<GridColumn> cols(4);
     Grid plain(2, cols);
     fill_row(plain, 1, "p");
     Grid_Copy_Row(state.Row_Clipboard, plain, 1);
     EXPECT_TRUE(state.Row_Clipboard.check_flags.empty());
-    EXPECT_TRUE(Grid_Paste_Row_Chk(paste, state.Row_Clipboard, g, 1, true));
+    EXPECT_TRUE(Grid_Paste_Row(prompts, texts, state.Row_Clipboard, g, 1, true, chk_rule()));
     EXPECT_EQ(g.text(1, 1), "p1");
 }
 
@@ -234,7 +241,7 @@ TEST(ChkRowOps, DeleteMovesStatesAndLeavesLastRowReadOnly) {
         g.cell(r, 2).read_only = r == 3;
     }
     g.set_text(3, 1, "text under a check box stays");
-    Grid_Delete_Row_Chk(1, g, true);
+    Grid_Delete_Row(1, g, chk_rule(true));
     EXPECT_TRUE(g.cell(1, 1).checked);  // from row 2
     EXPECT_EQ(g.text(1, 2), "t2");
     EXPECT_TRUE(g.cell(2, 2).read_only);  // from row 3
@@ -243,7 +250,7 @@ TEST(ChkRowOps, DeleteMovesStatesAndLeavesLastRowReadOnly) {
     EXPECT_FALSE(g.cell(4, 3).checked);
     EXPECT_EQ(g.text(4, 2), "");
     for (int c = 1; c < 4; ++c) EXPECT_TRUE(g.cell(4, c).read_only);
-    Grid_Delete_Row_Chk(4, g, false);
+    Grid_Delete_Row(4, g, chk_rule(false));
     EXPECT_FALSE(g.cell(4, 1).checked);
 }
 
@@ -254,7 +261,7 @@ TEST(ChkRowOps, InsertMovesDownAndLeavesRowEditable) {
         g.set_text(r, 2, std::string("t").append(std::to_string(r)));
         for (int c = 1; c < 4; ++c) g.cell(r, c).read_only = true;
     }
-    Grid_Insert_Row_Chk(2, g, true);
+    Grid_Insert_Row(2, g, chk_rule(true));
     EXPECT_EQ(g.text(3, 2), "t2");
     EXPECT_EQ(g.text(4, 2), "t3");
     EXPECT_TRUE(g.cell(3, 2).read_only);
@@ -352,18 +359,21 @@ TEST(RowRangeOps, DeleteAndInsertOfARangeEqualRepeatedSingleRows) {
             Grid_Delete_Rows(first, count, a);
             for (int i = 0; i < std::min(count, 6 - first + 1); ++i) Grid_Delete_Row(first, b);
             EXPECT_EQ(cells_of(a), cells_of(b));
-            Grid_Insert_Rows(first, count, a, enable);
-            for (int i = 0; i < std::min(count, 6 - first + 1); ++i) Grid_Insert_Row(first, b, enable);
+            Grid_Insert_Rows(first, count, a, texts_rule(enable));
+            for (int i = 0; i < std::min(count, 6 - first + 1); ++i)
+                Grid_Insert_Row(first, b, texts_rule(enable));
             EXPECT_EQ(cells_of(a), cells_of(b));
 
             Grid c = chk_grid(6), d = chk_grid(6);
             fill_varied(c);
             fill_varied(d);
-            Grid_Delete_Rows_Chk(first, count, c, enable);
-            for (int i = 0; i < std::min(count, 6 - first + 1); ++i) Grid_Delete_Row_Chk(first, d, enable);
+            Grid_Delete_Rows(first, count, c, chk_rule(enable));
+            for (int i = 0; i < std::min(count, 6 - first + 1); ++i)
+                Grid_Delete_Row(first, d, chk_rule(enable));
             EXPECT_EQ(cells_of(c), cells_of(d));
-            Grid_Insert_Rows_Chk(first, count, c, enable);
-            for (int i = 0; i < std::min(count, 6 - first + 1); ++i) Grid_Insert_Row_Chk(first, d, enable);
+            Grid_Insert_Rows(first, count, c, chk_rule(enable));
+            for (int i = 0; i < std::min(count, 6 - first + 1); ++i)
+                Grid_Insert_Row(first, d, chk_rule(enable));
             EXPECT_EQ(cells_of(c), cells_of(d));
         }
     }
@@ -371,7 +381,7 @@ TEST(RowRangeOps, DeleteAndInsertOfARangeEqualRepeatedSingleRows) {
     fill_row(g, 2, "a");
     Grid_Delete_Rows(0, 2, g);
     Grid_Delete_Rows(2, 0, g);
-    Grid_Insert_Rows(5, 1, g, true);
+    Grid_Insert_Rows(5, 1, g, texts_rule(true));
     EXPECT_EQ(g.text(2, 2), "a2");
 }
 
@@ -379,25 +389,30 @@ TEST_F(Fixture, CopyAndPasteOfSeveralRowsAskOnceAndKeepTheirOrder) {
     Grid g = text_grid(8);
     for (int r = 1; r <= 3; ++r) fill_row(g, r, row_tag(r));
     g.set_text(6, 2, "old");
-    Grid_Copy_Rows(state.Row_Clipboard, g, 1, 3, ColumnScope::All);
+    Grid_Copy_Rows(state.Row_Clipboard, g, 1, 3, texts_rule(false, ColumnScope::All));
     EXPECT_EQ(state.Row_Clipboard.row_count(), 3);
     EXPECT_EQ(state.Row_Clipboard.more_rows.at(1).at(3), "r3c4");
 
     // Rows 5 to 7, row 6 in use: one question; No keeps all three as they were.
     prompts.answers = {false};
-    EXPECT_FALSE(Grid_Paste_Rows(paste, state.Row_Clipboard, g, 5, true, ColumnScope::All));
+    EXPECT_FALSE(Grid_Paste_Rows(prompts, texts, state.Row_Clipboard, g, 5, true,
+                                 texts_rule(false, ColumnScope::All)));
     EXPECT_EQ(g.text(5, 2), "");
     EXPECT_EQ(g.text(6, 2), "old");
-    EXPECT_TRUE(Grid_Paste_Rows(paste, state.Row_Clipboard, g, 5, true, ColumnScope::All));
+    EXPECT_TRUE(Grid_Paste_Rows(prompts, texts, state.Row_Clipboard, g, 5, true,
+                                texts_rule(false, ColumnScope::All)));
     EXPECT_EQ(prompts.questions().size(), 2u);
     for (int r = 5; r <= 7; ++r) EXPECT_EQ(g.text(r, 4), row_tag(r - 4) + "4");
     EXPECT_EQ(g.text(8, 2), "");
 
     // Past the last row, without a copy in this table, or with another column count: refused.
     prompts.clear();
-    EXPECT_FALSE(Grid_Paste_Rows(paste, state.Row_Clipboard, g, 7, true, ColumnScope::All));
-    EXPECT_FALSE(Grid_Paste_Rows(paste, state.Row_Clipboard, g, 1, false, ColumnScope::All));
-    EXPECT_FALSE(Grid_Paste_Rows(paste, state.Row_Clipboard, g, 1, true, ColumnScope::Visible));
+    EXPECT_FALSE(Grid_Paste_Rows(prompts, texts, state.Row_Clipboard, g, 7, true,
+                                 texts_rule(false, ColumnScope::All)));
+    EXPECT_FALSE(Grid_Paste_Rows(prompts, texts, state.Row_Clipboard, g, 1, false,
+                                 texts_rule(false, ColumnScope::All)));
+    EXPECT_FALSE(Grid_Paste_Rows(prompts, texts, state.Row_Clipboard, g, 1, true,
+                                 texts_rule(false, ColumnScope::Visible)));
     EXPECT_EQ(prompts.errors(), (std::vector<std::string>{texts[903], texts[902], texts[901]}));
     EXPECT_TRUE(prompts.questions().empty());
     EXPECT_EQ(g.text(8, 2), "");
@@ -416,8 +431,8 @@ TEST_F(Fixture, ChkPasteOfSeveralRowsCarriesEveryRowsCheckStates) {
         g.cell(r, 1).checked = r == 2;
         g.cell(r, 3).checked = r == 1;
     }
-    Grid_Copy_Rows_Chk(state.Row_Clipboard, g, 1, 2);
-    EXPECT_TRUE(Grid_Paste_Rows_Chk(paste, state.Row_Clipboard, g, 4, true));
+    Grid_Copy_Rows(state.Row_Clipboard, g, 1, 2, chk_rule());
+    EXPECT_TRUE(Grid_Paste_Rows(prompts, texts, state.Row_Clipboard, g, 4, true, chk_rule()));
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(g.text(4, 2), "r1c");
     EXPECT_EQ(g.text(5, 2), "r2c");
@@ -426,6 +441,6 @@ TEST_F(Fixture, ChkPasteOfSeveralRowsCarriesEveryRowsCheckStates) {
     EXPECT_TRUE(g.cell(5, 1).checked);
     EXPECT_FALSE(g.cell(5, 3).checked);
     EXPECT_EQ(g.text(4, 1), "");  // check boxes take the state, not the "Y" / "N"
-    EXPECT_FALSE(Grid_Paste_Rows_Chk(paste, state.Row_Clipboard, g, 6, true));
+    EXPECT_FALSE(Grid_Paste_Rows(prompts, texts, state.Row_Clipboard, g, 6, true, chk_rule()));
     EXPECT_EQ(prompts.errors(), std::vector<std::string>{texts[903]});
 }
