@@ -101,6 +101,7 @@ TEST(CliDiff, ExitStatusTextAndJson) {
     const nlohmann::json j = nlohmann::json::parse(json.out);
     EXPECT_FALSE(j["equal"].get<bool>());
     ASSERT_EQ(j["differences"].size(), 1u);
+    EXPECT_EQ(j["differences"][0]["kind"], "changed");
     EXPECT_EQ(j["differences"][0]["section"], "parameters");
     EXPECT_EQ(j["differences"][0]["field"], "Baudrate");
     EXPECT_EQ(j["differences"][0]["a"], "19200");
@@ -118,6 +119,44 @@ TEST(CliDiff, ExitStatusTextAndJson) {
         EXPECT_EQ(r.out, "");
     }
     EXPECT_EQ(run_varnisto({"diff", image.string()}).code, 2);  // usage
+}
+
+TEST(CliDiff, OneReadRowAddedAtTheTopIsOneAddedLine) {
+    test::TempDir dir;
+    const fs::path hall = dir / "Hall";
+    const fs::path image = built_copy(hall);
+    fs::copy(hall, dir / "Site", fs::copy_options::recursive);
+    const fs::path file = dir / "Site" / "ModbusM_SetAccess.xml";
+    std::string text = test::read_text(file);
+    const std::size_t first = text.find("<row", text.find("<Modbus_Read>"));
+    text.insert(
+        first,
+        "<row Enable=\"Y\" Slave_ID=\"7\" Type=\"Input Register\" Address=\"5\" NPoint=\"1\" "
+        "PollTime=\"100\" MaxError=\"0\" Position=\"60\" Bit=\"\" Swap=\"N\" Mnemonic=\"new\"/>\n    ");
+    test::write_text(file, text);
+    const std::string added = "7, Input Register, 5, 1, 100, 0, 60, N";
+
+    for (const fs::path& a : {hall, image}) {
+        CliResult r = run_varnisto({"diff", a.string(), (dir / "Site").string()});
+        EXPECT_EQ(r.code, 1) << r.err;
+        // The folder names the row, against a folder or an image.
+        EXPECT_EQ(r.out, "Modbus Read row 1 \"new\": row: (none) -> " + added + "\n");
+
+        CliResult json = run_varnisto({"diff", "--json", a.string(), (dir / "Site").string()});
+        EXPECT_EQ(json.code, 1);
+        const nlohmann::json j = nlohmann::json::parse(json.out);
+        ASSERT_EQ(j["differences"].size(), 1u) << json.out;
+        EXPECT_EQ(j["differences"][0]["kind"], "added");
+        EXPECT_EQ(j["differences"][0]["section"], "modbus_read");
+        EXPECT_EQ(j["differences"][0]["b"], added);
+    }
+    // The other way round, the row is removed.
+    CliResult back = run_varnisto({"diff", "--json", (dir / "Site").string(), image.string()});
+    EXPECT_EQ(back.code, 1);
+    const nlohmann::json j = nlohmann::json::parse(back.out);
+    ASSERT_EQ(j["differences"].size(), 1u) << back.out;
+    EXPECT_EQ(j["differences"][0]["kind"], "removed");
+    EXPECT_EQ(j["differences"][0]["a"], added);
 }
 
 TEST(CliInspect, ForeignConstantsExit1UnlessLenient) {

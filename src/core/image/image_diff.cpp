@@ -13,6 +13,7 @@
 #include "image/image_fields.h"
 #include "image/image_inspect.h"
 #include "image/image_unpack.h"
+#include "image/row_alignment.h"
 #include "modbus/modbus_file.h"
 #include "modbus/modbus_table_specs.h"
 #include "util/atomic_file.h"
@@ -61,19 +62,65 @@ struct Differ {
 
     bool folders() const { return a.folder && b.folder; }
 
-    // "<base> row N", with the folders' own numbers (disabled rows count there) and the first
-    // Mnemonic a folder gives.
-    std::string row_label(const std::string& base, std::size_t record, const std::vector<int>& rows_a,
-                          const std::vector<int>& rows_b, const std::string& mnemonic) const {
-        auto number = [&](const std::vector<int>& rows) { return record < rows.size() ? rows[record] : 0; };
-        int na = number(rows_a), nb = number(rows_b);
+    // A row of a table as diff compares it: its number on its side (the folder's own, disabled
+    // rows counted; the record's in an image), its Mnemonic, its cells and the text that stands
+    // for it when it is added or removed.
+    struct Row {
+        int number = 0;
+        RowContent content;
+        std::string summary;
+    };
+
+    // "<base> row N", "row N / M" where both sides number it and differ, with the first Mnemonic.
+    std::string row_label(const std::string& base, const Row* ra, const Row* rb) const {
+        int na = ra ? ra->number : 0, nb = rb ? rb->number : 0;
+        // A folder's number and an image's record number are not comparable: the folder's wins.
+        if (ra && rb && a.folder.has_value() != b.folder.has_value()) {
+            if (a.folder)
+                nb = na;
+            else
+                na = nb;
+        }
         if (na == 0) na = nb;
         if (nb == 0) nb = na;
-        if (na == 0) na = nb = static_cast<int>(record + 1);
         std::string label = base + " row " + std::to_string(na);
         if (nb != na) label += " / " + std::to_string(nb);
+        std::string mnemonic = ra ? ra->content.mnemonic : std::string();
+        if (mnemonic.empty() && rb) mnemonic = rb->content.mnemonic;
         if (!mnemonic.empty()) label += " \"" + mnemonic + "\"";
         return label;
+    }
+
+    // The rows of one table on both sides, aligned by content: a line per row added, removed or
+    // moved, and per cell changed (`cells` names them) of a row both sides hold.
+    void table(const char* section, const std::string& base, const std::vector<std::string>& cells,
+               const std::string& mnemonic, const std::vector<Row>& rows_a, const std::vector<Row>& rows_b) {
+        std::vector<RowContent> ca, cb;
+        for (const Row& r : rows_a) ca.push_back(r.content);
+        for (const Row& r : rows_b) cb.push_back(r.content);
+        for (const AlignedRow& x : align_rows(ca, cb, folders())) {
+            const Row* ra = x.a ? &rows_a[*x.a] : nullptr;
+            const Row* rb = x.b ? &rows_b[*x.b] : nullptr;
+            const std::string item = row_label(base, ra, rb);
+            switch (x.match) {
+                case RowMatch::Added:
+                    out.push_back({section, item, "row", None, rb->summary, DiffKind::Added});
+                    continue;
+                case RowMatch::Removed:
+                    out.push_back({section, item, "row", ra->summary, None, DiffKind::Removed});
+                    continue;
+                case RowMatch::Moved:
+                    out.push_back({section, item, "moved", "row " + std::to_string(ra->number),
+                                   "row " + std::to_string(rb->number), DiffKind::Moved});
+                    break;
+                case RowMatch::Same:
+                case RowMatch::Edited:
+                    for (std::size_t c = 0; c < cells.size(); ++c)
+                        add(section, item, cells[c], ra->content.cells[c], rb->content.cells[c]);
+                    break;
+            }
+            if (folders()) add(section, item, mnemonic, ra->content.mnemonic, rb->content.mnemonic);
+        }
     }
 
     void parameters(const ImageReport& ia, const ImageReport& ib, const RecoveredConfiguration& ra,
@@ -127,6 +174,7 @@ struct Differ {
             if (h == ParamField::Request_Count || h == ParamField::Rule_Count ||
                 h == ParamField::Block_Checksum)
                 continue;
+            if (h == ParamField::Rule_Position_End) continue;  // the access rules' own, shown with them
             const FieldValue& fa = ia.field(h);
             const FieldValue& fb = ib.field(h);
             if (fa.value == fb.value) continue;
@@ -193,85 +241,91 @@ struct Differ {
         return s;
     }
 
+    // A table's rows on one side: `count` rows of `cells_of` (by record), numbered and named by
+    // the folder's rows that reached the image when the side is a folder.
+    template <typename Cells, typename Mnemonic, typename Summary>
+    std::vector<Row> rows_of(std::size_t count, const std::vector<int>* folder_rows, Cells cells_of,
+                             Mnemonic mnemonic_of, Summary summary_of) const {
+        std::vector<Row> rows(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            Row& r = rows[i];
+            const bool numbered = folder_rows && i < folder_rows->size();
+            r.number = numbered ? (*folder_rows)[i] : static_cast<int>(i + 1);
+            r.content.cells = cells_of(i);
+            if (numbered) r.content.mnemonic = mnemonic_of(static_cast<std::size_t>((*folder_rows)[i] - 1));
+            r.summary = summary_of(i);
+        }
+        return rows;
+    }
+
     void access_rules(const ImageReport& ia, const ImageReport& ib, const RecoveredConfiguration& ra,
                       const RecoveredConfiguration& rb) {
-        auto taken = [](const AccessRule& r) { return r.Enable; };
-        const std::vector<int> rows_a =
-            a.folder ? taken_rows(a.folder->rules.access, taken) : std::vector<int>{};
-        const std::vector<int> rows_b =
-            b.folder ? taken_rows(b.folder->rules.access, taken) : std::vector<int>{};
-        auto mnemonic = [](const std::optional<FolderTexts>& f, const std::vector<int>& rows, std::size_t i) {
-            return f && i < rows.size() ? f->rules.access[static_cast<std::size_t>(rows[i] - 1)][Acc_Mnemonic]
-                                        : std::string();
+        const auto& cols = access_table_spec().columns;
+        auto title = [&](AccessColumn at) { return t[cols[static_cast<std::size_t>(at)].title_entry]; };
+        std::vector<std::string> cells;
+        for (int c = Acc_DeviceSensor; c < Acc_Mnemonic; ++c)
+            cells.push_back(title(static_cast<AccessColumn>(c)));
+        cells.push_back(name_of(RuleField::Event));
+        auto side = [&](const DiffSide& s, const ImageReport& ir, const RecoveredConfiguration& r) {
+            auto taken = [](const AccessRule& x) { return x.Enable; };
+            const std::vector<int> folder_rows =
+                s.folder ? taken_rows(s.folder->rules.access, taken) : std::vector<int>{};
+            return rows_of(
+                static_cast<std::size_t>(r.access_rules), s.folder ? &folder_rows : nullptr,
+                [&](std::size_t i) {
+                    std::vector<std::string> v(r.rules.access[i].texts.begin(),
+                                               r.rules.access[i].texts.end() - 1);
+                    // The whole Event: its high bits lie in the flag bits of the key.
+                    v.push_back(std::to_string(i < r.events.size() ? r.events[i] : ir.rules[i].rule.Event));
+                    return v;
+                },
+                [&](std::size_t row) { return s.folder->rules.access[row][Acc_Mnemonic]; },
+                [&](std::size_t i) {
+                    return summary(r.rules.access[i],
+                                   {Acc_DeviceSensor, Acc_Type, Acc_ChannelNumber, Acc_Instance, Acc_Command,
+                                    Acc_TimeSend, Acc_TimeOut, Acc_Function, Acc_Position, Acc_NumBytes});
+                });
         };
-        const auto cols = access_table_spec().columns;
-        const std::size_t n = static_cast<std::size_t>(std::max(ra.access_rules, rb.access_rules));
-        for (std::size_t i = 0; i < n; ++i) {
-            std::string ma = mnemonic(a.folder, rows_a, i), mb = mnemonic(b.folder, rows_b, i);
-            const std::string item = row_label(t[2556], i, rows_a, rows_b, ma.empty() ? mb : ma);
-            const bool in_a = i < static_cast<std::size_t>(ra.access_rules),
-                       in_b = i < static_cast<std::size_t>(rb.access_rules);
-            const AccessRule& xa = ra.rules.access[i];
-            const AccessRule& xb = rb.rules.access[i];
-            if (in_a != in_b) {
-                auto show = [&](bool in, const AccessRule& r) {
-                    return in ? summary(r, {Acc_DeviceSensor, Acc_Type, Acc_ChannelNumber, Acc_Instance,
-                                            Acc_Command, Acc_TimeSend, Acc_TimeOut, Acc_Function,
-                                            Acc_Position, Acc_NumBytes})
-                              : None;
-                };
-                add("access_rules", item, "row", show(in_a, xa), show(in_b, xb));
-                continue;
-            }
-            for (int c = Acc_DeviceSensor; c < Acc_Mnemonic; ++c) {
-                const AccessColumn at = static_cast<AccessColumn>(c);
-                add("access_rules", item, t[cols[static_cast<std::size_t>(at)].title_entry], xa[at], xb[at]);
-            }
-            add("access_rules", item, name_of(RuleField::Event), std::to_string(ia.rules[i].rule.Event),
-                std::to_string(ib.rules[i].rule.Event));
-            if (folders())
-                add("access_rules", item, t[cols[static_cast<std::size_t>(Acc_Mnemonic)].title_entry], ma,
-                    mb);
-        }
+        table("access_rules", t[2556], cells, title(Acc_Mnemonic), side(a, ia, ra), side(b, ib, rb));
+        // The end of the rules' positions follows from their rows, but it is theirs.
+        const FieldValue& ea = ia.field(ParamField::Rule_Position_End);
+        const FieldValue& eb = ib.field(ParamField::Rule_Position_End);
+        add("access_rules", t[2556], name_of(ParamField::Rule_Position_End), ea.shown, eb.shown);
     }
 
     void functions(const ImageReport& ia, const ImageReport& ib, const RecoveredConfiguration& ra,
                    const RecoveredConfiguration& rb) {
-        const auto cols = function_table_spec().columns;
+        const auto& cols = function_table_spec().columns;
+        auto title = [&](FunctionColumn ft) { return t[cols[static_cast<std::size_t>(ft)].title_entry]; };
+        std::vector<std::string> cells;
+        for (int c = Fun_Function; c < Fun_Mnemonic; ++c)
+            cells.push_back(title(static_cast<FunctionColumn>(c)));
+        // Between two folders a row past the image's (its record all zero) still has its Mnemonic.
         auto in_use = [](const std::optional<FolderTexts>& f) {
             if (!f) return 0;
             int n = 0;
             while (n < Function_Rule_Count && f->rules.functions[static_cast<std::size_t>(n)].in_use()) ++n;
             return n;
         };
-        const int images = std::max(ra.function_rules, rb.function_rules);
-        const int n = folders() ? std::max({images, in_use(a.folder), in_use(b.folder)}) : images;
-        for (int k = 1; k <= n; ++k) {
-            const std::size_t i = static_cast<std::size_t>(k - 1);
-            auto mnemonic = [&](const std::optional<FolderTexts>& f) {
-                return f ? f->rules.functions[i][Fun_Mnemonic] : std::string();
-            };
-            const std::string ma = mnemonic(a.folder), mb = mnemonic(b.folder);
-            const std::string item = row_label(t[2557], i, {}, {}, ma.empty() ? mb : ma);
-            const bool in_a = k <= ra.function_rules, in_b = k <= rb.function_rules;
-            const FunctionRule& xa = ra.rules.functions[i];
-            const FunctionRule& xb = rb.rules.functions[i];
-            if (in_a != in_b) {
-                auto show = [&](bool in, const FunctionRule& r) {
-                    return in ? summary(r, {Fun_Function, Fun_Condition, Fun_Value, Fun_Channel, Fun_Val,
-                                            Fun_Next_Function})
-                              : None;
-                };
-                add("functions", item, "row", show(in_a, xa), show(in_b, xb));
-            } else if (in_a) {
-                for (int c = Fun_Function; c < Fun_Mnemonic; ++c) {
-                    const FunctionColumn ft = static_cast<FunctionColumn>(c);
-                    add("functions", item, t[cols[static_cast<std::size_t>(ft)].title_entry], xa[ft], xb[ft]);
-                }
-            }
-            if (folders())
-                add("functions", item, t[cols[static_cast<std::size_t>(Fun_Mnemonic)].title_entry], ma, mb);
-        }
+        auto side = [&](const DiffSide& s, const RecoveredConfiguration& r) {
+            const int count = folders() ? std::max(r.function_rules, in_use(s.folder)) : r.function_rules;
+            std::vector<int> numbers(static_cast<std::size_t>(count));
+            for (std::size_t i = 0; i < numbers.size(); ++i) numbers[i] = static_cast<int>(i + 1);
+            return rows_of(
+                static_cast<std::size_t>(count), s.folder ? &numbers : nullptr,
+                [&](std::size_t i) {
+                    return std::vector<std::string>(r.rules.functions[i].texts.begin(),
+                                                    r.rules.functions[i].texts.end() - 1);
+                },
+                [&](std::size_t row) { return s.folder->rules.functions[row][Fun_Mnemonic]; },
+                [&](std::size_t i) {
+                    return static_cast<int>(i) < r.function_rules
+                               ? summary(r.rules.functions[i], {Fun_Function, Fun_Condition, Fun_Value,
+                                                                Fun_Channel, Fun_Val, Fun_Next_Function})
+                               : None;
+                });
+        };
+        table("functions", t[2557], cells, title(Fun_Mnemonic), side(a, ra), side(b, rb));
         // Function records past the dialog's rows are compared as records.
         auto record = [](const ImageReport& r, std::size_t k) -> const DaliFunction* {
             for (const InspectedFunction& f : r.functions) {
@@ -294,35 +348,29 @@ struct Differ {
     }
 
     template <typename Rule, typename Col>
-    void modbus(const char* section, int tab, std::span<const ColumnDef> cols, int count_a, int count_b,
-                const std::vector<Rule>& xa, const std::vector<Rule>& xb, const std::vector<Rule>* folder_a,
-                const std::vector<Rule>* folder_b, Col first, Col mnemonic_col,
-                std::initializer_list<Col> shown) {
-        auto taken = [](const Rule& r) { return modbus_format::dialog_yes(r.texts[1]); };
-        const std::vector<int> rows_a = folder_a ? taken_rows(*folder_a, taken) : std::vector<int>{};
-        const std::vector<int> rows_b = folder_b ? taken_rows(*folder_b, taken) : std::vector<int>{};
-        auto mnemonic = [&](const std::vector<Rule>* f, const std::vector<int>& rows, std::size_t i) {
-            return f && i < rows.size() ? (*f)[static_cast<std::size_t>(rows[i] - 1)][mnemonic_col]
-                                        : std::string();
+    void modbus(const char* section, int tab, std::span<const ColumnDef> cols, Col first, Col mnemonic_col,
+                std::initializer_list<Col> shown, std::vector<Rule> ModbusTables::*table_of, int count_a,
+                int count_b, const RecoveredConfiguration& ra, const RecoveredConfiguration& rb) {
+        std::vector<std::string> cells;
+        for (int c = first; c < mnemonic_col; ++c)
+            cells.push_back(t[cols[static_cast<std::size_t>(c)].title_entry]);
+        auto side = [&](const DiffSide& s, const RecoveredConfiguration& r, int count) {
+            auto taken = [](const Rule& x) { return modbus_format::dialog_yes(x.texts[1]); };
+            const std::vector<Rule>* folder = s.folder ? &(s.folder->modbus.*table_of) : nullptr;
+            const std::vector<int> folder_rows = folder ? taken_rows(*folder, taken) : std::vector<int>{};
+            const std::vector<Rule>& image = r.modbus.*table_of;
+            return rows_of(
+                static_cast<std::size_t>(count), folder ? &folder_rows : nullptr,
+                [&](std::size_t i) {
+                    std::vector<std::string> v;
+                    for (int c = first; c < mnemonic_col; ++c) v.push_back(image[i][static_cast<Col>(c)]);
+                    return v;
+                },
+                [&](std::size_t row) { return (*folder)[row][mnemonic_col]; },
+                [&](std::size_t i) { return summary(image[i], shown); });
         };
-        const std::size_t n = static_cast<std::size_t>(std::max(count_a, count_b));
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::string ma = mnemonic(folder_a, rows_a, i), mb = mnemonic(folder_b, rows_b, i);
-            const std::string item = row_label(t[tab], i, rows_a, rows_b, ma.empty() ? mb : ma);
-            const bool in_a = i < static_cast<std::size_t>(count_a),
-                       in_b = i < static_cast<std::size_t>(count_b);
-            if (in_a != in_b) {
-                add(section, item, "row", in_a ? summary(xa[i], shown) : None,
-                    in_b ? summary(xb[i], shown) : None);
-                continue;
-            }
-            for (int c = first; c < mnemonic_col; ++c) {
-                const Col col = static_cast<Col>(c);
-                add(section, item, t[cols[static_cast<std::size_t>(c)].title_entry], xa[i][col], xb[i][col]);
-            }
-            if (folder_a && folder_b)
-                add(section, item, t[cols[static_cast<std::size_t>(mnemonic_col)].title_entry], ma, mb);
-        }
+        table(section, t[tab], cells, t[cols[static_cast<std::size_t>(mnemonic_col)].title_entry],
+              side(a, ra, count_a), side(b, rb, count_b));
     }
 
     void bytes_left() {
@@ -346,15 +394,13 @@ struct Differ {
         devices(ia, ib);
         access_rules(ia, ib, ra, rb);
         functions(ia, ib, ra, rb);
-        modbus("modbus_read", 1708, read_table_spec().columns, ra.read_requests, rb.read_requests,
-               ra.modbus.read, rb.modbus.read, a.folder ? &a.folder->modbus.read : nullptr,
-               b.folder ? &b.folder->modbus.read : nullptr, RdSlaveID, RdMnemonic,
-               {RdSlaveID, RdType, RdAddress, RdNPoint, RdPollTime, RdMaxError, RdPosition, RdBit, RdSwap});
-        modbus("modbus_write", 1709, write_table_spec().columns, ra.write_requests, rb.write_requests,
-               ra.modbus.write, rb.modbus.write, a.folder ? &a.folder->modbus.write : nullptr,
-               b.folder ? &b.folder->modbus.write : nullptr, WrSlaveID, WrMnemonic,
+        modbus("modbus_read", 1708, read_table_spec().columns, RdSlaveID, RdMnemonic,
+               {RdSlaveID, RdType, RdAddress, RdNPoint, RdPollTime, RdMaxError, RdPosition, RdBit, RdSwap},
+               &ModbusTables::read, ra.read_requests, rb.read_requests, ra, rb);
+        modbus("modbus_write", 1709, write_table_spec().columns, WrSlaveID, WrMnemonic,
                {WrSlaveID, WrType, WrAddress, WrNPoint, WrPollTime, WrOnChange, WrOnCMD, WrMaxError,
-                WrPosition, WrBit, WrSwap});
+                WrPosition, WrBit, WrSwap},
+               &ModbusTables::write, ra.write_requests, rb.write_requests, ra, rb);
         bytes_left();
     }
 };
@@ -401,6 +447,20 @@ std::vector<DiffLine> diff_images(Bytes a, Bytes b, const StringTable& texts) {
     return diff_configurations(sa, sb, texts);
 }
 
+const char* kind_name(DiffKind kind) {
+    switch (kind) {
+        case DiffKind::Added:
+            return "added";
+        case DiffKind::Removed:
+            return "removed";
+        case DiffKind::Moved:
+            return "moved";
+        case DiffKind::Changed:
+            break;
+    }
+    return "changed";
+}
+
 std::string diff_text(const std::vector<DiffLine>& lines) {
     std::string s;
     for (const DiffLine& d : lines) {
@@ -419,8 +479,12 @@ std::string diff_json(const std::string& a, const std::string& b, const std::vec
     j["equal"] = lines.empty();
     Json& list = j["differences"] = Json::array();
     for (const DiffLine& d : lines) {
-        list.push_back(
-            {{"section", d.section}, {"item", d.item}, {"field", d.field}, {"a", d.a}, {"b", d.b}});
+        list.push_back({{"kind", kind_name(d.kind)},
+                        {"section", d.section},
+                        {"item", d.item},
+                        {"field", d.field},
+                        {"a", d.a},
+                        {"b", d.b}});
     }
     return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }

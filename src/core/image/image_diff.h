@@ -15,14 +15,23 @@
 
 namespace varnisto::image {
 
+// What a difference is: a value changed, or a table row added, removed or moved among the others.
+enum class DiffKind { Changed, Added, Removed, Moved };
+
+// The word --json gives for a kind: "changed", "added", "removed", "moved".
+const char* kind_name(DiffKind kind);
+
 // One difference: where (a section key for scripts and the dialog's name of the row or
-// parameter), which field, and its value on each side ("(none)" where a side lacks the row).
+// parameter), which field, and its value on each side. A row added or removed is field "row"
+// with its cells on one side and "(none)" on the other; a moved row is field "moved" with its
+// row on each side ("row 4" -> "row 1").
 struct DiffLine {
     std::string section;  // parameters, devices, access_rules, functions, modbus_read, modbus_write, image
     std::string item;     // e.g. "Modbus Read row 2 \"Pump\"", "DALI ID Device 5", "Set Communication"
     std::string field;    // e.g. "NPoint", "Recall Level", "Baudrate"
     std::string a;
     std::string b;
+    DiffKind kind = DiffKind::Changed;
 
     bool operator==(const DiffLine&) const = default;
 };
@@ -46,6 +55,8 @@ DiffSide load_diff_side(const std::filesystem::path& path);
 
 // The differences of two sides, in the order: parameters, devices, access rules, functions,
 // Modbus reads, Modbus writes, then whatever bytes no field explains. Labels from `texts`.
+// The rows of each table are aligned by content first, so a row added above the others is
+// one difference; the device table is by address.
 std::vector<DiffLine> diff_configurations(const DiffSide& a, const DiffSide& b, const StringTable& texts);
 
 // The differences of two images of Image_Size bytes.
@@ -55,7 +66,7 @@ std::vector<DiffLine> diff_images(std::span<const std::uint8_t> a, std::span<con
 // One line per difference: "<item>: <field>: <a> -> <b>".
 std::string diff_text(const std::vector<DiffLine>& lines);
 
-// One JSON object: the two names, "equal" and the differences.
+// One JSON object: the two names, "equal" and the differences, each with its kind.
 std::string diff_json(const std::string& a, const std::string& b, const std::vector<DiffLine>& lines);
 
 }  // namespace varnisto::image

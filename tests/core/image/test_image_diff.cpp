@@ -1,6 +1,9 @@
 // diff: one edit of the golden configuration per kind of field, and the line it gives.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <nlohmann/json.hpp>
+
 #include "image/image_builder.h"
 #include "image/image_diff.h"
 #include "test_files.h"
@@ -28,7 +31,7 @@ fs::path edited_copy(const test::TempDir& dir, const std::string& file, const st
 
 }  // namespace
 namespace varnisto::image {
-void PrintTo(const DiffLine& d, std::ostream* os) { *os << diff_text({d}); }
+void PrintTo(const DiffLine& d, std::ostream* os) { *os << kind_name(d.kind) << ": " << diff_text({d}); }
 }  // namespace varnisto::image
 namespace {
 
@@ -134,13 +137,19 @@ INSTANTIATE_TEST_SUITE_P(
              " Event=\"Short Press\"",
              "",
              {{"access_rules", "Set Access row 4 \"presence\"", "Event", "2", "0"}}},
+        // Past ten bits the Event lies in the key's flag bits: still the Event.
+        Case{"access_event_high_bits",
+             D2,
+             " Event=\"Short Press\"",
+             " Event=\"2050\"",
+             {{"access_rules", "Set Access row 4 \"presence\"", "Event", "2", "2050"}}},
         Case{"access_disabled_row_only", D2, "Position=\"99\"", "Position=\"98\"", {}},
         Case{"access_row_gone",
              D2,
              "Enable=\"Y\" DeviceSensor=\"Sensor\" Type=\"Occupancy",
              "Enable=\"N\" DeviceSensor=\"Sensor\" Type=\"Occupancy",
              {{"access_rules", "Set Access row 4 \"presence\"", "row",
-               "Sensor, Occupancy Sensor, 7, 1, 5, 1000, 60000, 2 - , 0, 1", "(none)"}}},
+               "Sensor, Occupancy Sensor, 7, 1, 5, 1000, 60000, 2 - , 0, 1", "(none)", DiffKind::Removed}}},
         Case{"function_channel",
              D2,
              "Channel=\"DALI Group 3\"",
@@ -181,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
              "<row Enable=\"Y\" Slave_ID=\"4\"",
              "<row Enable=\"N\" Slave_ID=\"4\"",
              {{"modbus_write", "Modbus Write row 2 \"relays\"", "row",
-               "4, Coil Status, 10, 8, 100, Y, Y, 1, 100, 0, Y", "(none)"}}}),
+               "4, Coil Status, 10, 8, 100, Y, Y, 1, 100, 0, Y", "(none)", DiffKind::Removed}}}),
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST(Diff, FolderAgainstImageComparesNoMnemonicsButNamesRowsByTheFolder) {
@@ -229,5 +238,260 @@ TEST(Diff, SidesThatAreNoConfigurationAreErrors) {
     test::write_text(dir / "Broken" / "ParGen.xml", "<Par_Gen>");
     for (const fs::path& p : {dir / "missing", dir / "short.bin", dir / "Broken"}) {
         EXPECT_THROW(load_diff_side(p), VarnistoError) << p;
+    }
+}
+
+namespace {
+
+// The row lines of one section of a project file, as the file holds them one to a line.
+using RowLines = std::vector<std::string>;
+using RowEdit = std::function<void(RowLines&)>;
+
+// `text` with the rows between <section> and </section> replaced by what `edit` makes of them.
+std::string edit_rows(const std::string& text, const std::string& section, const RowEdit& edit) {
+    const std::size_t open = text.find("<" + section + ">");
+    const std::size_t close = text.find("</" + section + ">");
+    if (open == std::string::npos || close == std::string::npos) throw std::runtime_error("no " + section);
+    const std::size_t from = text.find('\n', open) + 1;
+    const std::size_t to = text.rfind('\n', close) + 1;
+    RowLines rows;
+    for (std::size_t at = from; at < to;) {
+        const std::size_t end = text.find('\n', at) + 1;
+        rows.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    edit(rows);
+    std::string body;
+    for (const std::string& r : rows) body += r;
+    return text.substr(0, from) + body + text.substr(to);
+}
+
+RowEdit insert_row(std::size_t at, const std::string& row) {
+    return [=](RowLines& rows) {
+        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), "    " + row + "\n");
+    };
+}
+RowEdit remove_row(std::size_t at) {
+    return [=](RowLines& rows) { rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(at)); };
+}
+RowEdit move_row(std::size_t from, std::size_t to) {
+    return [=](RowLines& rows) {
+        const std::string row = rows[from];
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(from));
+        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(to), row);
+    };
+}
+// The row at `at` with `from` replaced by `to`.
+RowEdit change_row(std::size_t at, const std::string& from, const std::string& to) {
+    return [=](RowLines& rows) {
+        const std::size_t k = rows[at].find(from);
+        if (k == std::string::npos) throw std::runtime_error("row lacks " + from);
+        rows[at].replace(k, from.size(), to);
+    };
+}
+RowEdit both(RowEdit first, RowEdit second) {
+    return [=](RowLines& rows) {
+        first(rows);
+        second(rows);
+    };
+}
+
+struct RowCase {
+    const char* label;
+    std::string file, section;
+    RowEdit edit;
+    std::vector<DiffLine> folders;  // golden folder against the edited folder
+    std::vector<DiffLine> images;   // their two images
+};
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.label; }
+
+class DiffRowTest : public ::testing::TestWithParam<RowCase> {};
+
+const DiffKind Added = DiffKind::Added, Removed = DiffKind::Removed, Moved = DiffKind::Moved;
+
+const std::string new_access =
+    R"(<row Enable="Y" DeviceSensor="Device" Type="Led Lamp" ChannelNumber="1" Instance="0" Command="0" TimeSend="10" TimeOut="0" Function="0 - None" Position="5" NumBytes="" Mnemonic="new"/>)";
+const std::string new_function =
+    R"(<row Function="Dim Down" Condition="No Condition" Value="1" Channel="DALI Channel 1" Val="5" Next_Function="0" Mnemonic="new"/>)";
+const std::string new_read =
+    R"(<row Enable="Y" Slave_ID="7" Type="Holding Register" Address="1" NPoint="1" PollTime="100" MaxError="0" Position="60" Bit="" Swap="N" Mnemonic="new"/>)";
+const std::string new_write =
+    R"(<row Enable="Y" Slave_ID="7" Type="Holding Register" Address="1" NPoint="1" PollTime="100" OnChange="N" OnCMD="N" MaxError="0" Position="60" Bit="" Swap="N" Mnemonic="new"/>)";
+
+const std::string access_new = "Device, Led Lamp, 1, 0, 0, 10, 0, 0 - None, 5";
+const std::string access_button = "Sensor, Push Button, 5, 3, 0, 100, 2000, 1 - , 4, 2";
+const std::string function_new = "Dim Down, No Condition, 1, DALI Channel 1, 5, 0";
+const std::string function_hall = "Set Out, When Equal to Value, Short Press, DALI Group 3, 254, 2";
+const std::string read_new = "7, Holding Register, 1, 1, 100, 0, 60, N";
+const std::string read_meter = "1, Holding Register, 100, 10, 1000, 3, 0, Y";
+const std::string write_new = "7, Holding Register, 1, 1, 100, N, N, 0, 60, N";
+const std::string write_set_point = "1, Holding Register, 200, 1, 0, Y, N, 2, 0, N";
+
+}  // namespace
+
+TEST_P(DiffRowTest, RowsAlignByContent) {
+    const RowCase& c = GetParam();
+    test::TempDir dir;
+    const fs::path golden = test::fixtures_dir() / "image_full";
+    const fs::path b = edited_copy(dir, "", "", "");
+    test::write_text(b / c.file, edit_rows(test::read_text(b / c.file), c.section, c.edit));
+    const StringTable english;
+    const std::vector<DiffLine> folders =
+        diff_configurations(load_diff_side(golden), load_diff_side(b), english);
+    EXPECT_EQ(diff_text(folders), diff_text(c.folders));
+    EXPECT_EQ(folders, c.folders);
+    const std::vector<DiffLine> images = diff_images(Build_Image(ImageFiles::in_folder(golden)).image,
+                                                     Build_Image(ImageFiles::in_folder(b)).image, english);
+    EXPECT_EQ(diff_text(images), diff_text(c.images));
+    EXPECT_EQ(images, c.images);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DiffRowTest,
+    ::testing::Values(
+        RowCase{"access_added_at_top",
+                D2,
+                "DALI2_SetAccess_Rules",
+                insert_row(0, new_access),
+                {{"access_rules", "Set Access row 1 \"new\"", "row", "(none)", access_new, Added}},
+                {{"access_rules", "Set Access row 1", "row", "(none)", access_new, Added}}},
+        RowCase{"access_first_removed",
+                D2,
+                "DALI2_SetAccess_Rules",
+                remove_row(0),
+                {{"access_rules", "Set Access row 1 \"button\"", "row", access_button, "(none)", Removed}},
+                {{"access_rules", "Set Access row 1", "row", access_button, "(none)", Removed}}},
+        RowCase{"access_last_moved_to_top",
+                D2,
+                "DALI2_SetAccess_Rules",
+                move_row(3, 0),
+                {{"access_rules", "Set Access row 4 / 1 \"presence\"", "moved", "row 4", "row 1", Moved}},
+                {{"access_rules", "Set Access row 3 / 1", "moved", "row 3", "row 1", Moved}}},
+        RowCase{"access_edited_below_an_added_row",
+                D2,
+                "DALI2_SetAccess_Rules",
+                both(change_row(2, "TimeSend=\"500\"", "TimeSend=\"700\""), insert_row(0, new_access)),
+                {{"access_rules", "Set Access row 1 \"new\"", "row", "(none)", access_new, Added},
+                 {"access_rules", "Set Access row 3 / 4 \"lamp level\"", "Time Send", "500", "700"}},
+                {{"access_rules", "Set Access row 1", "row", "(none)", access_new, Added},
+                 {"access_rules", "Set Access row 2 / 3", "Time Send", "500", "700"}}},
+        RowCase{"access_num_bytes",
+                D2,
+                "DALI2_SetAccess_Rules",
+                change_row(0, "NumBytes=\"2\"", "NumBytes=\"1\""),
+                {{"access_rules", "Set Access row 1 \"button\"", "Num Bytes", "2", "1"}},
+                {{"access_rules", "Set Access row 1", "Num Bytes", "2", "1"}}},
+        RowCase{"function_added_at_top",
+                D2,
+                "DALI2_Functions_Rules",
+                insert_row(0, new_function),
+                {{"functions", "Functions row 1 \"new\"", "row", "(none)", function_new, Added}},
+                {{"functions", "Functions row 1", "row", "(none)", function_new, Added}}},
+        RowCase{"function_first_removed",
+                D2,
+                "DALI2_Functions_Rules",
+                remove_row(0),
+                {{"functions", "Functions row 1 \"hall on\"", "row", function_hall, "(none)", Removed}},
+                {{"functions", "Functions row 1", "row", function_hall, "(none)", Removed}}},
+        RowCase{"function_last_moved_to_top",
+                D2,
+                "DALI2_Functions_Rules",
+                move_row(3, 0),
+                {{"functions", "Functions row 4 / 1 \"all\"", "moved", "row 4", "row 1", Moved}},
+                {{"functions", "Functions row 4 / 1", "moved", "row 4", "row 1", Moved}}},
+        RowCase{"function_edited_below_an_added_row",
+                D2,
+                "DALI2_Functions_Rules",
+                both(change_row(2, "Val=\"0\"", "Val=\"9\""), insert_row(0, new_function)),
+                {{"functions", "Functions row 1 \"new\"", "row", "(none)", function_new, Added},
+                 {"functions", "Functions row 3 / 4 \"toggle\"", "Brightness", "0", "9"}},
+                {{"functions", "Functions row 1", "row", "(none)", function_new, Added},
+                 {"functions", "Functions row 3 / 4", "Brightness", "0", "9"}}},
+        RowCase{"read_added_at_top",
+                Mb,
+                "Modbus_Read",
+                insert_row(0, new_read),
+                {{"modbus_read", "Modbus Read row 1 \"new\"", "row", "(none)", read_new, Added}},
+                {{"modbus_read", "Modbus Read row 1", "row", "(none)", read_new, Added}}},
+        RowCase{"read_first_removed",
+                Mb,
+                "Modbus_Read",
+                remove_row(0),
+                {{"modbus_read", "Modbus Read row 1 \"meter\"", "row", read_meter, "(none)", Removed}},
+                {{"modbus_read", "Modbus Read row 1", "row", read_meter, "(none)", Removed}}},
+        RowCase{"read_last_moved_to_top",
+                Mb,
+                "Modbus_Read",
+                move_row(3, 0),
+                {{"modbus_read", "Modbus Read row 4 / 1 \"inputs\"", "moved", "row 4", "row 1", Moved}},
+                {{"modbus_read", "Modbus Read row 3 / 1", "moved", "row 3", "row 1", Moved}}},
+        RowCase{"read_edited_below_an_added_row",
+                Mb,
+                "Modbus_Read",
+                both(change_row(0, "NPoint=\"10\"", "NPoint=\"12\""), insert_row(0, new_read)),
+                {{"modbus_read", "Modbus Read row 1 \"new\"", "row", "(none)", read_new, Added},
+                 {"modbus_read", "Modbus Read row 1 / 2 \"meter\"", "NPoint", "10", "12"}},
+                {{"modbus_read", "Modbus Read row 1", "row", "(none)", read_new, Added},
+                 {"modbus_read", "Modbus Read row 1 / 2", "NPoint", "10", "12"}}},
+        RowCase{"write_added_at_top",
+                Mb,
+                "Modbus_Write",
+                insert_row(0, new_write),
+                {{"modbus_write", "Modbus Write row 1 \"new\"", "row", "(none)", write_new, Added}},
+                {{"modbus_write", "Modbus Write row 1", "row", "(none)", write_new, Added}}},
+        RowCase{
+            "write_first_removed",
+            Mb,
+            "Modbus_Write",
+            remove_row(0),
+            {{"modbus_write", "Modbus Write row 1 \"set point\"", "row", write_set_point, "(none)", Removed}},
+            {{"modbus_write", "Modbus Write row 1", "row", write_set_point, "(none)", Removed}}},
+        // Of two rows swapped, either moved: the first is named.
+        RowCase{"write_rows_swapped",
+                Mb,
+                "Modbus_Write",
+                move_row(0, 1),
+                {{"modbus_write", "Modbus Write row 1 / 2 \"set point\"", "moved", "row 1", "row 2", Moved}},
+                {{"modbus_write", "Modbus Write row 1 / 2", "moved", "row 1", "row 2", Moved}}},
+        RowCase{"write_edited_below_an_added_row",
+                Mb,
+                "Modbus_Write",
+                both(change_row(1, "OnCMD=\"Y\"", "OnCMD=\"N\""), insert_row(0, new_write)),
+                {{"modbus_write", "Modbus Write row 1 \"new\"", "row", "(none)", write_new, Added},
+                 {"modbus_write", "Modbus Write row 2 / 3 \"relays\"", "On CMD", "Y", "N"}},
+                {{"modbus_write", "Modbus Write row 1", "row", "(none)", write_new, Added},
+                 {"modbus_write", "Modbus Write row 2 / 3", "On CMD", "Y", "N"}}}),
+    [](const auto& p) { return std::string(p.param.label); });
+
+TEST(Diff, MnemonicsTellEqualRowsApartBetweenFolders) {
+    // Two rows of equal cells: the one whose Mnemonic stayed is the same row, the other is new.
+    test::TempDir dir;
+    const fs::path golden = test::fixtures_dir() / "image_full";
+    const fs::path b = edited_copy(dir, "", "", "");
+    const std::string meter =
+        R"(<row Enable="Y" Slave_ID="1" Type="Holding Register" Address="100" NPoint="10" PollTime="1000" MaxError="3" Position="0" Bit="" Swap="Y" Mnemonic="meter 2"/>)";
+    test::write_text(b / Mb, edit_rows(test::read_text(b / Mb), "Modbus_Read", insert_row(1, meter)));
+    const StringTable english;
+    EXPECT_EQ(diff_text(diff_configurations(load_diff_side(golden), load_diff_side(b), english)),
+              "Modbus Read row 2 \"meter 2\": row: (none) -> " + read_meter + "\n");
+    // After the first row, as the second: the same.
+    test::write_text(b / Mb, edit_rows(test::read_text(golden / Mb), "Modbus_Read", insert_row(0, meter)));
+    EXPECT_EQ(diff_text(diff_configurations(load_diff_side(golden), load_diff_side(b), english)),
+              "Modbus Read row 1 \"meter 2\": row: (none) -> " + read_meter + "\n");
+}
+
+TEST(Diff, JsonGivesEachDifferenceItsKind) {
+    const std::vector<DiffLine> lines = {
+        {"modbus_read", "Modbus Read row 1", "row", "(none)", "x", DiffKind::Added},
+        {"modbus_read", "Modbus Read row 2", "row", "x", "(none)", DiffKind::Removed},
+        {"modbus_read", "Modbus Read row 3 / 1", "moved", "row 3", "row 1", DiffKind::Moved},
+        {"modbus_read", "Modbus Read row 4", "NPoint", "1", "2"},
+    };
+    const nlohmann::json j = nlohmann::json::parse(diff_json("A", "B", lines));
+    ASSERT_EQ(j["differences"].size(), 4u);
+    const char* kinds[] = {"added", "removed", "moved", "changed"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(j["differences"][i]["kind"], kinds[i]) << i;
+        EXPECT_EQ(j["differences"][i]["item"], lines[i].item) << i;
     }
 }

@@ -313,7 +313,10 @@ TEST(ImageFields, DiffAndUnpackNameABlockFieldByItsDeclaredName) {
         fix_checksum(changed);
         const std::vector<DiffLine> lines = diff_images(base, changed, english);
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].section, "parameters");
+        // The end of the rules' positions is shown with the rules.
+        const bool rules = h == ParamField::Rule_Position_End;
+        EXPECT_EQ(lines[0].section, rules ? "access_rules" : "parameters");
+        EXPECT_EQ(lines[0].item, rules ? "Set Access" : "Set Communication");
         EXPECT_EQ(lines[0].field, name_of(h));
         EXPECT_EQ(lines[0].a, inspect_image(base).field(h).shown);
         EXPECT_EQ(lines[0].b, inspect_image(changed).field(h).shown);
