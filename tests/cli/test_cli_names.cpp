@@ -11,13 +11,7 @@ using namespace varnisto;
 namespace fs = std::filesystem;
 
 namespace {
-fs::path cli() {
-#ifdef VARNISTO_CLI_PATH
-    return test::cli_program(VARNISTO_CLI_PATH);
-#else
-    return test::cli_program();
-#endif
-}
+fs::path cli() { return test::cli_under_test(); }
 }  // namespace
 
 TEST(CliNames, BuildAndCheckAnAccentedFolder) {

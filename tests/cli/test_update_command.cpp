@@ -37,13 +37,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path cli() {
-#ifdef VARNISTO_CLI_PATH
-    return test::cli_program(VARNISTO_CLI_PATH);
-#else
-    return test::cli_program();
-#endif
-}
+fs::path cli() { return test::cli_under_test(); }
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;

@@ -19,14 +19,19 @@ ProgramRun run_program(const std::filesystem::path& program, const std::vector<s
 // The varnisto-cli under test: VARNISTO_CLI, else the path built into the test.
 std::filesystem::path cli_program(const char* built_in = nullptr);
 
-// Runs the varnisto-cli under test with `args` (the path built into the CLI tests, when they
-// have one, else VARNISTO_CLI).
-inline ProgramRun run_cli(const std::vector<std::string>& args) {
+// The varnisto-cli under test: the path built into the CLI tests, when they have one, else
+// VARNISTO_CLI.
+inline std::filesystem::path cli_under_test() {
 #ifdef VARNISTO_CLI_PATH
-    return run_program(cli_program(VARNISTO_CLI_PATH), args);
+    return cli_program(VARNISTO_CLI_PATH);
 #else
-    return run_program(cli_program(), args);
+    return cli_program();
 #endif
+}
+
+// Runs the varnisto-cli under test with `args`.
+inline ProgramRun run_cli(const std::vector<std::string>& args) {
+    return run_program(cli_under_test(), args);
 }
 
 }  // namespace varnisto::test

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "util/errors.h"
+
 namespace varnisto::test {
 
 TempDir::TempDir() {
@@ -55,6 +57,15 @@ std::string read_text(const std::filesystem::path& path) {
 std::filesystem::path fixtures_dir() {
     if (const char* env = std::getenv("VARNISTO_FIXTURES")) return env;
     return std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures";
+}
+
+std::string error_of(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const VarnistoError& e) {
+        return e.what();
+    }
+    return "(no error)";
 }
 
 }  // namespace varnisto::test

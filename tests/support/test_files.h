@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ private:
 void write_text(const std::filesystem::path& path, std::string_view data);
 // Reads a whole file (empty text when it cannot be read).
 std::string read_text(const std::filesystem::path& path);
+// The text of the VarnistoError `f` throws; "(no error)" when it throws none.
+std::string error_of(const std::function<void()>& f);
+
 // Folder of the hand-written fixtures (tests/fixtures).
 std::filesystem::path fixtures_dir();
 

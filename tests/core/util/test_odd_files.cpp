@@ -34,14 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string error_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const VarnistoError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using test::error_of;
 
 #ifndef _WIN32
 std::vector<std::string> names_in(const fs::path& dir) {

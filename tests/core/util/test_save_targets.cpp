@@ -24,14 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string error_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const VarnistoError& e) {
-        return e.what();
-    }
-    return {};
-}
+using test::error_of;
 
 std::size_t entries(const fs::path& folder) {
     return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
