@@ -26,7 +26,10 @@ int unpack(const std::string& image_file, const std::string& folder, std::ostrea
     err << "varnisto-cli unpack: not recovered from the image:\n";
     for (const std::string& line : r.not_recovered) err << "  " << line << "\n";
     if (!r.round_trip) {
-        CliPrompts(err, "unpack").error("the folder does not build to the same image");
+        CliPrompts(err, "unpack")
+            .error(
+                "the folder does not build to the same image; its files are kept as the closest "
+                "configuration the image gives");
         return 1;
     }
     return 0;

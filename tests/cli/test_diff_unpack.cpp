@@ -20,6 +20,13 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+std::string quoted(const fs::path& p) {
+    std::string q = "\"";
+    q += p.string();
+    q += '"';
+    return q;
+}
+
 // The golden folder copied to `to` and built there.
 fs::path built_copy(const fs::path& to) {
     fs::copy(test::fixtures_dir() / "image_full", to, fs::copy_options::recursive);
@@ -78,6 +85,29 @@ TEST(CliUnpack, RefusalsChangeNothing) {
     EXPECT_FALSE(fs::exists(dir / "B"));
     EXPECT_EQ(test::read_text(dir / "Used" / "ParGen.xml"), "<Par_Gen/>");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "Used"), fs::directory_iterator()), 1);
+}
+
+// A byte no project file holds: the folder is still put in place whole, and said to be the
+// closest configuration.
+TEST(CliUnpack, ImageTheFilesCannotGiveKeepsTheFilesAndSaysSo) {
+    test::TempDir dir;
+    std::string bytes = test::read_text(built_copy(dir / "Hall"));
+    bytes[14] = 1;  // a reserved byte of the first Modbus request
+    test::write_text(dir / "odd.bin", bytes);
+    const fs::path out = dir / "Recovered";
+    CliResult r = run_varnisto({"unpack", (dir / "odd.bin").string(), out.string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(contains(r.err, "the folder builds an image in which 1 bytes differ, the first at offset 14"))
+        << r.err;
+    EXPECT_TRUE(
+        contains(r.err,
+                 "varnisto-cli unpack: the folder does not build to the same image; its files are kept "
+                 "as the closest configuration the image gives\n"))
+        << r.err;
+    for (const char* f : {"ParGen.xml", "DALI_Access.xml", "DALI2_Access.xml", "ModbusM_SetAccess.xml"})
+        EXPECT_TRUE(contains(r.out, (out / f).string() + "\n")) << f;
+    CliResult d = run_varnisto({"diff", (dir / "Hall" / "bin" / "bank.bin").string(), out.string()});
+    EXPECT_EQ(d.code, 0) << d.out << d.err;  // all but that byte came back
 }
 
 TEST(CliDiff, ExitStatusTextAndJson) {
@@ -157,6 +187,65 @@ TEST(CliDiff, OneReadRowAddedAtTheTopIsOneAddedLine) {
     ASSERT_EQ(j["differences"].size(), 1u) << back.out;
     EXPECT_EQ(j["differences"][0]["kind"], "removed");
     EXPECT_EQ(j["differences"][0]["a"], added);
+}
+
+// Two damaged images used to compare as equal, and any folder as a default configuration.
+TEST(CliDiff, BadChecksumAndFolderWithoutProjectFilesAreErrors) {
+    test::TempDir dir;
+    const fs::path image = built_copy(dir / "Hall");
+    std::string bytes = test::read_text(image);
+    bytes[32768 + 40] ^= 1;  // a parameter, the stored checksum left as it was
+    const fs::path bad1 = dir / "bad1.bin", bad2 = dir / "bad2.bin";
+    test::write_text(bad1, bytes);
+    test::write_text(bad2, bytes);
+    fs::create_directories(dir / "Empty");
+    test::write_text(dir / "Other" / "notes.txt", "mine");
+    test::write_text(dir / "Other" / "bin" / "bank.bin", test::read_text(image));
+
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::vector<std::string> err;  // each said on stderr
+    };
+    const std::string mismatch = "checksum does not match";
+    const Case cases[] = {
+        {{bad1.string(), bad2.string()}, 2, {"varnisto-cli diff: " + quoted(bad1) + ": ", mismatch}},
+        {{image.string(), bad2.string()}, 2, {quoted(bad2) + ": ", mismatch}},
+        {{(dir / "Empty").string(), (dir / "Other").string()},
+         2,
+         {quoted(dir / "Empty") + " holds no project file"}},
+        {{image.string(), (dir / "Other").string()}, 2, {quoted(dir / "Other") + " holds no project file"}},
+        {{"--lenient", image.string(), (dir / "Other").string()}, 2, {"holds no project file"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"diff"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CliResult r = run_varnisto(args);
+        EXPECT_EQ(r.code, c.code) << ::testing::PrintToString(c.args) << r.err;
+        for (const std::string& part : c.err) EXPECT_TRUE(contains(r.err, part)) << r.err;
+        EXPECT_EQ(r.out, "") << ::testing::PrintToString(c.args);
+    }
+
+    // --lenient compares them as they are, and says what it let pass.
+    CliResult same = run_varnisto({"diff", "--lenient", bad1.string(), bad2.string()});
+    EXPECT_EQ(same.code, 0) << same.err;
+    EXPECT_EQ(same.out, "");
+    for (const fs::path& p : {bad1, bad2})
+        EXPECT_TRUE(contains(
+            same.err, "varnisto-cli diff: warning: " + quoted(p) + ": the parameter block's " + mismatch))
+            << same.err;
+    CliResult differ = run_varnisto({"diff", "--lenient", image.string(), bad1.string()});
+    EXPECT_EQ(differ.code, 1) << differ.err;
+    EXPECT_NE(differ.out, "");
+    EXPECT_TRUE(contains(differ.err, bad1.string())) << differ.err;
+    EXPECT_FALSE(contains(differ.err, quoted(image))) << differ.err;
+
+    // One project file is a configuration: the rest are its defaults.
+    test::write_text(dir / "One" / "ParGen.xml", test::read_text(dir / "Hall" / "ParGen.xml"));
+    ASSERT_EQ(run_varnisto({"build", (dir / "One").string()}).code, 0);
+    CliResult one =
+        run_varnisto({"diff", (dir / "One").string(), (dir / "One" / "bin" / "bank.bin").string()});
+    EXPECT_EQ(one.code, 0) << one.err;
 }
 
 TEST(CliInspect, ForeignConstantsExit1UnlessLenient) {

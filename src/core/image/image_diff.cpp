@@ -407,12 +407,24 @@ struct Differ {
 
 }  // namespace
 
-DiffSide load_diff_side(const fs::path& path) {
+DiffSide load_diff_side(const fs::path& path, BadChecksum bad_checksum) {
     DiffSide side;
     side.name = path.string();
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
         const ProjectFiles files = ProjectFiles::in_folder(path);
+        // Each missing file builds as its defaults: with none at all, any folder would compare.
+        const fs::path all[] = {files.ParGen_File, files.DALI_Access_File, files.DALI2_Access_File,
+                                files.ModbusM_SetAccess_File};
+        const bool none = std::all_of(std::begin(all), std::end(all), [](const fs::path& f) {
+            std::error_code ec2;
+            return fs::symlink_status(f, ec2).type() == fs::file_type::not_found;
+        });
+        if (none) {
+            throw VarnistoError("\"" + path.string() + "\" holds no project file (" + ParGen_File_Name +
+                                ", " + DALI_Access_File_Name + ", " + DALI2_Access_File_Name + ", " +
+                                ModbusM_SetAccess_File_Name + "): it is no configuration folder");
+        }
         side.image = Build_Image(files).image;
         FolderTexts texts;
         read_rule_tables(files.DALI2_Access_File, texts.rules);
@@ -429,6 +441,16 @@ DiffSide load_diff_side(const fs::path& path) {
                             " bytes long; a configuration image is " + std::to_string(Image_Size) + " bytes");
     }
     side.image.assign(bytes.begin(), bytes.end());
+    const ImageReport report = inspect_image(side.image);
+    if (!report.checksum_ok) {
+        const std::string what = "\"" + path.string() +
+                                 "\": the parameter block's checksum does not match (stored " +
+                                 std::to_string(report.stored_checksum) + ", computed " +
+                                 std::to_string(report.computed_checksum) + ")";
+        if (bad_checksum == BadChecksum::Refuse)
+            throw VarnistoError(what + "; the file is damaged or no image a build wrote");
+        side.notes.push_back(what + "; compared all the same");
+    }
     return side;
 }
 

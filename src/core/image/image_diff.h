@@ -47,11 +47,21 @@ struct DiffSide {
     std::string name;
     std::vector<std::uint8_t> image;
     std::optional<FolderTexts> folder;
+    // What a lenient load let pass (an image whose checksum does not match), one text each.
+    std::vector<std::string> notes{};
 };
 
-// A folder (built in memory, nothing saved) or an image file. Throws VarnistoError for a path
-// that is neither, an image of the wrong size, or a folder whose files do not build.
-DiffSide load_diff_side(const std::filesystem::path& path);
+// What load_diff_side does with an image file whose parameter block's checksum is wrong.
+enum class BadChecksum {
+    Refuse,  // throw: such a file is no image a build wrote, and may be cut or damaged
+    Note     // compare it all the same, with a note in DiffSide::notes
+};
+
+// A folder (built in memory, nothing saved) or an image file. Throws VarnistoError, naming the
+// path, for a path that is neither, a folder holding none of the project files (which would
+// compare as a default configuration), a folder whose files do not build, an image of the
+// wrong size, and, unless `bad_checksum` says Note, an image whose checksum does not match.
+DiffSide load_diff_side(const std::filesystem::path& path, BadChecksum bad_checksum = BadChecksum::Refuse);
 
 // The differences of two sides, in the order: parameters, devices, access rules, functions,
 // Modbus reads, Modbus writes, then whatever bytes no field explains. Labels from `texts`.

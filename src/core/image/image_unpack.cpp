@@ -16,6 +16,7 @@
 #include "modbus/modbus_file.h"
 #include "tables/conversions.h"
 #include "util/errors.h"
+#include "util/staged_folder.h"
 #include "util/xml.h"
 
 namespace varnisto::image {
@@ -345,31 +346,31 @@ UnpackResult unpack_image(std::span<const std::uint8_t> image, const fs::path& f
     }
 
     const RecoveredConfiguration c = recover_configuration(image);
-    const ProjectFiles files = ProjectFiles::in_folder(folder);
     UnpackResult result;
-    std::error_code ec;
-    const bool made_folder = !fs::exists(folder, ec);
-    try {
-        fs::create_directories(folder / Image_Folder_Name);
+    // Written whole beside the folder and renamed into place, so that a kill leaves no half
+    // configuration; the lock stays on the folder through the check below.
+    StagedFolder staged(folder);
+    {
+        const ProjectFiles staged_files = ProjectFiles::in_folder(staged.path());
+        const ProjectFiles files = ProjectFiles::in_folder(folder);
+        std::error_code ec;
+        if (!fs::create_directory(staged.path() / Image_Folder_Name, ec) || ec)
+            throw VarnistoError("Cannot make the folder \"" + (staged.path() / Image_Folder_Name).string() +
+                                "\": " + ec.message() + "; nothing was written");
         // The same writers as the dialogs' OK: the files are exactly what they would save.
         if (c.par_gen) {
-            Save_ParGen(*c.par_gen, files.ParGen_File);
+            Save_ParGen(*c.par_gen, staged_files.ParGen_File);
             result.written.push_back(files.ParGen_File);
         }
-        write_devices(c, files.DALI_Access_File);
+        write_devices(c, staged_files.DALI_Access_File);
         result.written.push_back(files.DALI_Access_File);
-        write_rules(c, files.DALI2_Access_File);
+        write_rules(c, staged_files.DALI2_Access_File);
         result.written.push_back(files.DALI2_Access_File);
-        Save_Modbus_Access(files.ModbusM_SetAccess_File, c.modbus);
+        Save_Modbus_Access(staged_files.ModbusM_SetAccess_File, c.modbus);
         result.written.push_back(files.ModbusM_SetAccess_File);
-    } catch (...) {
-        for (const fs::path& p : result.written) fs::remove(p, ec);
-        if (made_folder)
-            fs::remove_all(folder, ec);
-        else
-            fs::remove(folder / Image_Folder_Name, ec);
-        throw;
+        staged.put_in_place();
     }
+    const ProjectFiles files = ProjectFiles::in_folder(folder);
 
     result.not_recovered = texts_never_in_an_image();
     if (!c.par_gen) {

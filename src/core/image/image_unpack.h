@@ -53,11 +53,12 @@ struct UnpackResult {
 // The texts no image carries, which every unpack leaves empty or at the dialog's default.
 std::vector<std::string> texts_never_in_an_image();
 
-// Writes the project files of `image` into `folder` (created when missing; it may exist only
-// when empty or holding nothing but an empty bin folder) and an empty bin folder, then builds
-// them to check the round trip. Throws VarnistoError, writing nothing, for an image of the
-// wrong size or checksum and for a folder that holds anything; a failed write removes what
-// was written.
+// Writes the project files of `image` and an empty bin folder as the folder `folder` (made
+// when missing; it may exist only when empty or holding nothing but an empty bin folder), then
+// builds them to check the round trip. All or nothing: the files are written in a hidden
+// folder beside it and renamed into place when complete (see StagedFolder), so a failure or a
+// kill leaves `folder` as it was. Throws VarnistoError, with `folder` as it was, for an image
+// of the wrong size or checksum, for a folder that holds anything, and for a failed write.
 UnpackResult unpack_image(std::span<const std::uint8_t> image, const std::filesystem::path& folder);
 
 // True when `folder` may receive an unpacked configuration (see unpack_image).
