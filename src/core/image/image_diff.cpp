@@ -12,7 +12,7 @@
 #include "image/image_builder.h"
 #include "image/image_fields.h"
 #include "image/image_inspect.h"
-#include "image/image_unpack.h"
+#include "image/image_recover.h"
 #include "image/row_alignment.h"
 #include "modbus/modbus_file.h"
 #include "modbus/modbus_table_specs.h"
