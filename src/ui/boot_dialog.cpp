@@ -97,9 +97,10 @@ TFBoot::TFBoot(AppContext& ctx, EchoClient& echo, QWidget* parent)
     sep->setFrameShape(QFrame::HLine);
     sep->setFrameShadow(QFrame::Sunken);
     sep->setGeometry(0, 0, Client_Width, 2);
-    // Enter in an address field must not start an update or close the dialog.
     Btn_Cancel_ = make_button(P_Button_, "Btn_Cancel", QRect(16, 7, 130, 28));
     Btn_Update_ = make_button(P_Button_, "Btn_Update", QRect(Client_Width - 16 - 240, 7, 240, 28));
+    // Enter after the address starts the update, as its button does: the device is checked first.
+    Btn_Update_->setDefault(true);
 
     connect(Btn_Cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(Btn_Update_, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);

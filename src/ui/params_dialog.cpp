@@ -189,6 +189,7 @@ TFParGen::TFParGen(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
 
     Btn_OK_ = make_button(this, "Btn_OK", QRect(71, 703, 112, 28));
     Btn_Cancel_ = make_button(this, "Btn_Cancel", QRect(192, 703, 112, 28));
+    Btn_OK_->setDefault(true);  // Enter in a field confirms the dialog
     connect(Btn_OK_, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
     connect(Btn_Cancel_, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
 

@@ -123,9 +123,33 @@ QLabel* make_label(QWidget* parent, const char* name, const QRect& geometry, con
     return l;
 }
 
+namespace {
+// Enter on a button that has the focus presses it, as Space does. Qt does so only for
+// auto-default buttons, and those would also take an Enter typed in a grid of the dialog.
+class EnterPresses : public QObject {
+public:
+    explicit EnterPresses(QPushButton* button) : QObject(button), button_(button) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != button_ || event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        if (button_->isEnabled()) button_->click();
+        return true;
+    }
+
+private:
+    QPushButton* button_;
+};
+}  // namespace
+
 QPushButton* make_button(QWidget* parent, const char* name, const QRect& geometry) {
     auto* b = make_widget<QPushButton>(parent, name, geometry);
     b->setAutoDefault(false);
+    b->installEventFilter(new EnterPresses(b));
     return b;
 }
 

@@ -56,8 +56,9 @@ W* make_widget(QWidget* parent, const char* name, const QRect& geometry) {
 // A label named `name` at `geometry`, showing `text`.
 QLabel* make_label(QWidget* parent, const char* name, const QRect& geometry, const QString& text = QString());
 
-// A push button named `name` at `geometry`; it never becomes the default button, so Enter in
-// a field does not press it.
+// A push button named `name` at `geometry`. Enter presses it when it has the focus; it never
+// becomes the default button by itself, so Enter in a field or a grid does not press it (a
+// dialog that wants one sets it).
 QPushButton* make_button(QWidget* parent, const char* name, const QRect& geometry);
 
 // Where a labelled field stands in its box: the label at `label_left`, the editor at

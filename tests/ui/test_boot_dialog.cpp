@@ -242,6 +242,16 @@ private slots:
         QCOMPARE(w.ip(4)->text(), QStringLiteral("40a"));
     }
 
+    // Enter after the address starts the update as the button does; the device is checked first.
+    void enter_in_the_address_starts_the_update() {
+        World w;
+        w.show_active();
+        w.type_address(QStringLiteral("127.0.0.1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(w.echo.hosts.front(), std::string("127.0.0.1"));
+        QCOMPARE(w.job_address(), std::string("127.0.0.1"));
+    }
+
     void typed_dotted_address_replaces_the_bytes_data() {
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QString>("typed");

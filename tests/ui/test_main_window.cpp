@@ -321,6 +321,27 @@ private slots:
         QCOMPARE(p.prompts.errors(), std::vector<std::string>{"Errore! Progetto non valido"});
     }
 
+    // Enter on the button that has the focus presses it, as Space does.
+    void enter_presses_the_focused_button() {
+        Program p;
+        p.start();
+        QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+        p.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.window.get()));
+        auto* build = p.child<QPushButton>("Btn_CreateBin");
+        build->setFocus(Qt::TabFocusReason);
+        QVERIFY(build->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(p.refused());  // no configuration open: the build says so
+        p.prompts.messages.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(p.refused());
+        p.prompts.messages.clear();
+        // With a modifier it is no press.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(!p.refused());
+    }
+
     void step_1_and_icon_buttons_never_refuse() {
         Program p;
         p.start();

@@ -72,6 +72,7 @@ private slots:
     void collapse_state_survives_reopening();
     void tab_order();
     void address_edits_take_an_address_as_written();
+    void enter_in_a_field_presses_ok_and_on_cancel_cancels();
     void window_above_screen_returns_to_top();
     void texts_follow_the_string_table();
     void modal_open_and_ok();
@@ -481,6 +482,34 @@ void TestParamsDialog::tab_order() {
             seen.push_back(w->objectName());
     }
     QCOMPARE(seen, expected);
+}
+
+void TestParamsDialog::enter_in_a_field_presses_ok_and_on_cancel_cancels() {
+    Env env;
+    TFParGen dlg(env.ctx);
+    dlg.show();
+    dlg.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    // Enter on the focused Cancel cancels; nothing is written.
+    auto* cancel = child<QPushButton>(dlg, "Btn_Cancel");
+    cancel->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QVERIFY(!std::filesystem::exists(env.state.Conf_Path / "ParGen.xml"));
+    // Enter in a field presses OK: the values are checked and saved.
+    dlg.show();
+    dlg.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QLineEdit* port = child<QLineEdit>(dlg, "E_IP4");
+    QTest::mouseClick(port, Qt::LeftButton);
+    port->selectAll();
+    for (QChar c : QStringLiteral("77")) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QVERIFY(test::read_text(env.state.Conf_Path / "ParGen.xml").find("<MTCPs_IP4>77</MTCPs_IP4>") !=
+            std::string::npos);
 }
 
 void TestParamsDialog::address_edits_take_an_address_as_written() {
