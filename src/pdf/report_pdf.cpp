@@ -148,15 +148,23 @@ public:
                 new_page();
                 put_header();
             }
+            bool fresh = false;  // on a page just begun
             for (int first = 0; first < lines;) {
-                const double room = Bottom - y_ - 2 * Pad;
-                const int fit = std::max(1, static_cast<int>(room / metrics_[t.font].lineSpacing()));
-                const int count = std::min(fit, lines - first);
+                const int fit = static_cast<int>((Bottom - y_ - 2 * Pad) / metrics_[t.font].lineSpacing());
+                if (fit < 1 && !fresh) {
+                    new_page();
+                    put_header();
+                    fresh = true;
+                    continue;
+                }
+                const int count = std::min(std::max(fit, 1), lines - first);
                 place_row(row, cells, widths, t.font, first, count, false);
                 first += count;
+                fresh = false;
                 if (first < lines) {
                     new_page();
                     put_header();
+                    fresh = true;
                 }
             }
         }

@@ -103,10 +103,14 @@ std::string first_difference(const std::string& a, const std::string& b) {
     return "at " + std::to_string(i) + ":\n" + a.substr(from, 160) + "\n" + b.substr(from, 160);
 }
 
+// A C0 control but tab and line feed, DEL, or a C1 control (UTF-8 C2 80 .. C2 9F).
 bool has_raw_control(const std::string& text) {
-    for (const char c : text)
-        if ((static_cast<unsigned char>(c) < 32 && c != '\n' && c != '\t') || c == 127) return true;
-    return text.find("\u0080") != std::string::npos || text.find("\u009B") != std::string::npos;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if ((b < 32 && b != '\n' && b != '\t') || b == 127) return true;
+        if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F) return true;
+    }
+    return false;
 }
 
 // Typed texts holding terminal sequences, a C1 control and an unterminated right-to-left
