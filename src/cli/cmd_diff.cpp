@@ -26,7 +26,8 @@ int diff(const std::string& a, const std::string& b, bool json, bool lenient, st
         CliPrompts(err, "diff").error(e.what());
         return 2;
     }
-    out << (json ? image::diff_json(a, b, lines) : image::diff_text(lines));
+    // The text names typed values (Mnemonics): shown escaped, so they cannot drive the terminal.
+    out << (json ? image::diff_json(a, b, lines) : terminal_text(image::diff_text(lines)));
     return lines.empty() ? 0 : 1;
 }
 

@@ -11,6 +11,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "util/atomic_file.h"
@@ -31,14 +32,22 @@ QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast
 
 enum FontId { Body, Bold, Small, SmallBold, Tiny, TinyBold, H1, H2, H3, Font_Count };
 
+// A typed text: shown escaped, and isolated (FSI … PDI), so a direction control in it ends with it.
+QString typed(const std::string& s) {
+    return s.empty() ? QString() : QChar(0x2068) + q(report::report_text(s)) + QChar(0x2069);
+}
+
+// The program's words quoting typed texts.
+QString message(const std::string& s) { return q(report::report_text(s, report::TextKind::Message)); }
+
 // One thing to paint on a page, in points from the page's top left corner.
 struct Op {
     enum Kind { Fill, Frame, Text } kind;
-    QRectF rect;
-    FontId font = Body;
-    int flags = 0;
+    QRectF rect;  // Text: the box the line is laid out in
     QColor colour;
-    QString text;
+    std::shared_ptr<const QTextLayout> block;  // Text: the laid-out text the line is one of
+    int line = 0;
+    QPointF origin;  // Text: where the block's origin is painted
 };
 
 struct Cell {
@@ -53,12 +62,14 @@ struct Table {
     FontId font = Small;
     FontId header_font = SmallBold;
     std::vector<double> widths;  // fixed column widths; empty: from the contents
-    int align = Qt::AlignLeft;
+    Qt::Alignment align = Qt::AlignLeft;
 };
 
-constexpr double Page_Width = 595.28;  // A4 in points
-constexpr double Page_Height = 841.89;
-constexpr double Margin = 42.0;
+using Block = std::shared_ptr<const QTextLayout>;
+
+constexpr double Page_Width = Report_Page_Width;
+constexpr double Page_Height = Report_Page_Height;
+constexpr double Margin = Report_Margin;
 constexpr double Bottom = Page_Height - Margin;
 constexpr double Text_Width = Page_Width - 2 * Margin;
 constexpr double Pad = 2.0;
@@ -67,7 +78,7 @@ const QColor Header_Colour(0xE8, 0xE8, 0xE8);
 
 class Layout {
 public:
-    explicit Layout(QPaintDevice* device) {
+    explicit Layout(QPaintDevice* device) : device_(device) {
         QFont base(QStringLiteral("DejaVu Sans"));
         auto font = [&](double size, bool bold) {
             QFont f = base;
@@ -94,21 +105,14 @@ public:
 
     // A paragraph in `font`, broken into lines and across pages.
     void paragraph(const QString& text, FontId font, double indent = 0, double after = 3) {
-        QTextLayout layout(text, fonts_[font]);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(Text_Width - indent);
-            const double h = metrics_[font].lineSpacing();
+        const double width = Text_Width - indent;
+        const Block b = block(text, font, width, Qt::AlignLeft);
+        const double h = metrics_[font].lineSpacing();
+        for (int i = 0; i < b->lineCount(); ++i) {
             if (y_ + h > Bottom) new_page();
-            add({Op::Text, QRectF(Margin + indent, y_, Text_Width - indent, h), font,
-                 Qt::AlignLeft | Qt::AlignTop, QColor(Qt::black),
-                 text.mid(line.textStart(), line.textLength())});
+            put_line(b, i, QPointF(Margin + indent, y_ - i * h), width, h);
             y_ += h;
         }
-        layout.endLayout();
         y_ += after;
     }
 
@@ -127,16 +131,42 @@ public:
             t.header.empty() ? (t.rows.empty() ? 0 : t.rows.front().size()) : t.header.size();
         if (columns == 0) return;
         const std::vector<double> widths = t.widths.empty() ? column_widths(t, columns) : t.widths;
-        const double header_h = t.header.empty() ? 0 : row_height(t.header, widths, t.header_font);
-        if (y_ + header_h + metrics_[t.font].lineSpacing() + 2 * Pad > Bottom) new_page();
-        if (!t.header.empty()) place_row(t.header, widths, t.header_font, header_h, t.align, true);
+        const std::vector<Block> header = lay_out_row(t.header, widths, t.header_font, Qt::AlignHCenter);
+        const int header_lines = line_count(header);
+        const double header_h = t.header.empty() ? 0 : height(header_lines, t.header_font);
+        auto put_header = [&] {
+            if (!t.header.empty()) place_row(t.header, header, widths, t.header_font, 0, header_lines, true);
+        };
+        if (y_ + header_h + height(1, t.font) > Bottom) new_page();
+        put_header();
         for (const auto& row : t.rows) {
-            const double h = row_height(row, widths, t.font);
-            if (y_ + h > Bottom) {
+            const std::vector<Block> cells = lay_out_row(row, widths, t.font, t.align);
+            const int lines = line_count(cells);
+            // A row taller than a page starts where it is and goes on over the next pages.
+            const bool fits_a_page = height(lines, t.font) <= Bottom - Margin - header_h;
+            if (y_ + height(lines, t.font) > Bottom && fits_a_page) {
                 new_page();
-                if (!t.header.empty()) place_row(t.header, widths, t.header_font, header_h, t.align, true);
+                put_header();
             }
-            place_row(row, widths, t.font, h, t.align, false);
+            bool fresh = false;  // on a page just begun
+            for (int first = 0; first < lines;) {
+                const int fit = static_cast<int>((Bottom - y_ - 2 * Pad) / metrics_[t.font].lineSpacing());
+                if (fit < 1 && !fresh) {
+                    new_page();
+                    put_header();
+                    fresh = true;
+                    continue;
+                }
+                const int count = std::min(std::max(fit, 1), lines - first);
+                place_row(row, cells, widths, t.font, first, count, false);
+                first += count;
+                fresh = false;
+                if (first < lines) {
+                    new_page();
+                    put_header();
+                    fresh = true;
+                }
+            }
         }
         y_ += 6;
     }
@@ -147,6 +177,32 @@ private:
         y_ = Margin;
     }
     void add(Op op) { pages_.back().push_back(std::move(op)); }
+
+    // `text` broken into lines `width` points wide: at word boundaries, and inside a word that
+    // is wider than that, so nothing is cut.
+    Block block(QString text, FontId font, double width, Qt::Alignment align) const {
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        auto layout = std::make_shared<QTextLayout>(text, fonts_[font], device_);
+        QTextOption option(align);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setTextDirection(Qt::LeftToRight);  // the report's pages read left to right
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);  // painted line by line later
+        const double h = metrics_[font].lineSpacing();
+        layout->beginLayout();
+        int n = 0;
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine(), ++n) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, n * h));
+        }
+        layout->endLayout();
+        return layout;
+    }
+
+    void put_line(const Block& b, int line, QPointF origin, double width, double h) {
+        const QRectF box(origin.x(), origin.y() + b->lineAt(line).y(), width, h);
+        add({Op::Text, box, QColor(Qt::black), b, line, origin});
+    }
 
     static double longest_word(const QFontMetricsF& m, const QString& text) {
         double w = 0;
@@ -163,24 +219,44 @@ private:
     // Each column as wide as its widest cell; when they do not fit the page, the wider texts wrap.
     std::vector<double> column_widths(const Table& t, size_t columns) const {
         std::vector<double> natural(columns, 0), minimum(columns, 0);
-        auto measure = [&](const std::vector<Cell>& row, FontId font) {
+        auto measure = [&](const std::vector<Cell>& row, FontId font, bool words) {
             for (size_t c = 0; c < columns && c < row.size(); ++c) {
                 const QFontMetricsF& m = metrics_[row[c].bold ? bold_of(font) : font];
-                const double w = m.horizontalAdvance(row[c].text);
-                natural[c] = std::max(natural[c], w * 1.03 + 2 * Pad + 1);
-                minimum[c] = std::max(minimum[c], longest_word(m, row[c].text) * 1.03 + 2 * Pad + 1);
+                if (!words)
+                    natural[c] = std::max(natural[c], m.horizontalAdvance(row[c].text) * 1.03 + 2 * Pad + 1);
+                else
+                    minimum[c] = std::max(minimum[c], longest_word(m, row[c].text) * 1.03 + 2 * Pad + 1);
             }
         };
-        measure(t.header, t.header_font);
-        for (const auto& row : t.rows) measure(row, t.font);
+        measure(t.header, t.header_font, false);
+        for (const auto& row : t.rows) measure(row, t.font, false);
         double total = 0;
         for (double w : natural) total += w;
         if (total <= Text_Width) return natural;
-        // As HTML tables do: every column gets its longest word, and what is left of the page is
-        // shared out in proportion to how much more each would take.
+        measure(t.header, t.header_font, true);
+        for (const auto& row : t.rows) measure(row, t.font, true);
         double least = 0;
         for (double w : minimum) least += w;
-        if (least >= Text_Width) return minimum;
+        if (least > Text_Width) {
+            // Words wider than the page allows: the widest columns give way alike, down to one
+            // width, and their words break inside; the narrower columns keep their words whole.
+            std::vector<double> sorted = minimum;
+            std::sort(sorted.begin(), sorted.end());
+            double rest = Text_Width;
+            double cap = sorted.back();
+            for (size_t k = 0; k < columns; ++k) {
+                const double share = rest / static_cast<double>(columns - k);
+                if (sorted[k] > share) {
+                    cap = share;
+                    break;
+                }
+                rest -= sorted[k];
+            }
+            for (double& w : minimum) w = std::min(w, cap);
+            return minimum;
+        }
+        // As HTML tables do: every column gets its longest word, and what is left of the page is
+        // shared out in proportion to how much more each would take.
         const double scale = (Text_Width - least) / (total - least);
         std::vector<double> widths(columns, 0);
         for (size_t c = 0; c < columns; ++c) widths[c] = minimum[c] + (natural[c] - minimum[c]) * scale;
@@ -191,36 +267,48 @@ private:
         return f == Small ? SmallBold : f == Tiny ? TinyBold : f == Body ? Bold : f;
     }
 
-    double row_height(const std::vector<Cell>& row, const std::vector<double>& widths, FontId font) const {
-        double h = metrics_[font].lineSpacing();
-        for (size_t c = 0; c < row.size() && c < widths.size(); ++c) {
-            const QFontMetricsF& m = metrics_[row[c].bold ? bold_of(font) : font];
-            const double inner = widths[c] - 2 * Pad;
-            if (m.horizontalAdvance(row[c].text) * 1.03 <= inner) continue;
-            h = std::max(h,
-                         m.boundingRect(QRectF(0, 0, inner, 10000), Qt::TextWordWrap, row[c].text).height());
-        }
-        return h + 2 * Pad;
+    double height(int lines, FontId font) const { return lines * metrics_[font].lineSpacing() + 2 * Pad; }
+
+    static int line_count(const std::vector<Block>& cells) {
+        int n = 1;
+        for (const Block& b : cells)
+            if (b) n = std::max(n, b->lineCount());
+        return n;
     }
 
-    void place_row(const std::vector<Cell>& row, const std::vector<double>& widths, FontId font, double h,
-                   int align, bool header) {
+    // Each cell's text laid out in its column (none for an empty cell).
+    std::vector<Block> lay_out_row(const std::vector<Cell>& row, const std::vector<double>& widths,
+                                   FontId font, Qt::Alignment align) const {
+        std::vector<Block> out(row.size());
+        for (size_t c = 0; c < row.size() && c < widths.size(); ++c)
+            if (!row[c].text.isEmpty())
+                out[c] = block(row[c].text, row[c].bold ? bold_of(font) : font, widths[c] - 2 * Pad, align);
+        return out;
+    }
+
+    // The row's cells framed, with lines first .. first + count - 1 of their texts.
+    void place_row(const std::vector<Cell>& row, const std::vector<Block>& cells,
+                   const std::vector<double>& widths, FontId font, int first, int count, bool header) {
+        const double lh = metrics_[font].lineSpacing();
+        const double h = height(count, font);
         double x = Margin;
         for (size_t c = 0; c < widths.size(); ++c) {
             const QRectF r(x, y_, widths[c], h);
             const Cell* cell = c < row.size() ? &row[c] : nullptr;
             const QColor bg = header ? Header_Colour : cell ? cell->background : QColor();
-            if (bg.isValid()) add({Op::Fill, r, font, 0, bg, {}});
-            add({Op::Frame, r, font, 0, Rule_Colour, {}});
-            if (cell && !cell->text.isEmpty())
-                add({Op::Text, r.adjusted(Pad, Pad, -Pad, -Pad), cell->bold ? bold_of(font) : font,
-                     (header ? int(Qt::AlignHCenter) : align) | Qt::AlignTop | Qt::TextWordWrap,
-                     QColor(Qt::black), cell->text});
+            if (bg.isValid()) add({Op::Fill, r, bg, {}, 0, {}});
+            add({Op::Frame, r, Rule_Colour, {}, 0, {}});
+            if (c < cells.size() && cells[c]) {
+                const QPointF origin(x + Pad, y_ + Pad - first * lh);
+                for (int i = first; i < first + count && i < cells[c]->lineCount(); ++i)
+                    put_line(cells[c], i, origin, widths[c] - 2 * Pad, lh);
+            }
             x += widths[c];
         }
         y_ += h;
     }
 
+    QPaintDevice* device_;
     std::array<QFont, Font_Count> fonts_;
     std::vector<QFontMetricsF> metrics_;
     std::vector<std::vector<Op>> pages_;
@@ -229,10 +317,10 @@ private:
 
 QColor colour(std::uint32_t rgb) { return QColor::fromRgb(rgb); }
 
-std::vector<Cell> text_cells(const std::vector<std::string>& texts) {
+std::vector<Cell> text_cells(const std::vector<std::string>& texts, QString (*shown)(const std::string&)) {
     std::vector<Cell> out;
     out.reserve(texts.size());
-    for (const std::string& s : texts) out.push_back({q(s), {}, false});
+    for (const std::string& s : texts) out.push_back({shown(s), {}, false});
     return out;
 }
 
@@ -243,9 +331,9 @@ void put_table(Layout& l, const ReportTable& t, const StringTable& texts) {
         return;
     }
     Table table;
-    table.header = text_cells(t.headers);
+    table.header = text_cells(t.headers, q);
     table.rows.reserve(t.rows.size());
-    for (const auto& row : t.rows) table.rows.push_back(text_cells(row));
+    for (const auto& row : t.rows) table.rows.push_back(text_cells(row, typed));
     l.table(table);
 }
 
@@ -254,7 +342,7 @@ void put_pairs(Layout& l, const std::vector<std::pair<std::string, std::string>>
     Table t;
     t.font = font;
     for (const auto& [label, value] : pairs)
-        t.rows.push_back({{q(label), {}, bold_labels}, {q(value), {}, false}});
+        t.rows.push_back({{q(label), {}, bold_labels}, {typed(value), {}, false}});
     l.table(t);
 }
 
@@ -308,7 +396,7 @@ void put_area(Layout& l, const AreaMap& area, const std::string& title, int unit
                                   : QStringLiteral("%1\u2013%2").arg(u.first_byte()).arg(u.last_byte());
         legend.rows.push_back({{QStringLiteral("    "), colour(report::row_colour(u.row)), false},
                                {QString::number(u.row), {}, false},
-                               {q(u.mnemonic), {}, false},
+                               {typed(u.mnemonic), {}, false},
                                {bytes, {}, false}});
     }
     l.table(legend);
@@ -334,7 +422,9 @@ Layout lay_out(const ConfigurationReport& r, const StringTable& texts, QPaintDev
         QString text;
         for (const report::ChainStep& s : c.steps) {
             if (!text.isEmpty()) text += QStringLiteral(" \u2192 ");
-            text += QString::number(s.function) + QLatin1Char(' ') + q(s.text);
+            text += QString::number(s.function) + QLatin1Char(' ') + typed(s.name);
+            if (!s.channel.empty()) text += QStringLiteral(", ") + typed(s.channel);
+            if (!s.mnemonic.empty()) text += QStringLiteral(" (") + typed(s.mnemonic) + QLatin1Char(')');
         }
         text += QStringLiteral(" \u2192 ") +
                 (c.loops_to ? q(texts[2630]) + QString::number(c.loops_to) : q(texts[2629]));
@@ -344,10 +434,10 @@ Layout lay_out(const ConfigurationReport& r, const StringTable& texts, QPaintDev
     put_table(l, r.writes, texts);
 
     l.heading(q(texts[2636]), H2);
-    for (const std::string& c : r.checks) l.bullet(q(c));
+    for (const std::string& c : r.checks) l.bullet(message(c));
     l.heading(q(texts[2615]), H2);
     if (r.warnings.empty()) l.paragraph(q(texts[2616]), Body);
-    for (const std::string& w : r.warnings) l.bullet(q(w));
+    for (const std::string& w : r.warnings) l.bullet(message(w));
 
     l.space(Page_Height);  // the data map starts on a page of its own
     l.heading(q(texts[2617]), H2);
@@ -357,14 +447,17 @@ Layout lay_out(const ConfigurationReport& r, const StringTable& texts, QPaintDev
     return l;
 }
 
+void set_up(QPdfWriter& writer) {
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    writer.setResolution(72);  // one device unit is one point
+}
+
 std::string render(const ConfigurationReport& r, const StringTable& texts) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        writer.setResolution(72);  // one device unit is one point
+        set_up(writer);
         writer.setTitle(q(r.title));
         writer.setCreator(QStringLiteral("Varnisto ") + QString::fromLatin1(software_version));
         const Layout layout = lay_out(r, texts, &writer);
@@ -390,8 +483,7 @@ std::string render(const ConfigurationReport& r, const StringTable& texts) {
                         break;
                     case Op::Text:
                         p.setPen(op.colour);
-                        p.setFont(layout.font(op.font));
-                        p.drawText(op.rect, op.flags, op.text);
+                        op.block->lineAt(op.line).draw(&p, op.origin);
                         break;
                 }
             }
@@ -405,29 +497,57 @@ std::string render(const ConfigurationReport& r, const StringTable& texts) {
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
+std::vector<PdfLine> lines_of(const ConfigurationReport& r, const StringTable& texts) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    set_up(writer);
+    const Layout layout = lay_out(r, texts, &writer);
+    std::vector<PdfLine> out;
+    for (size_t n = 0; n < layout.pages().size(); ++n)
+        for (const Op& op : layout.pages()[n]) {
+            if (op.kind != Op::Text) continue;
+            const QTextLine line = op.block->lineAt(op.line);
+            const QString text = op.block->text().mid(line.textStart(), line.textLength());
+            out.push_back({static_cast<int>(n), op.rect.x(), op.rect.y(), op.rect.width(), op.rect.height(),
+                           text.toStdString(), line.naturalTextWidth()});
+        }
+    return out;
+}
+
 void quiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
     // The offscreen platform's notes (no XDG_RUNTIME_DIR and the like) are not the user's concern.
     if (type == QtCriticalMsg || type == QtFatalMsg)
         fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
-}  // namespace
-
-std::string report_pdf(const ConfigurationReport& report, const StringTable& texts) {
-    if (QGuiApplication::instance()) return render(report, texts);
-    // varnisto-cli: a Qt application for this call only, without a display.
+// `work()` with a Qt application: the running one, or else one for this call only, without a
+// display (varnisto-cli).
+template <typename Work>
+auto with_application(Work work) {
+    if (QGuiApplication::instance()) return work();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const QtMessageHandler previous = qInstallMessageHandler(quiet);
     static char name[] = "varnisto-cli";
     static char* argv[] = {name, nullptr};
     int argc = 1;
-    std::string pdf;
+    decltype(work()) result;
     {
         QGuiApplication app(argc, argv);
-        pdf = render(report, texts);
+        result = work();
     }
     qInstallMessageHandler(previous);
-    return pdf;
+    return result;
+}
+
+}  // namespace
+
+std::string report_pdf(const ConfigurationReport& report, const StringTable& texts) {
+    return with_application([&] { return render(report, texts); });
+}
+
+std::vector<PdfLine> report_pdf_lines(const ConfigurationReport& report, const StringTable& texts) {
+    return with_application([&] { return lines_of(report, texts); });
 }
 
 void write_report_pdf(const ConfigurationReport& report, const StringTable& texts,

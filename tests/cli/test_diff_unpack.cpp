@@ -1,6 +1,7 @@
 // varnisto-cli diff, unpack, and inspect's check of the constants, run as a user would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -246,6 +247,29 @@ TEST(CliDiff, BadChecksumAndFolderWithoutProjectFilesAreErrors) {
     CliResult one =
         run_varnisto({"diff", (dir / "One").string(), (dir / "One" / "bin" / "bank.bin").string()});
     EXPECT_EQ(one.code, 0) << one.err;
+}
+
+// A Mnemonic that would clear the screen is printed escaped; the JSON keeps it as typed.
+TEST(CliDiff, TypedTextsAreShownEscaped) {
+    test::TempDir dir;
+    fs::copy(test::fixtures_dir() / "image_full", dir / "Hall", fs::copy_options::recursive);
+    fs::copy(dir / "Hall", dir / "Other", fs::copy_options::recursive);
+    std::string text = test::read_text(dir / "Other" / "ModbusM_SetAccess.xml");
+    text.replace(text.find("Mnemonic=\"meter\""), 16, "Mnemonic=\"m&#x1B;[2J&#x7;\u009B1m\u202Eeter\"");
+    test::write_text(dir / "Other" / "ModbusM_SetAccess.xml", text);
+
+    CliResult r = run_varnisto({"diff", (dir / "Hall").string(), (dir / "Other").string()});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.out, "Modbus Read row 1 \"meter\": Mnemonic: meter -> m\\x1b[2J\\x07\\u009b1m\\u202eeter\n");
+    EXPECT_TRUE(std::none_of(r.out.begin(), r.out.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 32 && c != '\n';
+    })) << r.out;
+
+    CliResult json = run_varnisto({"diff", "--json", (dir / "Hall").string(), (dir / "Other").string()});
+    EXPECT_EQ(json.code, 1);
+    const nlohmann::json j = nlohmann::json::parse(json.out);
+    ASSERT_EQ(j["differences"].size(), 1u);
+    EXPECT_EQ(j["differences"][0]["b"], "m\x1b[2J\x07\u009B1m\u202Eeter");
 }
 
 TEST(CliInspect, ForeignConstantsExit1UnlessLenient) {

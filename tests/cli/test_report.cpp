@@ -91,8 +91,8 @@ TEST(CliReport, WritesHtmlAndPdfWithoutADisplay) {
     EXPECT_EQ(r.err, "");  // the offscreen platform's notes are not shown
     const std::string page = varnisto::test::read_text(html);
     EXPECT_NE(page.find("<h1>Configuration Report</h1>"), std::string::npos);
-    EXPECT_NE(page.find("<td>Site</td>"), std::string::npos);
-    EXPECT_NE(page.find("<td>set point</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td><bdi>Site</bdi></td>"), std::string::npos);
+    EXPECT_NE(page.find("<td><bdi>set point</bdi></td>"), std::string::npos);
     const std::string bytes = varnisto::test::read_text(pdf);
     EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
     EXPECT_NE(bytes.find("%%EOF"), std::string::npos);

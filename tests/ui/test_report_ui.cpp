@@ -113,7 +113,7 @@ private slots:
         QTest::keyClick(p.window.get(), Qt::Key_P, Qt::ControlModifier);
         const std::string html = test::read_text(p.dir / "out" / "r.HTML");
         QVERIFY(html.find("<h1>Rapporto di Configurazione</h1>") != std::string::npos);
-        QVERIFY(html.find("<td>Site</td>") != std::string::npos);
+        QVERIFY(html.find("<td><bdi>Site</bdi></td>") != std::string::npos);
         QCOMPARE(p.opened.size(), size_t(2));
     }
 

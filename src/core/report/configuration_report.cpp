@@ -21,6 +21,7 @@
 #include "util/int_text.h"
 #include "util/software_version.h"
 #include "util/text.h"
+#include "util/utf8.h"
 
 namespace varnisto::report {
 
@@ -28,8 +29,12 @@ namespace {
 
 std::string yes_no(bool yes, const StringTable& t) { return t[yes ? 2627 : 2628]; }
 
+// The four bytes as typed, in one value: a direction control in a byte is shown, not obeyed,
+// so it cannot turn the bytes after it around.
 std::string dotted(const std::array<std::string, 4>& bytes) {
-    return bytes[0] + "." + bytes[1] + "." + bytes[2] + "." + bytes[3];
+    std::string out;
+    for (const std::string& b : bytes) out += (out.empty() ? "" : ".") + report_text(b, TextKind::Message);
+    return out;
 }
 
 // The item a list shows for a stored index; empty when it shows none.
@@ -162,6 +167,11 @@ std::string colour_text(std::uint32_t c) {
     return buf;
 }
 
+// A typed text: shown escaped, and isolated, so that a direction control in it ends with it.
+std::string typed_html(std::string_view text) { return "<bdi>" + html_escape(report_text(text)) + "</bdi>"; }
+
+std::string message_html(std::string_view text) { return html_escape(report_text(text, TextKind::Message)); }
+
 void append_table(std::string& html, const ReportTable& table, const StringTable& t) {
     html += "<h2>" + html_escape(table.title) + "</h2>\n";
     if (table.rows.empty()) {
@@ -173,7 +183,7 @@ void append_table(std::string& html, const ReportTable& table, const StringTable
     html += "</tr></thead>\n<tbody>\n";
     for (const auto& row : table.rows) {
         html += "<tr>";
-        for (const std::string& cell : row) html += "<td>" + html_escape(cell) + "</td>";
+        for (const std::string& cell : row) html += "<td>" + typed_html(cell) + "</td>";
         html += "</tr>\n";
     }
     html += "</tbody></table>\n";
@@ -212,6 +222,38 @@ std::string html_escape(std::string_view text) {
     return out;
 }
 
+std::string report_text(std::string_view text, TextKind kind) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const std::size_t n = utf8_sequence_length(text, i);
+        char32_t cp = b;
+        if (n == 2) cp = (b & 0x1Fu) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+        if (n == 3)
+            cp = (b & 0x0Fu) << 12 | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6 |
+                 (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+        const bool line = kind == TextKind::Message && (b == '\t' || b == '\n');
+        const bool direction = cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+                               (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+        char hex[8];
+        if (n == 0 || (n == 1 && (b < 32 || b == 127) && !line)) {
+            std::snprintf(hex, sizeof hex, "\\x%02x", b);
+            out += hex;
+            i += 1;
+            continue;
+        }
+        if ((cp >= 0x80 && cp <= 0x9F) || (direction && kind == TextKind::Message)) {
+            std::snprintf(hex, sizeof hex, "\\u%04x", static_cast<unsigned>(cp));
+            out += hex;
+        } else {
+            out.append(text, i, n);
+        }
+        i += n;
+    }
+    return out;
+}
+
 std::uint32_t row_colour(int row) {
     // Neighbouring rows get far-apart hues; pale, so the row numbers stay readable.
     return hsv(std::fmod(row * 137.508, 360.0), 0.30 + 0.15 * (row % 3), 1.0);
@@ -230,6 +272,13 @@ std::uint32_t byte_colour(const AreaMap& area, int byte) {
     }
     return row_colour(
         area.users[static_cast<size_t>(area.byte_users[static_cast<size_t>(byte)].front())].row);
+}
+
+std::string ChainStep::text() const {
+    std::string out = name;
+    if (!channel.empty()) out += ", " + channel;
+    if (!mnemonic.empty()) out += " (" + mnemonic + ")";
+    return out;
 }
 
 std::vector<FunctionChain> function_chains(const std::vector<FunctionRule>& functions) {
@@ -252,10 +301,9 @@ std::vector<FunctionChain> function_chains(const std::vector<FunctionRule>& func
             }
             chain_of[static_cast<size_t>(k)] = id;
             const FunctionRule& f = functions[static_cast<size_t>(k - 1)];
-            std::string text = f[Fun_Function];
-            if (!trim_view(f[Fun_Channel]).empty()) text += ", " + f[Fun_Channel];
-            if (!trim_view(f[Fun_Mnemonic]).empty()) text += " (" + f[Fun_Mnemonic] + ")";
-            chain.steps.push_back({k, std::move(text)});
+            auto unless_blank = [](const std::string& s) { return trim_view(s).empty() ? std::string() : s; };
+            chain.steps.push_back(
+                {k, f[Fun_Function], unless_blank(f[Fun_Channel]), unless_blank(f[Fun_Mnemonic])});
             k = next_of(k);
         }
         out.push_back(std::move(chain));
@@ -285,7 +333,9 @@ ConfigurationReport make_report(const ProjectFiles& files, const std::string& co
         r.identity.emplace_back(t[2604], std::to_string(inspected.size) + " " + t[2606]);
         r.identity.emplace_back(t[2605], hex_text(inspected.computed_checksum));
     } catch (const std::exception& e) {
-        r.identity.emplace_back(t[2604], t[2607] + e.what());
+        // The build's words quote typed values that cannot be isolated within them: their
+        // direction controls are shown, not obeyed.
+        r.identity.emplace_back(t[2604], t[2607] + report_text(e.what(), TextKind::Message));
     }
 
     r.parameters = parameter_groups(params, t);
@@ -344,7 +394,7 @@ std::string area_map_html(const AreaMap& area, const std::string& title, int uni
         "</th></tr></thead>\n<tbody>\n";
     for (const MapUser& u : area.users) {
         html += "<tr><td bgcolor=\"" + colour_text(row_colour(u.row)) + "\">&nbsp;&nbsp;&nbsp;</td><td>" +
-                std::to_string(u.row) + "</td><td>" + html_escape(u.mnemonic) + "</td><td>" +
+                std::to_string(u.row) + "</td><td>" + typed_html(u.mnemonic) + "</td><td>" +
                 byte_range(u.first_byte(), u.last_byte()) + "</td></tr>\n";
     }
     html += "</tbody></table>\n";
@@ -367,7 +417,7 @@ std::string report_html(const ConfigurationReport& r, const StringTable& t) {
         "</style></head><body>\n";
     html += "<h1>" + html_escape(r.title) + "</h1>\n<table border=\"0\" cellpadding=\"2\">\n";
     for (const auto& [label, value] : r.identity)
-        html += "<tr><td><b>" + html_escape(label) + "</b></td><td>" + html_escape(value) + "</td></tr>\n";
+        html += "<tr><td><b>" + html_escape(label) + "</b></td><td>" + typed_html(value) + "</td></tr>\n";
     html += "</table>\n";
 
     html += "<h2>" + html_escape(t[2608]) + "</h2>\n";
@@ -375,7 +425,7 @@ std::string report_html(const ConfigurationReport& r, const StringTable& t) {
         html += "<h3>" + html_escape(g.title) +
                 "</h3>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n";
         for (const auto& [label, value] : g.lines)
-            html += "<tr><td>" + html_escape(label) + "</td><td>" + html_escape(value) + "</td></tr>\n";
+            html += "<tr><td>" + html_escape(label) + "</td><td>" + typed_html(value) + "</td></tr>\n";
         html += "</table>\n";
     }
 
@@ -388,7 +438,10 @@ std::string report_html(const ConfigurationReport& r, const StringTable& t) {
         html += "<p>";
         for (size_t i = 0; i < c.steps.size(); ++i) {
             if (i > 0) html += " &rarr; ";
-            html += "<b>" + std::to_string(c.steps[i].function) + "</b> " + html_escape(c.steps[i].text);
+            const ChainStep& s = c.steps[i];
+            html += "<b>" + std::to_string(s.function) + "</b> " + typed_html(s.name);
+            if (!s.channel.empty()) html += ", " + typed_html(s.channel);
+            if (!s.mnemonic.empty()) html += " (" + typed_html(s.mnemonic) + ")";
         }
         html += " &rarr; " + (c.loops_to ? html_escape(t[2630]) + "<b>" + std::to_string(c.loops_to) + "</b>"
                                          : html_escape(t[2629]));
@@ -398,13 +451,13 @@ std::string report_html(const ConfigurationReport& r, const StringTable& t) {
     append_table(html, r.writes, t);
 
     html += "<h2>" + html_escape(t[2636]) + "</h2>\n<ul>\n";
-    for (const std::string& c : r.checks) html += "<li>" + html_escape(c) + "</li>\n";
+    for (const std::string& c : r.checks) html += "<li>" + message_html(c) + "</li>\n";
     html += "</ul>\n<h2>" + html_escape(t[2615]) + "</h2>\n";
     if (r.warnings.empty())
         html += "<p>" + html_escape(t[2616]) + "</p>\n";
     else {
         html += "<ul>\n";
-        for (const std::string& w : r.warnings) html += "<li>" + html_escape(w) + "</li>\n";
+        for (const std::string& w : r.warnings) html += "<li>" + message_html(w) + "</li>\n";
         html += "</ul>\n";
     }
 

@@ -27,10 +27,14 @@ struct ParameterGroup {
     std::vector<std::pair<std::string, std::string>> lines;
 };
 
-// One step of a function chain: the function rule's number and what it does.
+// One step of a function chain: the function rule's number and what it does, as typed.
 struct ChainStep {
     int function = 0;
-    std::string text;  // Function, Channel and Mnemonic of the rule
+    std::string name;      // the rule's Function
+    std::string channel;   // its Channel; empty when blank
+    std::string mnemonic;  // its Mnemonic; empty when blank
+    // "Function, Channel (Mnemonic)", without the blank parts.
+    std::string text() const;
 };
 
 // A chain of function rules from its first rule along Next Function. `loops_to` is the
@@ -66,7 +70,8 @@ ConfigurationReport make_report(const ProjectFiles& files, const std::string& co
 // then one from each rule left over (rules in a loop), so every rule is shown once.
 std::vector<FunctionChain> function_chains(const std::vector<FunctionRule>& functions);
 
-// The whole report as one HTML document (UTF-8); every text typed by a user is escaped.
+// The whole report as one HTML document (UTF-8); every text typed by a user is escaped
+// (report_text, then html_escape) and isolated in a <bdi>.
 std::string report_html(const ConfigurationReport& report, const StringTable& texts);
 
 // The HTML of one area of the data map: a grid of 16 bytes a line coloured by the row that
@@ -77,6 +82,16 @@ std::string area_map_html(const AreaMap& area, const std::string& title, int uni
 
 // Text made safe inside HTML elements and attribute values.
 std::string html_escape(std::string_view text);
+
+// How a text reaches the report. A typed text is isolated where it is shown (a <bdi>; FSI …
+// PDI in the PDF), so a direction control in it acts inside it only. A message is the
+// program's words quoting typed texts, which cannot be isolated within it.
+enum class TextKind { Typed, Message };
+
+// `text` as the report shows it: C0 controls and DEL as "\xNN" (a message keeps tab and line
+// feed), C1 controls as "\u00NN", bytes that are no UTF-8 as "\xNN"; a message shows the
+// controls of text direction as "\uNNNN" too.
+std::string report_text(std::string_view text, TextKind kind = TextKind::Typed);
 
 // The background colour of the rows of a map (0xRRGGBB), and of the bytes used twice, shared
 // on different bits, and free; the map view uses the same.

@@ -15,6 +15,7 @@
 #include "modbus/modbus_table_specs.h"
 #include "report/configuration_report.h"
 #include "test_files.h"
+#include "util/text.h"
 
 using namespace varnisto;
 using namespace varnisto::report;
@@ -97,6 +98,138 @@ TEST(ConfigurationReport, HtmlEscapesWhatUsersTyped) {
     EXPECT_EQ(html_escape("a<b>&\"'"), "a&lt;b&gt;&amp;&quot;&#39;");
 }
 
+// Where two long texts part, with a little of each.
+std::string first_difference(const std::string& a, const std::string& b) {
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    const size_t from = i < 60 ? 0 : i - 60;
+    return "at " + std::to_string(i) + ":\n" + a.substr(from, 160) + "\n" + b.substr(from, 160);
+}
+
+// A C0 control but tab and line feed, DEL, or a C1 control (UTF-8 C2 80 .. C2 9F).
+bool has_raw_control(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if ((b < 32 && b != '\n' && b != '\t') || b == 127) return true;
+        if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F) return true;
+    }
+    return false;
+}
+
+// Typed texts holding terminal sequences, a C1 control and an unterminated right-to-left
+// override: each is shown escaped in a <bdi> of its own, and all the rest of the document is
+// exactly as it was, so nothing after them is turned around.
+TEST(ConfigurationReport, TypedTextsAreShownEscapedAndIsolated) {
+    struct Case {
+        const char* file;
+        std::string stored, written;  // in the clean fixture, and written instead (XML)
+        std::string clean, shown;     // how the report shows the text before and after
+    };
+    const std::vector<Case> cases = {
+        // In a read row and in the data map.
+        {"ModbusM_SetAccess.xml", "\"meter\"", "\"m&#x1B;[2J&#x7;\u009B1m\u202Eeter\"", "meter",
+         "m\\x1b[2J\\x07\\u009b1m\u202Eeter"},
+        // In a function rule and in its chain.
+        {"DALI2_Access.xml", "\"hall on\"", "\"hall \u202Eon&#x7F;\"", "hall on", "hall \u202Eon\\x7f"},
+        {"ModbusM_SetAccess.xml", "\"set point\"", "\"set&#9;point&#10;\"", "set point",
+         "set\\x09point\\x0a"},
+    };
+    const StringTable texts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        Site site;
+        const std::string before = report_html(make_report(site.files, "Site", "now", texts), texts);
+        const fs::path file = site.dir / c.file;
+        std::string xml = test::read_text(file);
+        ASSERT_NE(xml.find(c.stored), std::string::npos);
+        xml.replace(xml.find(c.stored), c.stored.size(), c.written);
+        test::write_text(file, xml);
+        const std::string html = report_html(make_report(site.files, "Site", "now", texts), texts);
+        EXPECT_FALSE(has_raw_control(html));
+        // With the clean text back where the typed one is shown, the document is the clean one.
+        const std::string back =
+            replace_all(html, "<bdi>" + c.shown + "</bdi>", "<bdi>" + c.clean + "</bdi>");
+        EXPECT_TRUE(back != html) << "the typed text is not shown in a <bdi> of its own";
+        EXPECT_TRUE(back == before) << first_difference(back, before);
+    }
+
+    // A byte of an IP address: joined with the others in one value, its direction control is
+    // shown escaped as well, so it cannot turn the next bytes around.
+    {
+        Site site;
+        std::string xml = test::read_text(site.files.ParGen_File);
+        xml.replace(xml.find("<MTCPs_IP1>10<"), 14, "<MTCPs_IP1>1&#x1B;0\u202E<");
+        test::write_text(site.files.ParGen_File, xml);
+        const std::string html = report_html(make_report(site.files, "Site", "now", texts), texts);
+        EXPECT_FALSE(has_raw_control(html));
+        EXPECT_NE(html.find("<tr><td>IP ADDRESS</td><td><bdi>1\\x1b0\\u202e.1.2.30</bdi></td></tr>"),
+                  std::string::npos);
+        EXPECT_EQ(html.find("\u202E"), std::string::npos);
+    }
+
+    // The configuration's name, as the report is asked for it.
+    Site site;
+    const std::string before = report_html(make_report(site.files, "Site", "now", texts), texts);
+    const std::string named =
+        report_html(make_report(site.files, "Si\x1b]0;x\x07te\u202E", "now", texts), texts);
+    EXPECT_FALSE(has_raw_control(named));
+    const std::string back = replace_all(named, "<bdi>Si\\x1b]0;x\\x07te\u202E</bdi>", "<bdi>Site</bdi>");
+    EXPECT_TRUE(back == before) << first_difference(back, before);
+}
+
+// Lines of the program's own words quote typed values where they cannot be isolated: there the
+// controls of text direction are shown escaped as well.
+TEST(ConfigurationReport, MessagesQuotingTypedTextsShowTheirControlsEscaped) {
+    Site site;
+    std::string modbus = test::read_text(site.files.ModbusM_SetAccess_File);
+    modbus.replace(modbus.find("Address=\"200\""), 13, "Address=\"x\u2067&#x1B;\"");  // stops the build
+    test::write_text(site.files.ModbusM_SetAccess_File, modbus);
+    const StringTable texts;
+    ConfigurationReport r = make_report(site.files, "Site", "now", texts);
+    r.checks.push_back("Modbus: row 2 \"a\u202Eb\x1b[0m\": too long");
+    r.warnings.push_back("Rows 3 and 4 \"m\u2066\u200F\x07\" overlap\tbyte 20\nof the read area");
+    const std::string html = report_html(r, texts);
+    EXPECT_FALSE(has_raw_control(html));
+    // No direction control is left to obey in the messages (the typed Address cell keeps its own,
+    // isolated).
+    const std::string messages = html.substr(html.find("<ul>")) + html.substr(html.find("Image size"), 300);
+    for (const char* control : {"\u202E", "\u2067", "\u2066", "\u200F"})
+        EXPECT_EQ(messages.find(control), std::string::npos) << control;
+    EXPECT_NE(html.find("<td><bdi>x\u2067\\x1b</bdi></td>"), std::string::npos);
+    EXPECT_NE(html.find("<li>Modbus: row 2 &quot;a\\u202eb\\x1b[0m&quot;: too long</li>"), std::string::npos);
+    // Tab and line feed are a message's own.
+    EXPECT_NE(
+        html.find(
+            "<li>Rows 3 and 4 &quot;m\\u2066\\u200f\\x07&quot; overlap\tbyte 20\nof the read area</li>"),
+        std::string::npos);
+    const std::string stop = "<td><bdi>The image cannot be built: &quot;" +
+                             site.files.ModbusM_SetAccess_File.string() +
+                             "&quot;: Modbus_Write row 1: the attribute &quot;Address&quot; is not a number "
+                             "(&quot;x\\u2067\\x1b&quot;)</bdi></td>";
+    EXPECT_NE(html.find(stop), std::string::npos);
+}
+
+TEST(ConfigurationReport, ReportTextEscapesControls) {
+    struct Case {
+        std::string text, typed, message;
+    };
+    const std::vector<Case> cases = {
+        {"plain \u00E8 \u4E2D \U0001F600", "plain \u00E8 \u4E2D \U0001F600",
+         "plain \u00E8 \u4E2D \U0001F600"},
+        {std::string("a\0b", 3), "a\\x00b", "a\\x00b"},
+        {"\x1b[2J\x07\x7f", "\\x1b[2J\\x07\\x7f", "\\x1b[2J\\x07\\x7f"},
+        {"tab\tline\n", "tab\\x09line\\x0a", "tab\tline\n"},
+        {"\u0080\u009B\u009F\u00A0", "\\u0080\\u009b\\u009f\u00A0", "\\u0080\\u009b\\u009f\u00A0"},
+        {"\u202Er\u2066\u2069\u200F\u061C", "\u202Er\u2066\u2069\u200F\u061C",
+         "\\u202er\\u2066\\u2069\\u200f\\u061c"},
+        {"bad \xff\xc3 end", "bad \\xff\\xc3 end", "bad \\xff\\xc3 end"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(report_text(c.text), c.typed);
+        EXPECT_EQ(report_text(c.text, TextKind::Message), c.message);
+    }
+}
+
 TEST(ConfigurationReport, OverlapsAndBuildStopsAreReportedNotThrown) {
     Site site;
     std::string modbus = test::read_text(site.files.ModbusM_SetAccess_File);
@@ -166,7 +299,7 @@ TEST(FunctionChains, EachRuleShownOnceAlongItsNextFunction) {
     ASSERT_EQ(chains.size(), 5u);
     EXPECT_EQ(numbers(chains[0]), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(chains[0].loops_to, 0);
-    EXPECT_EQ(chains[0].steps[0].text, "Set Out (on)");
+    EXPECT_EQ(chains[0].steps[0].text(), "Set Out (on)");
     EXPECT_EQ(numbers(chains[1]), (std::vector<int>{4}));
     EXPECT_EQ(numbers(chains[2]), (std::vector<int>{7}));
     EXPECT_EQ(chains[2].loops_to, 2);
