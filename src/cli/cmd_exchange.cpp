@@ -43,7 +43,8 @@ int export_table(const fs::path& folder, const TableSpec& spec, const fs::path& 
     if (!is_folder("export", folder, err)) return 1;
     exchange::ProjectTables tables;
     spec.load(folder, tables);
-    write_file_atomic(file, exchange::export_csv(spec, tables));
+    write_file_atomic(file, exchange::export_csv(spec, tables), Durability::Flushed,
+                      exchange::export_limits());
     out << file.string() << ": " << spec.used_rows(tables) << " rows of " << spec.name << "\n";
     return 0;
 }

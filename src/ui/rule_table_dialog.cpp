@@ -634,7 +634,8 @@ void RuleTableDialog::export_table() {
                                             ctx_.state.Conf_Path / (std::string(desc.name) + ".csv"),
                                             to_q(ctx_.texts[exchange::Text_File_Filter]));
         if (!file) return;
-        write_file_atomic(*file, exchange::export_csv(desc, collect_tables()));
+        write_file_atomic(*file, exchange::export_csv(desc, collect_tables()), Durability::Flushed,
+                          exchange::export_limits());
     });
 }
 

@@ -138,3 +138,22 @@ TEST(CliExchange, TwoImportsAtOnceBothLand) {
     }
     EXPECT_EQ(lost, 0) << "rounds that lost a table, of " << Rounds;
 }
+
+// An export its own import would refuse is not written: the message gives its size.
+TEST(CliExchange, AnExportTooLargeToImportIsRefused) {
+    test::TempDir dir;
+    test::write_text(
+        dir / ModbusM_SetAccess_File_Name,
+        "<EtherNetIP_to_Modbus><Modbus_Read><row Enable=\"Y\" Slave_ID=\"1\" Type=\"Holding Register\" "
+        "Address=\"0\" NPoint=\"1\" PollTime=\"100\" MaxError=\"1\" Position=\"0\" Mnemonic=\"" +
+            std::string(9u << 20, 'x') + "\"/></Modbus_Read><Modbus_Write/></EtherNetIP_to_Modbus>");
+    const fs::path out = dir / "out" / "read.csv";
+    fs::create_directories(out.parent_path());
+    const CliResult r = cli({"export", dir.path().string(), "modbus-read", out.string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("more than the " + std::to_string(exchange::Max_Exchange_Bytes) + " bytes"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(entries(out.parent_path()), 0u);
+}

@@ -15,6 +15,7 @@
 #include "tables/project_tables.h"
 #include "tables/table_spec.h"
 #include "tables/table_specs.h"
+#include "util/atomic_file.h"
 
 namespace varnisto::exchange {
 
@@ -27,6 +28,9 @@ using TextRows = std::vector<std::vector<std::string>>;
 
 // Upper bound of a file or clipboard text read for a table; larger ones are refused unread.
 inline constexpr std::size_t Max_Exchange_Bytes = 8u << 20;
+
+// What an exported file may be: no larger than an import takes back.
+inline SaveLimits export_limits() { return SaveLimits{Max_Exchange_Bytes, {}}; }
 
 // String-table entries of the exchange: menu, dialogs and messages.
 enum ExchangeText {
