@@ -135,6 +135,7 @@ private slots:
             p.prompts.warnings(),
             std::vector<std::string>{"No program was found to open it; open it by hand:\n" + pdf.string()});
         QVERIFY(p.prompts.errors().empty());
+        const std::string english = p.prompts.warnings()[0];
 
         p.prompts.clear();
         p.italian();
@@ -145,6 +146,11 @@ private slots:
         QCOMPARE(p.prompts.warnings(),
                  std::vector<std::string>{
                      "Non è stato trovato nessun programma per aprirlo; aprilo a mano:\n" + html.string()});
+        // Shown last: a message box shown offscreen takes the active window from the program.
+        test::save_message_screenshot(QString::fromStdString(english), false,
+                                      QStringLiteral("report_not_opened_en"));
+        test::save_message_screenshot(QString::fromStdString(p.prompts.warnings()[0]), false,
+                                      QStringLiteral("report_not_opened_it"));
     }
 
     void cancelOrNoConfigurationWritesNothing() {
