@@ -32,7 +32,7 @@ int diff(const std::string& a, const std::string& b, bool json, bool lenient, st
 }
 
 const CommandRegistration diff_reg{
-    {"diff", "diff A B [--json]",
+    {"diff", "diff A B [--json] [--lenient]",
      "compare two configurations, each a configuration folder or an image file, field by field",
      [](CLI::App& sub) -> Action {
          auto a = std::make_shared<std::string>();

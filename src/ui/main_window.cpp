@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
@@ -39,6 +40,8 @@ namespace {
 
 constexpr int client_width = 694;
 constexpr int client_height = 440;
+// "No program was found to open it; open it by hand:", followed by the path or address.
+constexpr int Text_Open_By_Hand = 50;
 
 QString link_html(const QUrl& target, const QString& text) {
     return QStringLiteral("<a href=\"%1\">%2</a>")
@@ -79,7 +82,7 @@ TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path
       context_{state_, texts_, prompts_} {
     // Before any window: the dialogs' lists are named for screen readers from the start.
     install_accessible_interfaces();
-    open_url = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    open_url = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     choose_report_file = [this](const QString& suggested) {
         return QFileDialog::getSaveFileName(this, to_q(texts_[2632]), suggested, report_file_filter(texts_));
     };
@@ -181,11 +184,12 @@ void TFVarnistoreFirmWare::build_controls() {
     LL_Update_ = make_label(this, "LL_Update", QRect(QPoint(208, 19), label_start));
     LL_Update_->setTextFormat(Qt::RichText);
     LL_Update_->hide();
-    connect(LL_Update_, &QLabel::linkActivated, this, [this](const QString& link) { open_url(QUrl(link)); });
+    connect(LL_Update_, &QLabel::linkActivated, this,
+            [this](const QString& link) { open_or_say(QUrl(link)); });
 
     L_Web_ = make_label(this, "L_Web", QRect(QPoint(565, 304), label_start));
     L_Web_->setTextFormat(Qt::RichText);
-    connect(L_Web_, &QLabel::linkActivated, this, [this](const QString& link) { open_url(QUrl(link)); });
+    connect(L_Web_, &QLabel::linkActivated, this, [this](const QString& link) { open_or_say(QUrl(link)); });
 
     Btn_Info_ = make_icon_button(this, "Btn_Info", 516, information_icon());
     Btn_Opz_ = make_icon_button(this, "Btn_Opz", 574, options_icon());
@@ -240,7 +244,7 @@ TFAbout& TFVarnistoreFirmWare::FAbout() {
     if (!FAbout_) {
         FAbout_ = new Releasing<TFAbout>(context_, this);  // fixed texts: not part of Change_Language
         add_help_key(FAbout_);
-        FAbout_->open_url = [this](const QString& url) { open_url(QUrl(url)); };
+        FAbout_->open_url = [this](const QString& url) { open_or_say(QUrl(url)); };
     }
     return *FAbout_;
 }
@@ -249,7 +253,7 @@ TFSoftOptions& TFVarnistoreFirmWare::FSoftOptions() {
     if (!FSoftOptions_) {
         FSoftOptions_ = own_dialog<TFSoftOptions>(LanguageOrder::SoftOptions);
         FSoftOptions_->change_language = [this] { Change_Language(); };
-        FSoftOptions_->open_url = [this](const QString& url) { open_url(QUrl(url)); };
+        FSoftOptions_->open_url = [this](const QString& url) { open_or_say(QUrl(url)); };
         FSoftOptions_->set_http(http_);
     }
     return *FSoftOptions_;
@@ -290,7 +294,13 @@ void TFVarnistoreFirmWare::add_help_key(QWidget* window) {
     help->setObjectName(QStringLiteral("Help_Key"));
     // A dialog's shortcut works while it is the modal window the main window waits on.
     help->setContext(Qt::WindowShortcut);
-    connect(help, &QShortcut::activated, this, [this] { open_url(manual_url(state_)); });
+    connect(help, &QShortcut::activated, this, [this] { open_or_say(manual_url(state_)); });
+}
+
+void TFVarnistoreFirmWare::open_or_say(const QUrl& url) {
+    if (open_url && open_url(url)) return;
+    const QString where = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+    prompts_.warning(texts_[Text_Open_By_Hand] + "\n" + from_q(where));
 }
 
 void TFVarnistoreFirmWare::set_http(std::shared_ptr<HttpGetter> http) {
@@ -454,7 +464,7 @@ void TFVarnistoreFirmWare::Make_Report() {
     const QString file =
         choose_report_file ? choose_report_file(path_to_q(state_.Conf_Path / (name + ".pdf"))) : QString();
     if (file.isEmpty()) return;
-    open_url(QUrl::fromLocalFile(path_to_q(write_configuration_report(context_, path_from_q(file)))));
+    open_or_say(QUrl::fromLocalFile(path_to_q(write_configuration_report(context_, path_from_q(file)))));
 }
 
 void TFVarnistoreFirmWare::closeEvent(QCloseEvent* event) {

@@ -79,8 +79,9 @@ public:
     std::function<bool()> version_check;
     // Replaces the HTTP client of the version check, for the timer and the options dialog.
     void set_http(std::shared_ptr<HttpGetter> http);
-    // Opens a web address in the default browser; tests replace it so nothing is opened.
-    std::function<void(const QUrl&)> open_url;
+    // Opens a web address or a file with the desktop's default program; false when no program
+    // could be started for it. Tests replace it so nothing is opened.
+    std::function<bool(const QUrl&)> open_url;
     // Asks where to save the configuration report, offering `suggested`; empty when cancelled.
     // A save dialog by default; tests answer it themselves.
     std::function<QString(const QString& suggested)> choose_report_file;
@@ -118,6 +119,9 @@ private:
     void show_update_link(bool shown);
     // F1 in `window` opens the user manual.
     void add_help_key(QWidget* window);
+    // Opens `url` through open_url; when nothing opens it (no browser or launcher on the
+    // computer), says so with the path or address, since otherwise nothing would appear.
+    void open_or_say(const QUrl& url);
 
     // A dialog of the window that gives back its window, with the drawing buffer at the
     // window's size (2.4 MB for the DALI dialog), when its modal showing ends: the next

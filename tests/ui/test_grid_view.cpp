@@ -194,6 +194,38 @@ private slots:
         QTest::keyClick(combo, Qt::Key_Escape);
     }
 
+    // The keys the manual gives for a cell: F2 edits it, keeping its text; in a list cell
+    // Alt+Down then opens the list, and Down / Enter choose from it.
+    void f2EditsTheCellAndAltDownOpensItsList() {
+        grid.set_text(5, ColText, "kept");
+        view->refresh();
+        view->setFocus();
+        view->setCurrentIndex(idx(5, ColText));
+        QTest::keyClick(view, Qt::Key_F2);
+        auto* edit = view->viewport()->findChild<QLineEdit*>();
+        QVERIFY(edit != nullptr);
+        QCOMPARE(edit->text(), QStringLiteral("kept"));
+        QCOMPARE(edit->selectedText(), QStringLiteral("kept"));  // typing replaces it, End keeps it
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClicks(edit, QStringLiteral("!"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_COMPARE(grid.text(5, ColText), std::string("kept!"));
+
+        grid.set_text(6, ColKind, "Device");
+        view->refresh();
+        view->setFocus();
+        view->setCurrentIndex(idx(6, ColKind));
+        QTest::keyClick(view, Qt::Key_F2);
+        GridListEditor* combo = nullptr;
+        QTRY_VERIFY((combo = view->viewport()->findChild<GridListEditor*>()) != nullptr);
+        QVERIFY(!combo->view()->isVisible());
+        QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(combo->view()->isVisible());
+        QTest::keyClick(combo->view(), Qt::Key_Down);
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        QTRY_COMPARE(grid.text(6, ColKind), std::string("Sensor"));
+    }
+
     // Keys typed right after a click on a cell of the current row all land in the cell, in
     // every kind of column: the click schedules an editor for after the double-click time,
     // and the keys typed meanwhile must not be dropped.

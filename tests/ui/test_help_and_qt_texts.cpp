@@ -37,6 +37,7 @@ class TestHelpAndQtTexts : public QObject {
 private slots:
     void f1_in_every_window_opens_the_manual();
     void the_about_box_links_the_manual();
+    void a_manual_that_nothing_opens_is_named();
     void qt_texts_follow_the_chosen_language();
     void dali_row_buttons_speak_the_language();
 };
@@ -44,7 +45,10 @@ private slots:
 void TestHelpAndQtTexts::f1_in_every_window_opens_the_manual() {
     test::ShippedProgram p("English");
     std::vector<QUrl> opened;
-    p.window->open_url = [&opened](const QUrl& u) { opened.push_back(u); };
+    p.window->open_url = [&opened](const QUrl& u) {
+        opened.push_back(u);
+        return true;
+    };
     const QUrl manual =
         QUrl::fromLocalFile(QString::fromStdString((p.dir / "MANUAL" / "index.html").string()));
     for (QWidget* w : p.windows()) {
@@ -65,7 +69,10 @@ void TestHelpAndQtTexts::the_about_box_links_the_manual() {
     QVERIFY(about != nullptr);
     // The main window gives the about box its opener.
     std::vector<QUrl> via_window;
-    p.window->open_url = [&via_window](const QUrl& u) { via_window.push_back(u); };
+    p.window->open_url = [&via_window](const QUrl& u) {
+        via_window.push_back(u);
+        return true;
+    };
     about->show();
     auto* link = about->findChild<QLabel*>(QStringLiteral("L_Manual"));
     QCOMPARE(link->text(), QStringLiteral("Manuale Utente"));
@@ -73,6 +80,39 @@ void TestHelpAndQtTexts::the_about_box_links_the_manual() {
     QCOMPARE(via_window.size(), std::size_t(1));
     QCOMPARE(via_window[0].toLocalFile(), QString::fromStdString((p.dir / "MANUAL" / "index.html").string()));
     about->hide();
+}
+
+void TestHelpAndQtTexts::a_manual_that_nothing_opens_is_named() {
+    // As when QDesktopServices finds no launcher: the opener fails, and the path is said.
+    for (const char* language : {"English", "Italiano"}) {
+        test::ShippedProgram p(language);
+        int tries = 0;
+        p.window->open_url = [&tries](const QUrl&) {
+            ++tries;
+            return false;
+        };
+        const std::string manual = (p.dir / "MANUAL" / "index.html").string();
+        const std::string said =
+            std::string(language) == "English"
+                ? "No program was found to open it; open it by hand:\n" + manual
+                : "Non è stato trovato nessun programma per aprirlo; aprilo a mano:\n" + manual;
+        auto* dali = static_cast<QDialog*>(&p.window->FDALI_Access());
+        dali->show();
+        QApplication::setActiveWindow(dali);
+        QVERIFY(QTest::qWaitForWindowActive(dali));
+        QTest::keyClick(dali, Qt::Key_F1);
+        QCOMPARE(tries, 1);
+        QCOMPARE(p.prompts.warnings(), std::vector<std::string>{said});
+        dali->hide();
+
+        p.prompts.clear();
+        auto* about = static_cast<QDialog*>(&p.window->FAbout());
+        about->show();
+        QTest::mouseClick(about->findChild<QLabel*>(QStringLiteral("L_Manual")), Qt::LeftButton);
+        QCOMPARE(tries, 2);
+        QCOMPARE(p.prompts.warnings(), std::vector<std::string>{said});
+        about->hide();
+    }
 }
 
 void TestHelpAndQtTexts::qt_texts_follow_the_chosen_language() {

@@ -54,7 +54,7 @@ struct InstalledCopy {
     fs::path data() const { return home() / ".local" / "share" / "varnisto"; }
     void start() {
         window = std::make_unique<TFVarnistoreFirmWare>(bin(), prompts);
-        window->open_url = [](const QUrl&) {};
+        window->open_url = [](const QUrl&) { return true; };
         window->show();
     }
     // Every path under usr with its size, to see that nothing was written there.

@@ -230,7 +230,10 @@ void TestKeyboardWalk::main_window() {
                      QStringLiteral("Btn_Data_Map"), QStringLiteral("L_Web")}));
     // Enter on the maker's site follows the link.
     QList<QUrl> opened;
-    p.window->open_url = [&opened](const QUrl& url) { opened << url; };
+    p.window->open_url = [&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    };
     in(w, "L_Web")->setFocus(Qt::TabFocusReason);
     QTest::keyClick(focus(), Qt::Key_Return);
     QCOMPARE(opened.size(), 1);

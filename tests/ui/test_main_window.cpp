@@ -43,7 +43,10 @@ struct Program {
 
     void start() {
         window = std::make_unique<TFVarnistoreFirmWare>(dir.path(), prompts);
-        window->open_url = [this](const QUrl& u) { opened.push_back(u); };
+        window->open_url = [this](const QUrl& u) {
+            opened.push_back(u);
+            return true;
+        };
         window->show();
     }
     template <class T = QWidget>

@@ -40,7 +40,10 @@ struct Program {
     Program() { fs::create_directories(dir / "LANGUAGE"); }
     void start() {
         window = std::make_unique<TFVarnistoreFirmWare>(dir.path(), prompts);
-        window->open_url = [this](const QUrl& u) { opened.push_back(u); };
+        window->open_url = [this](const QUrl& u) {
+            opened.push_back(u);
+            return true;
+        };
         window->set_http(http);
         window->show();
     }

@@ -33,7 +33,7 @@ struct Program {
 
     void start() {
         window = std::make_unique<TFVarnistoreFirmWare>(dir.path(), prompts);
-        window->open_url = [](const QUrl&) {};
+        window->open_url = [](const QUrl&) { return true; };
         window->show();
     }
     QString line(const char* name) const {

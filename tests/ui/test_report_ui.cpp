@@ -32,6 +32,7 @@ struct Program {
     test::ScriptedPrompts prompts;
     std::unique_ptr<TFVarnistoreFirmWare> window;
     std::vector<QUrl> opened;
+    bool opens = true;  // false: as when no launcher is found on the computer
     std::vector<QString> offered;
     QString answer;  // what the save dialog answers
 
@@ -46,7 +47,10 @@ struct Program {
         fs::create_directories(dir / "LANGUAGE");
         fs::copy_file(shipped_italian(), dir / "LANGUAGE" / "Italiano.lng");
         window = std::make_unique<TFVarnistoreFirmWare>(dir.path(), prompts);
-        window->open_url = [this](const QUrl& url) { opened.push_back(url); };
+        window->open_url = [this](const QUrl& url) {
+            opened.push_back(url);
+            return opens;
+        };
         window->choose_report_file = [this](const QString& suggested) {
             offered.push_back(suggested);
             return answer;
@@ -115,6 +119,38 @@ private slots:
         QVERIFY(html.find("<h1>Rapporto di Configurazione</h1>") != std::string::npos);
         QVERIFY(html.find("<td><bdi>Site</bdi></td>") != std::string::npos);
         QCOMPARE(p.opened.size(), size_t(2));
+    }
+
+    void aReportThatNothingOpensIsNamedToOpenByHand() {
+        Program p;
+        p.start();
+        p.opens = false;
+        fs::create_directories(p.dir / "out");
+        const fs::path pdf = p.dir / "out" / "site.pdf";
+        p.answer = QString::fromStdString(pdf.string());
+        QTest::mouseClick(p.button("Btn_Report"), Qt::LeftButton);
+        QCOMPARE(test::read_text(pdf).substr(0, 5), std::string("%PDF-"));
+        QCOMPARE(p.opened.size(), size_t(1));
+        QCOMPARE(
+            p.prompts.warnings(),
+            std::vector<std::string>{"No program was found to open it; open it by hand:\n" + pdf.string()});
+        QVERIFY(p.prompts.errors().empty());
+        const std::string english = p.prompts.warnings()[0];
+
+        p.prompts.clear();
+        p.italian();
+        const fs::path html = p.dir / "out" / "site.html";
+        p.answer = QString::fromStdString(html.string());
+        QTest::keyClick(p.window.get(), Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(fs::exists(html));
+        QCOMPARE(p.prompts.warnings(),
+                 std::vector<std::string>{
+                     "Non è stato trovato nessun programma per aprirlo; aprilo a mano:\n" + html.string()});
+        // Shown last: a message box shown offscreen takes the active window from the program.
+        test::save_message_screenshot(QString::fromStdString(english), false,
+                                      QStringLiteral("report_not_opened_en"));
+        test::save_message_screenshot(QString::fromStdString(p.prompts.warnings()[0]), false,
+                                      QStringLiteral("report_not_opened_it"));
     }
 
     void cancelOrNoConfigurationWritesNothing() {

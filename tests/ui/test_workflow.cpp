@@ -59,7 +59,7 @@ struct Program {
     }
     void start() {
         window = std::make_unique<TFVarnistoreFirmWare>(dir.path(), prompts);
-        window->open_url = [](const QUrl&) {};
+        window->open_url = [](const QUrl&) { return true; };
         TFBoot* boot = &window->FBoot();
         boot->set_echo_client(device);
         boot->set_updater_limit(std::chrono::seconds(20));

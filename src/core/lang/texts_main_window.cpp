@@ -37,6 +37,7 @@ void add_main_window(std::vector<std::string>& t) {
     t[41] = "Save the report of the whole configuration as HTML or PDF and open it (Ctrl+P)";
     t[42] = "Data Map";
     t[43] = "Show where the Modbus requests and DALI-2 rules put their data";
+    t[50] = "No program was found to open it; open it by hand:";
 }
 
 }  // namespace varnisto::default_texts

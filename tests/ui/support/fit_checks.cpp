@@ -44,7 +44,7 @@ ShippedProgram::ShippedProgram(const std::string& language) {
     s.language = language;
     write_settings(dir / "Varnisto.xml", s);
     window = std::make_unique<TFVarnistoreFirmWare>(dir.path(), prompts);
-    window->open_url = [](const QUrl&) {};
+    window->open_url = [](const QUrl&) { return true; };
 }
 
 std::vector<QWidget*> ShippedProgram::windows() const {
