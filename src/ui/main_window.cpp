@@ -69,6 +69,7 @@ QToolButton* make_icon_button(QWidget* parent, const char* name, int x, const QI
     b->setIcon(icon);
     b->setIconSize(QSize(40, 40));
     b->setAutoRaise(true);
+    press_on_enter(b);
     return b;
 }
 

@@ -128,7 +128,7 @@ namespace {
 // auto-default buttons, and those would also take an Enter typed in a grid of the dialog.
 class EnterPresses : public QObject {
 public:
-    explicit EnterPresses(QPushButton* button) : QObject(button), button_(button) {}
+    explicit EnterPresses(QAbstractButton* button) : QObject(button), button_(button) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -142,14 +142,16 @@ protected:
     }
 
 private:
-    QPushButton* button_;
+    QAbstractButton* button_;
 };
 }  // namespace
+
+void press_on_enter(QAbstractButton* button) { button->installEventFilter(new EnterPresses(button)); }
 
 QPushButton* make_button(QWidget* parent, const char* name, const QRect& geometry) {
     auto* b = make_widget<QPushButton>(parent, name, geometry);
     b->setAutoDefault(false);
-    b->installEventFilter(new EnterPresses(b));
+    press_on_enter(b);
     return b;
 }
 

@@ -9,6 +9,7 @@
 //   Public fields and accessors carry no underscore (Do_Copy, Form_Type, read_view()).
 // - Given operations and event handlers keep their given spelling (Set_Lang, FormShow, On_OK,
 //   Btn_OK_Click, Btn_OKClick); our own functions and slots are snake_case (build_window).
+#include <QAbstractButton>
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
@@ -60,6 +61,9 @@ QLabel* make_label(QWidget* parent, const char* name, const QRect& geometry, con
 // becomes the default button by itself, so Enter in a field or a grid does not press it (a
 // dialog that wants one sets it).
 QPushButton* make_button(QWidget* parent, const char* name, const QRect& geometry);
+
+// Enter on `button` while it has the focus presses it, as Space does.
+void press_on_enter(QAbstractButton* button);
 
 // Where a labelled field stands in its box: the label at `label_left`, the editor at
 // `editor_left`, 3 pixels above the label's top so their texts line up; the label ends where

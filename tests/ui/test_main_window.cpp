@@ -343,6 +343,11 @@ private slots:
         // With a modifier it is no press.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
         QVERIFY(!p.refused());
+        // The icons too: Close closes the window.
+        auto* close = p.child<QToolButton>("Btn_Close");
+        close->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!p.window->isVisible());
     }
 
     void step_1_and_icon_buttons_never_refuse() {
