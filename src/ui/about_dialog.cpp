@@ -115,7 +115,7 @@ void TFAbout::Open_Manual() {
 }
 
 void TFAbout::showEvent(QShowEvent* event) {
-    L_Manual_->setText(to_q(ctx_.texts[32]));
+    L_Manual_->setText(to_q(ctx_.texts[45]));
     QDialog::showEvent(event);
 }
 

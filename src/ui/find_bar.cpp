@@ -16,12 +16,12 @@ namespace varnisto {
 namespace {
 
 // String-table entries of the bar.
-constexpr int Text_Find = 905;
-constexpr int Text_Match_Of = 906;
-constexpr int Text_No_Match = 907;
-constexpr int Text_Next = 908;
-constexpr int Text_Previous = 909;
-constexpr int Text_Close = 910;
+constexpr int Text_Find = 705;
+constexpr int Text_Match_Of = 706;
+constexpr int Text_No_Match = 707;
+constexpr int Text_Next = 708;
+constexpr int Text_Previous = 709;
+constexpr int Text_Close = 710;
 
 bool before(const CellPos& a, const CellPos& b) { return a.row < b.row || (a.row == b.row && a.col < b.col); }
 

@@ -81,7 +81,7 @@ TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path
     install_accessible_interfaces();
     open_url = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     choose_report_file = [this](const QString& suggested) {
-        return QFileDialog::getSaveFileName(this, to_q(texts_[2632]), suggested, report_file_filter(texts_));
+        return QFileDialog::getSaveFileName(this, to_q(texts_[82]), suggested, report_file_filter(texts_));
     };
     http_ = std::make_shared<SystemHttpGetter>();
     version_check = [this] { return Check_Version(*http_, state_.Maker_Web_Address, state_.SW_Code); };
@@ -133,7 +133,7 @@ TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path
     fit_to_screen(this, QSize(client_width, client_height));
 
     // Said once, before the first save fails on it.
-    if (!refused.empty()) prompts_.warning(texts_[31] + "\n" + refused.string());
+    if (!refused.empty()) prompts_.warning(texts_[44] + "\n" + refused.string());
     // A settings or language file in the way (a folder, a pipe, far too large) is passed over
     // like a missing one; the user is told which.
     for (const std::string* why : {&settings_refused, &language_refused}) {
