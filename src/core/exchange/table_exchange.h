@@ -54,6 +54,7 @@ enum ExchangeText {
     Text_Export_Title = 741,
     Text_Import_Title = 742,
     Text_Mixed_Encoding = 743,
+    Text_Check_At = 744,
 };
 
 // Number of rows in use of a table (for the question before an import replaces them).

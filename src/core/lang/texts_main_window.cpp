@@ -37,6 +37,11 @@ void add_main_window(std::vector<std::string>& t) {
     t[41] = "Save the report of the whole configuration as HTML or PDF and open it (Ctrl+P)";
     t[42] = "Data Map";
     t[43] = "Show where the Modbus requests and DALI-2 rules put their data";
+    // The about box, shown by the Information button.
+    t[46] = "About...";
+    t[47] = "Software Code : ";
+    t[48] = "Version :";
+    t[49] = "Document Code :";
 }
 
 }  // namespace varnisto::default_texts

@@ -45,6 +45,8 @@ void add_tables(std::vector<std::string>& t) {
     t[740] = "Error!!! The %d rows from row %d go past the last row of the table, %d";
     t[741] = "Export the Table to a CSV File";
     t[742] = "Import a CSV File into the Table";
+    // The table's own check names its row: both numbers, each said for what it is.
+    t[744] = "Error!!! File line %d (table row %d), column ";
 }
 
 }  // namespace varnisto::default_texts
