@@ -94,6 +94,8 @@ constexpr int Text_Start_Break_Kept = 218;
 constexpr int Text_Event_Kept = 219;
 constexpr int Text_Builds_Image_In_Which = 220;
 constexpr int Text_Does_Not_Build = 221;
+constexpr int Text_In_The_Image = 222;
+constexpr int Text_Built_From_The_Folder = 223;
 
 std::vector<std::string> texts_never_in_an_image(const StringTable& texts) {
     std::vector<std::string> out;
@@ -175,12 +177,11 @@ UnpackResult unpack_image(std::span<const std::uint8_t> image, const fs::path& f
         result.round_trip = rebuilt.image.size() == image.size() &&
                             std::equal(image.begin(), image.end(), rebuilt.image.begin());
         if (!result.round_trip) {
-            const StringTable english;
-            for (const DiffLine& d : diff_images(image, rebuilt.image, english)) {
+            for (const DiffLine& d : diff_images(image, rebuilt.image, texts)) {
                 result.not_recovered.push_back(d.section == "image" ? texts[Text_Builds_Image_In_Which] + d.a
                                                                     : d.item + ": " + d.field + ": " + d.a +
-                                                                          " in the image, " + d.b +
-                                                                          " when built from the folder");
+                                                                          texts[Text_In_The_Image] + d.b +
+                                                                          texts[Text_Built_From_The_Folder]);
             }
         }
     } catch (const VarnistoError& e) {

@@ -46,6 +46,9 @@ void add_configuration(std::vector<std::string>& t) {
     t[219] = "kept, but dropped when the DALI Access dialog saves: access rule %d Event %d";
     t[220] = "the folder builds an image in which ";
     t[221] = "the folder does not build: ";
+    // Between a field's value in the image and its value built from the folder.
+    t[222] = " in the image, ";
+    t[223] = " when built from the folder";
 }
 
 }  // namespace varnisto::default_texts

@@ -112,6 +112,15 @@ TEST(UnpackLines, AreInTheChosenLanguage) {
     EXPECT_EQ(it.not_recovered.front(), "i Mnemonici di ogni riga (lasciati vuoti)");
     for (std::size_t i = 0; i < en.not_recovered.size(); ++i)
         EXPECT_NE(it.not_recovered[i], en.not_recovered[i]) << en.not_recovered[i];
+
+    // An image built without ParGen.xml adds a line of its own.
+    fs::create_directories(dir / "empty");
+    const image::BuildResult bare = image::Build_Image(image::ImageFiles::in_folder(dir / "empty"));
+    const image::UnpackResult no_par_gen = image::unpack_image(bare.image, dir / "bare", italian);
+    EXPECT_EQ(
+        no_par_gen.not_recovered.back(),
+        "ParGen.xml: l'immagine contiene i valori di una configurazione senza di esso (baud rate 0), quindi "
+        "non è stato scritto");
 }
 
 }  // namespace
