@@ -132,7 +132,7 @@ UnpackResult unpack_image(std::span<const std::uint8_t> image, const fs::path& f
         throw VarnistoError("\"" + folder.string() + "\" already holds files; nothing was written");
     }
 
-    const RecoveredConfiguration c = recover_configuration(image);
+    const RecoveredConfiguration c = recover_configuration(image, texts);
     UnpackResult result;
     // Written whole beside the folder and renamed into place, so that a kill leaves no half
     // configuration; the lock stays on the folder through the check below.

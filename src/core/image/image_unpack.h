@@ -34,8 +34,7 @@ std::vector<std::string> texts_never_in_an_image();
 // folder beside it and renamed into place when complete (see StagedFolder), so a failure or a
 // kill leaves `folder` as it was. Throws VarnistoError, with `folder` as it was, for an image
 // of the wrong size or checksum, for a folder that holds anything, and for a failed write.
-// The lines of `not_recovered` are in the table's language, except what reading the image
-// finds that no dialog can hold (codes, rows past a table), which stays English.
+// The lines of `not_recovered` are in the table's language.
 UnpackResult unpack_image(std::span<const std::uint8_t> image, const std::filesystem::path& folder,
                           const StringTable& texts);
 UnpackResult unpack_image(std::span<const std::uint8_t> image, const std::filesystem::path& folder);

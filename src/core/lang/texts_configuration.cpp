@@ -49,6 +49,15 @@ void add_configuration(std::vector<std::string>& t) {
     // Between a field's value in the image and its value built from the folder.
     t[222] = " in the image, ";
     t[223] = " when built from the folder";
+    // Parts of an image that no project file can hold.
+    t[224] = "baud rate %d: no Baudrate item gives it";
+    t[225] = "DALI-2 function %d: past the %d rows of the function table";
+    t[226] = "DALI-2 function %d: function code %d names no Function";
+    t[227] = "DALI-2 function %d: condition code %d names no Condition";
+    t[228] = "DALI-2 function %d: a value that is not a number";
+    t[229] = "Modbus read request %d: past the %d rows of the table";
+    t[230] = "Modbus write request %d: past the %d rows of the table";
+    t[231] = "Modbus request %d: function %d is neither a read nor a write";
 }
 
 }  // namespace varnisto::default_texts

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "exchange/table_exchange.h"
 #include "image/image_builder.h"
+#include "image/image_records.h"
 #include "image/image_unpack.h"
 #include "lang/string_table.h"
 #include "maximal_configuration.h"
@@ -112,6 +114,15 @@ TEST(UnpackLines, AreInTheChosenLanguage) {
     EXPECT_EQ(it.not_recovered.front(), "i Mnemonici di ogni riga (lasciati vuoti)");
     for (std::size_t i = 0; i < en.not_recovered.size(); ++i)
         EXPECT_NE(it.not_recovered[i], en.not_recovered[i]) << en.not_recovered[i];
+
+    // A request whose function is neither a read nor a write: a part no project file holds.
+    std::vector<std::uint8_t> odd = built.image;
+    odd[image::Request_Table_Offset + 9] = 7;  // the first request's function
+    const image::UnpackResult lost = image::unpack_image(odd, dir / "odd", italian);
+    EXPECT_NE(std::find(lost.not_recovered.begin(), lost.not_recovered.end(),
+                        "richiesta Modbus 1: la funzione 7 non è né una lettura né una scrittura"),
+              lost.not_recovered.end())
+        << ::testing::PrintToString(lost.not_recovered);
 
     // An image built without ParGen.xml adds a line of its own.
     fs::create_directories(dir / "empty");
