@@ -327,7 +327,7 @@ std::vector<Cell> text_cells(const std::vector<std::string>& texts, QString (*sh
 void put_table(Layout& l, const ReportTable& t, const StringTable& texts) {
     l.heading(q(t.title), H2);
     if (t.rows.empty()) {
-        l.paragraph(q(texts[2616]), Body);
+        l.paragraph(q(texts[66]), Body);
         return;
     }
     Table table;
@@ -351,13 +351,13 @@ void put_area(Layout& l, const AreaMap& area, const std::string& title, int unit
     l.heading(q(title), H3, 80);
     Table key;
     key.font = Small;
-    key.rows.push_back({{q(texts[2635] + std::to_string(area.free_bytes())), {}, false},
+    key.rows.push_back({{q(texts[85] + std::to_string(area.free_bytes())), {}, false},
                         {QStringLiteral("      "), colour(report::Free_Colour), false},
-                        {q(texts[2621]), {}, false},
+                        {q(texts[71]), {}, false},
                         {QStringLiteral("      "), colour(report::Shared_Colour), false},
-                        {q(texts[2624]), {}, false},
+                        {q(texts[74]), {}, false},
                         {QStringLiteral("      "), colour(report::Twice_Colour), false},
-                        {q(texts[2623]), {}, false}});
+                        {q(texts[73]), {}, false}});
     l.table(key);
 
     Table grid;
@@ -366,7 +366,7 @@ void put_area(Layout& l, const AreaMap& area, const std::string& title, int unit
     grid.align = Qt::AlignHCenter;
     grid.widths.assign(17, (Text_Width - 24) / 16);
     grid.widths[0] = 24;
-    grid.header.push_back({q(texts[2639]), {}, false});
+    grid.header.push_back({q(texts[89]), {}, false});
     for (int c = 0; c < 16; ++c) grid.header.push_back({QStringLiteral("+%1").arg(c), {}, false});
     for (int line = 0; line < area.size; line += 16) {
         std::vector<Cell> row{{QString::number(line), Header_Colour, true}};
@@ -389,7 +389,7 @@ void put_area(Layout& l, const AreaMap& area, const std::string& title, int unit
     if (area.users.empty()) return;
     Table legend;
     legend.header = {
-        {}, {q(texts[2625]), {}, false}, {q(texts[1721]), {}, false}, {q(texts[unit_entry]), {}, false}};
+        {}, {q(texts[75]), {}, false}, {q(texts[1721]), {}, false}, {q(texts[unit_entry]), {}, false}};
     for (const MapUser& u : area.users) {
         const QString bytes = u.first_byte() == u.last_byte()
                                   ? QString::number(u.first_byte())
@@ -407,7 +407,7 @@ Layout lay_out(const ConfigurationReport& r, const StringTable& texts, QPaintDev
     l.paragraph(q(r.title), H1, 0, 6);
     put_pairs(l, r.identity, Body, true);
 
-    l.heading(q(texts[2608]), H2);
+    l.heading(q(texts[58]), H2);
     for (const report::ParameterGroup& g : r.parameters) {
         l.heading(q(g.title), H3);
         put_pairs(l, g.lines, Small, false);
@@ -416,8 +416,8 @@ Layout lay_out(const ConfigurationReport& r, const StringTable& texts, QPaintDev
     put_table(l, r.access, texts);
     put_table(l, r.functions, texts);
 
-    l.heading(q(texts[2612]), H2);
-    if (r.chains.empty()) l.paragraph(q(texts[2616]), Body);
+    l.heading(q(texts[62]), H2);
+    if (r.chains.empty()) l.paragraph(q(texts[66]), Body);
     for (const report::FunctionChain& c : r.chains) {
         QString text;
         for (const report::ChainStep& s : c.steps) {
@@ -427,23 +427,23 @@ Layout lay_out(const ConfigurationReport& r, const StringTable& texts, QPaintDev
             if (!s.mnemonic.empty()) text += QStringLiteral(" (") + typed(s.mnemonic) + QLatin1Char(')');
         }
         text += QStringLiteral(" \u2192 ") +
-                (c.loops_to ? q(texts[2630]) + QString::number(c.loops_to) : q(texts[2629]));
+                (c.loops_to ? q(texts[80]) + QString::number(c.loops_to) : q(texts[79]));
         l.paragraph(text, Small);
     }
     put_table(l, r.reads, texts);
     put_table(l, r.writes, texts);
 
-    l.heading(q(texts[2636]), H2);
+    l.heading(q(texts[86]), H2);
     for (const std::string& c : r.checks) l.bullet(message(c));
-    l.heading(q(texts[2615]), H2);
-    if (r.warnings.empty()) l.paragraph(q(texts[2616]), Body);
+    l.heading(q(texts[65]), H2);
+    if (r.warnings.empty()) l.paragraph(q(texts[66]), Body);
     for (const std::string& w : r.warnings) l.bullet(message(w));
 
     l.space(Page_Height);  // the data map starts on a page of its own
-    l.heading(q(texts[2617]), H2);
-    put_area(l, r.map.read, texts[2618], 2626, texts);
-    put_area(l, r.map.write, texts[2619], 2626, texts);
-    put_area(l, r.map.dali, texts[2620], 2638, texts);
+    l.heading(q(texts[67]), H2);
+    put_area(l, r.map.read, texts[68], 76, texts);
+    put_area(l, r.map.write, texts[69], 76, texts);
+    put_area(l, r.map.dali, texts[70], 88, texts);
     return l;
 }
 

@@ -58,7 +58,6 @@ TFAbout::TFAbout(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) 
                    Qt::WindowCloseButtonHint);
     setFont(dialog_font());
     setFixedSize(Client_Width, Client_Height);
-    setWindowTitle(QStringLiteral("About..."));
     open_url = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
 
     I_Logo_ = make_label(this, "I_Logo", QRect(12, 10, 81, 81));
@@ -79,11 +78,11 @@ TFAbout::TFAbout(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) 
     bold.setBold(true);
     name->setFont(bold);
     make_label(this, "L_SW_Desc", QRect(x, 30, 305, 18), to_q(ctx_.state.SW_Desc));
-    make_label(this, "L_SW_Code_Caption", QRect(x, 52, 118, 18), QStringLiteral("Software Code : "));
+    make_label(this, "L_SW_Code_Caption", QRect(x, 52, value_x - x, 18));
     make_label(this, "L_SW_Code", QRect(value_x, 52, 180, 18), to_q(ctx_.state.SW_Code));
-    make_label(this, "L_Version_Caption", QRect(x, 70, 118, 18), QStringLiteral("Version :"));
+    make_label(this, "L_Version_Caption", QRect(x, 70, value_x - x, 18));
     make_label(this, "L_Version", QRect(value_x, 70, 180, 18), QString::fromLatin1(software_version));
-    make_label(this, "L_Doc_Code_Caption", QRect(x, 88, 118, 18), QStringLiteral("Document Code :"));
+    make_label(this, "L_Doc_Code_Caption", QRect(x, 88, value_x - x, 18));
     make_label(this, "L_Doc_Code", QRect(value_x, 88, 180, 18), QStringLiteral("QM31590"));
 
     L_Web_ = make_label(this, "L_Web", QRect(x, 120, 305, 18), to_q(ctx_.state.Maker_Web_Address));
@@ -115,7 +114,11 @@ void TFAbout::Open_Manual() {
 }
 
 void TFAbout::showEvent(QShowEvent* event) {
-    L_Manual_->setText(to_q(ctx_.texts[32]));
+    setWindowTitle(to_q(ctx_.texts[46]));
+    for (const auto& [name, entry] : {std::pair{"L_SW_Code_Caption", 47}, std::pair{"L_Version_Caption", 48},
+                                      std::pair{"L_Doc_Code_Caption", 49}})
+        findChild<QLabel*>(QString::fromLatin1(name))->setText(to_q(ctx_.texts[entry]));
+    L_Manual_->setText(to_q(ctx_.texts[45]));
     QDialog::showEvent(event);
 }
 

@@ -78,17 +78,17 @@ void TFDALI_Access::build_tables() {
 void TFDALI_Access::build_menus() {
     auto* min_max = new QMenu(this);
     min_max->setObjectName(QStringLiteral("PM_Min_Max"));
-    connect(min_max->addAction(QStringLiteral("Select All")), &QAction::triggered, this,
+    // Captions in Set_Lang.
+    connect(min_max->addAction(QString()), &QAction::triggered, this,
             [this] { set_all_devices(Dev_Col_Min_Max, "Y"); });
-    connect(min_max->addAction(QStringLiteral("Clear All")), &QAction::triggered, this,
+    connect(min_max->addAction(QString()), &QAction::triggered, this,
             [this] { set_all_devices(Dev_Col_Min_Max, "N"); });
     ACG_Device_->set_header_menu(Dev_Col_Min_Max, min_max);
 
     auto* recall = new QMenu(this);
     recall->setObjectName(QStringLiteral("PM_Recall_Level"));
     for (std::string_view level : Recall_Level_Names) {
-        const std::string caption = "Select All " + std::string(level);
-        connect(recall->addAction(to_q(caption)), &QAction::triggered, this,
+        connect(recall->addAction(QString()), &QAction::triggered, this,
                 [this, level] { set_all_devices(Dev_Col_Recall, std::string(level)); });
     }
     ACG_Device_->set_header_menu(Dev_Col_Recall, recall);
@@ -112,6 +112,14 @@ void TFDALI_Access::Set_Lang() {
     Btn_Cancel_->setToolTip(to_q(t[607]));
     Btn_Select_All_->setToolTip(to_q(t[608]));
     Btn_Clear_All_->setToolTip(to_q(t[609]));
+    // The header menus: the buttons' captions for Min-Max; each level after 773 for Recall Level
+    // (the level is the cell's own text, which stays as the file holds it).
+    const QList<QAction*> min_max = findChild<QMenu*>(QStringLiteral("PM_Min_Max"))->actions();
+    min_max[0]->setText(to_q(t[604]));
+    min_max[1]->setText(to_q(t[605]));
+    const QList<QAction*> recall = findChild<QMenu*>(QStringLiteral("PM_Recall_Level"))->actions();
+    for (qsizetype i = 0; i < recall.size(); ++i)
+        recall[i]->setText(to_q(t[773] + std::string(Recall_Level_Names[static_cast<size_t>(i)])));
     tabs_->setTabText(Page_Select_Device, to_q(t[2555]));
     tabs_->setTabText(Page_Set_Access, to_q(t[2556]));
     tabs_->setTabText(Page_Functions, to_q(t[2557]));

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int Bytes_A_Line = 16;
 constexpr const char* area_names[] = {"Read", "Write", "DALI"};
-constexpr int area_titles[] = {2618, 2619, 2620};
+constexpr int area_titles[] = {68, 69, 70};
 
 QString colour_name(std::uint32_t rgb) { return QColor::fromRgb(rgb).name(); }
 
@@ -100,14 +100,14 @@ TFDataMap::TFDataMap(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
 
 void TFDataMap::Set_Lang() {
     const StringTable& t = ctx_.texts;
-    setWindowTitle(to_q(t[2617]));
+    setWindowTitle(to_q(t[67]));
     L_SW_Desc_->setText(to_q(t[43]));
     L_SW_Desc_->adjustSize();
-    Btn_Close_->setText(to_q(t[2631]));
+    Btn_Close_->setText(to_q(t[81]));
     for (int a = 0; a < 3; ++a) {
         tabs_->setTabText(a, to_q(t[area_titles[a]]));
         legends_[static_cast<size_t>(a)]->setHorizontalHeaderLabels(
-            {to_q(t[2625]), to_q(t[1721]), to_q(t[a == 2 ? 2638 : 2626])});
+            {to_q(t[75]), to_q(t[1721]), to_q(t[a == 2 ? 88 : 76])});
         fill(a);
     }
 }
@@ -130,11 +130,11 @@ void TFDataMap::fill(int a) {
             .arg(colour_name(c));
     };
     keys_[static_cast<size_t>(a)]->setText(
-        (to_q(t[2635]) + QString::number(area.free_bytes())).toHtmlEscaped() +
+        (to_q(t[85]) + QString::number(area.free_bytes())).toHtmlEscaped() +
         QStringLiteral(" &nbsp;&nbsp; ") + swatch(report::Free_Colour) + QLatin1Char(' ') +
-        to_q(t[2621]).toHtmlEscaped() + QStringLiteral(" &nbsp; ") + swatch(report::Shared_Colour) +
-        QLatin1Char(' ') + to_q(t[2624]).toHtmlEscaped() + QStringLiteral(" &nbsp; ") +
-        swatch(report::Twice_Colour) + QLatin1Char(' ') + to_q(t[2623]).toHtmlEscaped());
+        to_q(t[71]).toHtmlEscaped() + QStringLiteral(" &nbsp; ") + swatch(report::Shared_Colour) +
+        QLatin1Char(' ') + to_q(t[74]).toHtmlEscaped() + QStringLiteral(" &nbsp; ") +
+        swatch(report::Twice_Colour) + QLatin1Char(' ') + to_q(t[73]).toHtmlEscaped());
 
     QTableWidget* grid = grids_[static_cast<size_t>(a)];
     const int lines = (area.size + Bytes_A_Line - 1) / Bytes_A_Line;
@@ -147,10 +147,10 @@ void TFDataMap::fill(int a) {
         const auto& users = area.byte_users[static_cast<size_t>(b)];
         const bool twice = area.state(b) == ByteState::Twice;
         const QString rows = to_q(area.rows_text(b));
-        QString tip = QStringLiteral("%1 %2").arg(to_q(t[2639])).arg(b);
+        QString tip = QStringLiteral("%1 %2").arg(to_q(t[89])).arg(b);
         for (int u : users) {
             const MapUser& user = area.users[static_cast<size_t>(u)];
-            tip += QStringLiteral("\n%1 %2: %3").arg(to_q(t[2625])).arg(user.row).arg(to_q(user.mnemonic));
+            tip += QStringLiteral("\n%1 %2: %3").arg(to_q(t[75])).arg(user.row).arg(to_q(user.mnemonic));
         }
         QTableWidgetItem* cell = item(rows);
         cell->setTextAlignment(Qt::AlignCenter);

@@ -1,5 +1,6 @@
 #include "ui/find_bar.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,12 +17,12 @@ namespace varnisto {
 namespace {
 
 // String-table entries of the bar.
-constexpr int Text_Find = 905;
-constexpr int Text_Match_Of = 906;
-constexpr int Text_No_Match = 907;
-constexpr int Text_Next = 908;
-constexpr int Text_Previous = 909;
-constexpr int Text_Close = 910;
+constexpr int Text_Find = 705;
+constexpr int Text_Match_Of = 706;
+constexpr int Text_No_Match = 707;
+constexpr int Text_Next = 708;
+constexpr int Text_Previous = 709;
+constexpr int Text_Close = 710;
 
 bool before(const CellPos& a, const CellPos& b) { return a.row < b.row || (a.row == b.row && a.col < b.col); }
 
@@ -89,6 +90,11 @@ void FindBar::Set_Lang() {
     Btn_Find_Next_->setToolTip(to_q(texts_[Text_Next]));
     Btn_Find_Previous_->setToolTip(to_q(texts_[Text_Previous]));
     Btn_Find_Close_->setToolTip(to_q(texts_[Text_Close]));
+    // Wide enough for the longest text it shows in this language, so the bar never cuts it.
+    const QFontMetrics fm = L_Find_Count_->fontMetrics();
+    L_Find_Count_->setMinimumWidth(
+        std::max({110, fm.horizontalAdvance(to_q(texts_[Text_No_Match])) + 4,
+                  fm.horizontalAdvance(to_q(format_entry(texts_[Text_Match_Of], {8888, 8888}))) + 4}));
     show_count();
     adjustSize();
 }

@@ -41,7 +41,7 @@ namespace {
 constexpr int client_width = 694;
 constexpr int client_height = 440;
 // "No program was found to open it; open it by hand:", followed by the path or address.
-constexpr int Text_Open_By_Hand = 50;
+constexpr int Text_Open_By_Hand = 90;
 
 QString link_html(const QUrl& target, const QString& text) {
     return QStringLiteral("<a href=\"%1\">%2</a>")
@@ -85,7 +85,7 @@ TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path
     install_accessible_interfaces();
     open_url = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     choose_report_file = [this](const QString& suggested) {
-        return QFileDialog::getSaveFileName(this, to_q(texts_[2632]), suggested, report_file_filter(texts_));
+        return QFileDialog::getSaveFileName(this, to_q(texts_[82]), suggested, report_file_filter(texts_));
     };
     http_ = std::make_shared<SystemHttpGetter>();
     version_check = [this] { return Check_Version(*http_, state_.Maker_Web_Address, state_.SW_Code); };
@@ -137,7 +137,7 @@ TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path
     fit_to_screen(this, QSize(client_width, client_height));
 
     // Said once, before the first save fails on it.
-    if (!refused.empty()) prompts_.warning(texts_[31] + "\n" + refused.string());
+    if (!refused.empty()) prompts_.warning(texts_[44] + "\n" + refused.string());
     // A settings or language file in the way (a folder, a pipe, far too large) is passed over
     // like a missing one; the user is told which.
     for (const std::string* why : {&settings_refused, &language_refused}) {

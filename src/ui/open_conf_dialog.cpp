@@ -157,7 +157,7 @@ void TFOpenConf::From_Image() {
     const std::filesystem::path folder = ctx_.state.Projects_Path / choice->name;
     image::UnpackResult result;
     try {
-        result = image::unpack_image(image_bytes, folder);
+        result = image::unpack_image(image_bytes, folder, ctx_.texts);
     } catch (...) {
         // The folder was made just now and holds nothing else.
         std::error_code ec;

@@ -11,7 +11,7 @@
 namespace varnisto {
 
 QString report_file_filter(const StringTable& texts) {
-    return to_q(texts[2634]) + QStringLiteral(";;") + to_q(texts[2633]);
+    return to_q(texts[84]) + QStringLiteral(";;") + to_q(texts[83]);
 }
 
 std::filesystem::path write_configuration_report(const AppContext& ctx, std::filesystem::path file) {

@@ -59,11 +59,10 @@ TEST(CliExchange, RefusedImportExitsOneAndChangesNothing) {
         cli({"import", dir.path().string(), "modbus-read", (dir / "in" / "bad.csv").string()});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(
-        r.err,
-        "varnisto-cli import: \"" + (dir / "in" / "bad.csv").string() +
-            "\": Error!!! Line 2, column Address: Error row 1!! [Modbus Read] Address must be between 0 "
-            "and 65535\n");
+    EXPECT_EQ(r.err, "varnisto-cli import: \"" + (dir / "in" / "bad.csv").string() +
+                         "\": Error!!! File line 2 (table row 1), column Address: Error row 1!! [Modbus "
+                         "Read] Address must be between 0 "
+                         "and 65535\n");
     EXPECT_EQ(test::read_text(dir / ModbusM_SetAccess_File_Name), before);
     EXPECT_EQ(entries(dir.path()), 2u);
 

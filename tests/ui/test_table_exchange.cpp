@@ -240,8 +240,9 @@ private slots:
         chooser.answer = dir->path() / "bad.csv";
         key(v, Qt::Key_I);
         QCOMPARE(prompts.errors(),
-                 std::vector<std::string>{"Error!!! Line 2, column Position: Error row 1!! [Modbus Read] "
-                                          "Too many bytes to save starting from the Position indicate"});
+                 std::vector<std::string>{
+                     "Error!!! File line 2 (table row 1), column Position: Error row 1!! [Modbus Read] "
+                     "Too many bytes to save starting from the Position indicate"});
         QVERIFY(prompts.questions().empty());
         QCOMPARE(dlg->read_table().text(3, RdMnemonic), std::string("third, \"quoted\""));
 

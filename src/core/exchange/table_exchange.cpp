@@ -162,7 +162,8 @@ Imported import_csv(const TableSpec& desc, std::string_view bytes, const Project
             const int line = r < lines.size() ? lines[r] : head.line;
             const std::size_t c =
                 std::min(static_cast<size_t>(std::max(failure->column, 0)), cols.size() - 1);
-            return refused(at_cell(texts, line, cols[c]->exchange_name(), failure->text));
+            return refused(format_entry(texts[Text_Check_At], {line, static_cast<long long>(r) + 1}) +
+                           cols[c]->exchange_name() + ": " + failure->text);
         }
     }
     result.rows = static_cast<int>(rows.size());

@@ -9,6 +9,7 @@
 #include "formats/modbus_format.h"
 #include "formats/par_gen_format.h"
 #include "image/image_inspect.h"
+#include "lang/string_table.h"
 #include "tables/conversions.h"
 
 namespace varnisto::image {
@@ -19,6 +20,29 @@ namespace d2 = dali2_access;
 namespace mf = modbus_format;
 
 std::string num(std::uint64_t v) { return std::to_string(v); }
+
+// Entries of the parts no project file can hold (the open dialog's, whose From Image lists them).
+constexpr int Text_Baud_Lost = 224;
+constexpr int Text_Function_Past_Table = 225;
+constexpr int Text_Function_Code_Lost = 226;
+constexpr int Text_Condition_Code_Lost = 227;
+constexpr int Text_Value_Lost = 228;
+constexpr int Text_Read_Past_Table = 229;
+constexpr int Text_Write_Past_Table = 230;
+constexpr int Text_Request_Function_Lost = 231;
+
+long long n(std::uint64_t v) { return static_cast<long long>(v); }
+
+// A request's flags and Enable as its table holds them. (Assigning one-character literals
+// here trips a false -Wrestrict of g++ 12 at -O3.)
+const std::string& flag(bool on) {
+    static const std::string yes("Y"), no("N");
+    return on ? yes : no;
+}
+const std::string& cleared_enable() {
+    static const std::string e(mf::Cleared_Enable);
+    return e;
+}
 
 // The four bytes of an address field, leftmost of the dotted form first.
 IpBytes address_bytes(std::uint32_t v) {
@@ -49,7 +73,7 @@ std::optional<std::string> value_text(const DaliFunction& f) {
     return float_text(f.Value);
 }
 
-ParGen recover_par_gen(const ImageReport& r, std::vector<std::string>& lost) {
+ParGen recover_par_gen(const ImageReport& r, std::vector<std::string>& lost, const StringTable& t) {
     ParGen p;
     p.MTCPs_IP = byte_texts(address_bytes(r.field(ParamField::IP_Address).value));
     p.MTCPs_SUB = byte_texts(address_bytes(r.field(ParamField::Subnet_Mask).value));
@@ -68,7 +92,7 @@ ParGen recover_par_gen(const ImageReport& r, std::vector<std::string>& lost) {
     if (item != Baud_List.end())
         p.ModbusM_BAUDRATE = static_cast<int>(item - Baud_List.begin());
     else
-        lost.push_back("baud rate " + num(baud) + ": no Baudrate item gives it");
+        lost.push_back(format_entry(t[Text_Baud_Lost], {n(baud)}));
 
     // An index outside a list is stored as its low 8 bits, so the code itself is the index.
     p.ModbusM_PARITY = static_cast<int>(r.field(ParamField::Parity).value);
@@ -145,31 +169,29 @@ void recover_rules(const ImageReport& r, RecoveredConfiguration& c) {
     }
 }
 
-void recover_functions(const ImageReport& r, RecoveredConfiguration& c) {
+void recover_functions(const ImageReport& r, RecoveredConfiguration& c, const StringTable& t) {
     for (const InspectedFunction& q : r.functions) {
         const std::size_t row = q.record - 1;
         if (row >= c.rules.functions.size()) {
-            c.lost.push_back("DALI-2 function " + num(q.record) + ": past the " + num(Function_Rule_Count) +
-                             " rows of the function table");
+            c.lost.push_back(
+                format_entry(t[Text_Function_Past_Table], {n(q.record), n(Function_Rule_Count)}));
             continue;
         }
         const DaliFunction& f = q.function;
         FunctionRule& out = c.rules.functions[row];
         out[Fun_Function] = text_of(d2::function_codes, f.Function_Code);
         if (out[Fun_Function].empty()) {
-            c.lost.push_back("DALI-2 function " + num(q.record) + ": function code " + num(f.Function_Code) +
-                             " names no Function");
+            c.lost.push_back(format_entry(t[Text_Function_Code_Lost], {n(q.record), n(f.Function_Code)}));
             out[Fun_Function] = text_of(d2::function_codes, 0);  // keeps the row in use
         }
         out[Fun_Condition] = text_of(d2::condition_codes, f.Condition_Code);
         if (out[Fun_Condition].empty()) {
-            c.lost.push_back("DALI-2 function " + num(q.record) + ": condition code " +
-                             num(f.Condition_Code) + " names no Condition");
+            c.lost.push_back(format_entry(t[Text_Condition_Code_Lost], {n(q.record), n(f.Condition_Code)}));
         }
         if (auto v = value_text(f))
             out[Fun_Value] = *v;
         else
-            c.lost.push_back("DALI-2 function " + num(q.record) + ": a value that is not a number");
+            c.lost.push_back(format_entry(t[Text_Value_Lost], {n(q.record)}));
         out[Fun_Channel] = d2::channel_name(f.Channel_Code);
         if (out[Fun_Channel].empty()) out[Fun_Channel] = std::string(d2::Channel_Words) + num(f.Channel_Code);
         out[Fun_Val] = num(f.Val);
@@ -179,23 +201,22 @@ void recover_functions(const ImageReport& r, RecoveredConfiguration& c) {
 }
 
 template <typename Rule>
-bool add_row(std::vector<Rule>& table, int& count, const char* what, std::size_t record,
+bool add_row(std::vector<Rule>& table, int& count, const std::string& past_table, std::size_t record,
              std::vector<std::string>& lost) {
     if (static_cast<std::size_t>(count) < table.size()) return true;
-    lost.push_back(std::string(what) + " request " + num(record + 1) + ": past the " + num(table.size()) +
-                   " rows of the table");
+    lost.push_back(format_entry(past_table, {n(record + 1), n(table.size())}));
     return false;
 }
 
-void recover_requests(const ImageReport& r, RecoveredConfiguration& c) {
+void recover_requests(const ImageReport& r, RecoveredConfiguration& c, const StringTable& t) {
     for (const InspectedRequest& q : r.requests) {
         const ModbusRequest& m = q.request;
         const std::uint8_t fn = m.Modbus_Function;
         const bool bits = mf::is_bit_function(fn);
         if (fn >= 1 && fn <= 4) {
-            if (!add_row(c.modbus.read, c.read_requests, "Modbus read", q.record, c.lost)) continue;
+            if (!add_row(c.modbus.read, c.read_requests, t[Text_Read_Past_Table], q.record, c.lost)) continue;
             ReadRule& row = c.modbus.read[static_cast<std::size_t>(c.read_requests++)];
-            row[RdEnable] = mf::Cleared_Enable;
+            row[RdEnable] = cleared_enable();
             row[RdSlaveID] = num(m.Slave_ID);
             row[RdType] = q.type;
             row[RdAddress] = num(m.Address);
@@ -204,25 +225,25 @@ void recover_requests(const ImageReport& r, RecoveredConfiguration& c) {
             row[RdMaxError] = num(m.MaxError);
             row[RdPosition] = num(m.Position);
             row[RdBit] = bits ? num(m.Bit) : std::string();
-            row[RdSwap] = (m.Request_Flags & Request_Swap) ? "Y" : "N";
+            row[RdSwap] = flag(m.Request_Flags & Request_Swap);
         } else if (fn == 5 || fn == 6 || fn == 15 || fn == 16) {
-            if (!add_row(c.modbus.write, c.write_requests, "Modbus write", q.record, c.lost)) continue;
+            if (!add_row(c.modbus.write, c.write_requests, t[Text_Write_Past_Table], q.record, c.lost))
+                continue;
             WriteRule& row = c.modbus.write[static_cast<std::size_t>(c.write_requests++)];
-            row[WrEnable] = mf::Cleared_Enable;
+            row[WrEnable] = cleared_enable();
             row[WrSlaveID] = num(m.Slave_ID);
             row[WrType] = q.type;
             row[WrAddress] = num(m.Address);
             row[WrNPoint] = num(m.NPoint);
             row[WrPollTime] = num(m.PollTime);
-            row[WrOnChange] = (m.Request_Flags & Request_OnChange) ? "Y" : "N";
-            row[WrOnCMD] = (m.Request_Flags & Request_OnCMD) ? "Y" : "N";
+            row[WrOnChange] = flag(m.Request_Flags & Request_OnChange);
+            row[WrOnCMD] = flag(m.Request_Flags & Request_OnCMD);
             row[WrMaxError] = num(m.MaxError);
             row[WrPosition] = num(m.Position);
             row[WrBit] = bits ? num(m.Bit) : std::string();
-            row[WrSwap] = (m.Request_Flags & Request_Swap) ? "Y" : "N";
+            row[WrSwap] = flag(m.Request_Flags & Request_Swap);
         } else {
-            c.lost.push_back("Modbus request " + num(q.record + 1) + ": function " + num(fn) +
-                             " is neither a read nor a write");
+            c.lost.push_back(format_entry(t[Text_Request_Function_Lost], {n(q.record + 1), n(fn)}));
         }
     }
 }
@@ -232,6 +253,10 @@ void recover_requests(const ImageReport& r, RecoveredConfiguration& c) {
 }  // namespace
 
 RecoveredConfiguration recover_configuration(std::span<const std::uint8_t> image) {
+    return recover_configuration(image, StringTable());
+}
+
+RecoveredConfiguration recover_configuration(std::span<const std::uint8_t> image, const StringTable& t) {
     RecoveredConfiguration c;
     const ImageReport r = inspect_image(image);
     if (!r.size_ok) {
@@ -239,11 +264,11 @@ RecoveredConfiguration recover_configuration(std::span<const std::uint8_t> image
         return c;
     }
     // Every ParGen.xml gives a baud rate of its list; 0 is what a build without the file leaves.
-    if (r.field(ParamField::Baud_Rate).value != 0) c.par_gen = recover_par_gen(r, c.lost);
+    if (r.field(ParamField::Baud_Rate).value != 0) c.par_gen = recover_par_gen(r, c.lost, t);
     recover_devices(r, c.devices, c.start_break);
     recover_rules(r, c);
-    recover_functions(r, c);
-    recover_requests(r, c);
+    recover_functions(r, c, t);
+    recover_requests(r, c, t);
     return c;
 }
 

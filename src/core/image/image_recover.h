@@ -13,6 +13,10 @@
 #include "modbus/modbus_rules.h"
 #include "params/par_gen.h"
 
+namespace varnisto {
+class StringTable;
+}
+
 namespace varnisto::image {
 
 // The project files' contents an image stands for. Rows are the enabled rows of the image, in
@@ -37,7 +41,9 @@ struct RecoveredConfiguration {
     std::vector<std::string> lost;
 };
 
-// Decodes an image of Image_Size bytes into project-file contents; never throws.
+// Decodes an image of Image_Size bytes into project-file contents; never throws. The `lost`
+// texts are in the table's language (the built-in English without one).
 RecoveredConfiguration recover_configuration(std::span<const std::uint8_t> image);
+RecoveredConfiguration recover_configuration(std::span<const std::uint8_t> image, const StringTable& texts);
 
 }  // namespace varnisto::image

@@ -86,17 +86,24 @@ bool only_empty_bin(const fs::path& folder) {
 
 }  // namespace
 
-std::vector<std::string> texts_never_in_an_image() {
-    return {
-        "Mnemonics of every row (left empty)",
-        "the Mnemonic in each access rule's Function, chosen by number (written as \"<number> - \")",
-        "rows that were disabled (only enabled rows reach the image)",
-        "the GATEWAY bytes while no gateway is used, and the DALI TimeOut while Switch Off DALI on TimeOut "
-        "is "
-        "clear (left at the dialog's defaults)",
-        "Disable DALI Scan (left clear)",
-    };
+// Entries of the lines below (the open dialog's, whose From Image shows them).
+constexpr int Text_Never_First = 212;  // 212 to 216, one line each
+constexpr int Text_Never_Last = 216;
+constexpr int Text_No_ParGen = 217;
+constexpr int Text_Start_Break_Kept = 218;
+constexpr int Text_Event_Kept = 219;
+constexpr int Text_Builds_Image_In_Which = 220;
+constexpr int Text_Does_Not_Build = 221;
+constexpr int Text_In_The_Image = 222;
+constexpr int Text_Built_From_The_Folder = 223;
+
+std::vector<std::string> texts_never_in_an_image(const StringTable& texts) {
+    std::vector<std::string> out;
+    for (int i = Text_Never_First; i <= Text_Never_Last; ++i) out.push_back(texts[i]);
+    return out;
 }
+
+std::vector<std::string> texts_never_in_an_image() { return texts_never_in_an_image(StringTable()); }
 
 bool folder_is_free(const fs::path& folder) {
     std::error_code ec;
@@ -106,6 +113,11 @@ bool folder_is_free(const fs::path& folder) {
 }
 
 UnpackResult unpack_image(std::span<const std::uint8_t> image, const fs::path& folder) {
+    return unpack_image(image, folder, StringTable());
+}
+
+UnpackResult unpack_image(std::span<const std::uint8_t> image, const fs::path& folder,
+                          const StringTable& texts) {
     const ImageReport report = inspect_image(image);
     if (!report.size_ok) {
         throw VarnistoError("not a configuration image: " + num(report.size) + " bytes instead of " +
@@ -120,7 +132,7 @@ UnpackResult unpack_image(std::span<const std::uint8_t> image, const fs::path& f
         throw VarnistoError("\"" + folder.string() + "\" already holds files; nothing was written");
     }
 
-    const RecoveredConfiguration c = recover_configuration(image);
+    const RecoveredConfiguration c = recover_configuration(image, texts);
     UnpackResult result;
     // Written whole beside the folder and renamed into place, so that a kill leaves no half
     // configuration; the lock stays on the folder through the check below.
@@ -147,25 +159,17 @@ UnpackResult unpack_image(std::span<const std::uint8_t> image, const fs::path& f
     }
     const ProjectFiles files = ProjectFiles::in_folder(folder);
 
-    result.not_recovered = texts_never_in_an_image();
-    if (!c.par_gen) {
-        result.not_recovered.push_back(
-            "ParGen.xml: the image holds the values of a configuration without it (baud rate 0), so none was "
-            "written");
-    }
+    result.not_recovered = texts_never_in_an_image(texts);
+    if (!c.par_gen) result.not_recovered.push_back(texts[Text_No_ParGen]);
     result.not_recovered.insert(result.not_recovered.end(), c.lost.begin(), c.lost.end());
     for (int n = 0; n < DALI_Device_Count; ++n) {
-        if (c.start_break[static_cast<std::size_t>(n)]) {
-            result.not_recovered.push_back(
-                "kept, but dropped when the DALI Access dialog saves: DALI device " +
-                num(static_cast<unsigned>(n)) + " Dimming Mode \"Start Break\"");
-        }
+        if (c.start_break[static_cast<std::size_t>(n)])
+            result.not_recovered.push_back(format_entry(texts[Text_Start_Break_Kept], {n}));
     }
     for (std::size_t i = 0; i < c.events.size(); ++i) {
         if (c.events[i] != 0) {
             result.not_recovered.push_back(
-                "kept, but dropped when the DALI Access dialog saves: access rule " + num(i + 1) + " Event " +
-                num(c.events[i]));
+                format_entry(texts[Text_Event_Kept], {static_cast<long long>(i) + 1, c.events[i]}));
         }
     }
     try {
@@ -173,16 +177,15 @@ UnpackResult unpack_image(std::span<const std::uint8_t> image, const fs::path& f
         result.round_trip = rebuilt.image.size() == image.size() &&
                             std::equal(image.begin(), image.end(), rebuilt.image.begin());
         if (!result.round_trip) {
-            const StringTable english;
-            for (const DiffLine& d : diff_images(image, rebuilt.image, english)) {
-                result.not_recovered.push_back(
-                    d.section == "image" ? "the folder builds an image in which " + d.a
-                                         : d.item + ": " + d.field + ": " + d.a + " in the image, " + d.b +
-                                               " when built from the folder");
+            for (const DiffLine& d : diff_images(image, rebuilt.image, texts)) {
+                result.not_recovered.push_back(d.section == "image" ? texts[Text_Builds_Image_In_Which] + d.a
+                                                                    : d.item + ": " + d.field + ": " + d.a +
+                                                                          texts[Text_In_The_Image] + d.b +
+                                                                          texts[Text_Built_From_The_Folder]);
             }
         }
     } catch (const VarnistoError& e) {
-        result.not_recovered.push_back(std::string("the folder does not build: ") + e.what());
+        result.not_recovered.push_back(texts[Text_Does_Not_Build] + e.what());
     }
     return result;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "image/image_recover.h"
+#include "lang/string_table.h"
 
 namespace varnisto::image {
 
@@ -22,7 +23,9 @@ struct UnpackResult {
     bool round_trip = false;  // building the folder gives the image byte for byte
 };
 
-// The texts no image carries, which every unpack leaves empty or at the dialog's default.
+// The texts no image carries, which every unpack leaves empty or at the dialog's default; in
+// the table's language (the built-in English without one).
+std::vector<std::string> texts_never_in_an_image(const StringTable& texts);
 std::vector<std::string> texts_never_in_an_image();
 
 // Writes the project files of `image` and an empty bin folder as the folder `folder` (made
@@ -31,6 +34,9 @@ std::vector<std::string> texts_never_in_an_image();
 // folder beside it and renamed into place when complete (see StagedFolder), so a failure or a
 // kill leaves `folder` as it was. Throws VarnistoError, with `folder` as it was, for an image
 // of the wrong size or checksum, for a folder that holds anything, and for a failed write.
+// The lines of `not_recovered` are in the table's language.
+UnpackResult unpack_image(std::span<const std::uint8_t> image, const std::filesystem::path& folder,
+                          const StringTable& texts);
 UnpackResult unpack_image(std::span<const std::uint8_t> image, const std::filesystem::path& folder);
 
 // True when `folder` may receive an unpacked configuration (see unpack_image).

@@ -29,6 +29,35 @@ void add_configuration(std::vector<std::string>& t) {
     t[209] = "Make a new configuration from a configuration image (bank.bin) and open it";
     t[210] = "Configuration image";
     t[211] = "The configuration was made from the image. Not recovered from it:";
+    // Its lines: what no image carries, then what this image's folder keeps only in part.
+    t[212] = "Mnemonics of every row (left empty)";
+    t[213] = "the Mnemonic in each access rule's Function, chosen by number (written as \"<number> - \")";
+    t[214] = "rows that were disabled (only enabled rows reach the image)";
+    t[215] =
+        "the GATEWAY bytes while no gateway is used, and the DALI TimeOut while Switch Off DALI on TimeOut "
+        "is "
+        "clear (left at the dialog's defaults)";
+    t[216] = "Disable DALI Scan (left clear)";
+    t[217] =
+        "ParGen.xml: the image holds the values of a configuration without it (baud rate 0), so none was "
+        "written";
+    t[218] =
+        "kept, but dropped when the DALI Access dialog saves: DALI device %d Dimming Mode \"Start Break\"";
+    t[219] = "kept, but dropped when the DALI Access dialog saves: access rule %d Event %d";
+    t[220] = "the folder builds an image in which ";
+    t[221] = "the folder does not build: ";
+    // Between a field's value in the image and its value built from the folder.
+    t[222] = " in the image, ";
+    t[223] = " when built from the folder";
+    // Parts of an image that no project file can hold.
+    t[224] = "baud rate %d: no Baudrate item gives it";
+    t[225] = "DALI-2 function %d: past the %d rows of the function table";
+    t[226] = "DALI-2 function %d: function code %d names no Function";
+    t[227] = "DALI-2 function %d: condition code %d names no Condition";
+    t[228] = "DALI-2 function %d: a value that is not a number";
+    t[229] = "Modbus read request %d: past the %d rows of the table";
+    t[230] = "Modbus write request %d: past the %d rows of the table";
+    t[231] = "Modbus request %d: function %d is neither a read nor a write";
 }
 
 }  // namespace varnisto::default_texts

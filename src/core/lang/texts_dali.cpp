@@ -30,6 +30,8 @@ void add_dali(std::vector<std::string>& t) {
     // How a screen reader names a row of the rule tables. (A short literal trips a false
     // -Wrestrict of g++ 12 at -O3.)
     t[772] = std::string("Row %d");
+    // The Recall Level header menu: each level's name follows (the Min-Max one is 604, 605).
+    t[773] = "Select All ";
 
     t[2500] = "N";
     t[2501] = "Enable";

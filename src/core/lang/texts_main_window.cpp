@@ -29,15 +29,20 @@ void add_main_window(std::vector<std::string>& t) {
     t[26] = "Update the actual Firmware and/or Configuration in the device";
     t[29] = "Set Access";
     t[30] = "Set the Rules for the Modbus TCP Master";
-    t[31] =
+    t[44] =
         "The program cannot write in this folder; the settings and configurations it keeps there cannot be "
         "saved:";
-    t[32] = "User Manual";
+    t[45] = "User Manual";
     t[40] = "Configuration Report";
     t[41] = "Save the report of the whole configuration as HTML or PDF and open it (Ctrl+P)";
     t[42] = "Data Map";
     t[43] = "Show where the Modbus requests and DALI-2 rules put their data";
-    t[50] = "No program was found to open it; open it by hand:";
+    // The about box, shown by the Information button.
+    t[46] = "About...";
+    t[47] = "Software Code : ";
+    t[48] = "Version :";
+    t[49] = "Document Code :";
+    t[90] = "No program was found to open it; open it by hand:";
 }
 
 }  // namespace varnisto::default_texts

@@ -6,43 +6,47 @@ void add_tables(std::vector<std::string>& t) {
     t[900] = "Row Already used. Do you want to overwrite the values?";
     t[901] = "Error in the Copy values!!! Copy a valid row before Paste it";
     t[902] = "Error!!! Copy a valid row before Paste it";
-    // Several rows at once, and the find bar of the table dialogs.
+    // Several rows at once.
     t[903] = "Error!!! The copied rows go past the last row of the table";
     t[904] = "Are you sure to delete the %d rows from row number %d";
-    t[905] = "Find";
-    t[906] = "%d of %d";
-    t[907] = "No match";
-    t[908] = "Next match (Enter)";
-    t[909] = "Previous match (Shift+Enter)";
-    t[910] = "Close the find bar (Esc)";
+    // The find bar of the table dialogs. 900-904 are full, so the texts shared by the DALI and
+    // Modbus tables take free entries of the DALI range.
+    t[705] = "Find";
+    t[706] = "%d of %d";
+    t[707] = "No match";
+    t[708] = "Next match (Enter)";
+    t[709] = "Previous match (Shift+Enter)";
+    t[710] = "Close the find bar (Esc)";
 
     // Spreadsheet exchange of the tables: CSV files and rows on the system clipboard.
-    t[920] = "Export to CSV File...";
-    t[921] = "Import from CSV File...";
-    t[922] = "Copy Rows for a Spreadsheet";
-    t[923] = "Paste Rows from a Spreadsheet";
-    t[924] = "CSV files (*.csv *.txt)";
-    t[925] = "The import replaces the %d rows in use of this table. Do you want to continue?";
-    t[926] = "Error!!! Line %d: unknown column ";
-    t[927] = "Error!!! Line %d: column given twice: ";
-    t[928] = "Error!!! Line %d: the required column is missing: ";
-    t[929] = "Error!!! The file holds more rows than the table, which has %d";
-    t[930] = "Error!!! Line %d, column ";
-    t[931] = "the cell cannot be empty in a row in use";
-    t[932] = "the cell must be one of: ";
-    t[933] = "the cell holds a control character that the project file cannot keep";
-    t[934] = "Error!!! Line %d: the text is not well-formed CSV (check the quotes)";
-    t[935] = "Error!!! Line %d: the row has more cells than the header";
-    t[936] = "Error!!! The file is empty: the first row must name the columns";
-    t[937] = "Error!!! The text is larger than %d bytes";
-    t[938] = "Error!!! The clipboard holds no rows to paste";
-    t[943] =
+    t[720] = "Export to CSV File...";
+    t[721] = "Import from CSV File...";
+    t[722] = "Copy Rows for a Spreadsheet";
+    t[723] = "Paste Rows from a Spreadsheet";
+    t[724] = "CSV files (*.csv *.txt)";
+    t[725] = "The import replaces the %d rows in use of this table. Do you want to continue?";
+    t[726] = "Error!!! Line %d: unknown column ";
+    t[727] = "Error!!! Line %d: column given twice: ";
+    t[728] = "Error!!! Line %d: the required column is missing: ";
+    t[729] = "Error!!! The file holds more rows than the table, which has %d";
+    t[730] = "Error!!! Line %d, column ";
+    t[731] = "the cell cannot be empty in a row in use";
+    t[732] = "the cell must be one of: ";
+    t[733] = "the cell holds a control character that the project file cannot keep";
+    t[734] = "Error!!! Line %d: the text is not well-formed CSV (check the quotes)";
+    t[735] = "Error!!! Line %d: the row has more cells than the header";
+    t[736] = "Error!!! The file is empty: the first row must name the columns";
+    t[737] = "Error!!! The text is larger than %d bytes";
+    t[738] = "Error!!! The clipboard holds no rows to paste";
+    t[743] =
         "Error!!! Line %d: a byte that is not UTF-8 in a file that is UTF-8 elsewhere; save the file as "
         "UTF-8";
-    t[939] = "Error!!! The rows do not fit the table: each row must have %d cells, in this order: ";
-    t[940] = "Error!!! The %d rows from row %d go past the last row of the table, %d";
-    t[941] = "Export the Table to a CSV File";
-    t[942] = "Import a CSV File into the Table";
+    t[739] = "Error!!! The rows do not fit the table: each row must have %d cells, in this order: ";
+    t[740] = "Error!!! The %d rows from row %d go past the last row of the table, %d";
+    t[741] = "Export the Table to a CSV File";
+    t[742] = "Import a CSV File into the Table";
+    // The table's own check names its row: both numbers, each said for what it is.
+    t[744] = "Error!!! File line %d (table row %d), column ";
 }
 
 }  // namespace varnisto::default_texts

@@ -27,7 +27,7 @@ namespace varnisto::report {
 
 namespace {
 
-std::string yes_no(bool yes, const StringTable& t) { return t[yes ? 2627 : 2628]; }
+std::string yes_no(bool yes, const StringTable& t) { return t[yes ? 77 : 78]; }
 
 // The four bytes as typed, in one value: a direction control in a byte is shown, not obeyed,
 // so it cannot turn the bytes after it around.
@@ -46,7 +46,7 @@ std::string list_item(const std::array<std::string_view, N>& items, int index) {
 
 std::vector<ParameterGroup> parameter_groups(const ParGen& p, const StringTable& t) {
     const std::string gateway =
-        p.MTCPs_EN_GAT ? dotted(p.MTCPs_GAT) : t[2628] + " (" + dotted(p.MTCPs_GAT) + ")";
+        p.MTCPs_EN_GAT ? dotted(p.MTCPs_GAT) : t[78] + " (" + dotted(p.MTCPs_GAT) + ")";
     return {
         {trim(t[468]), {{t[405], dotted(p.MTCPs_IP)}, {t[406], dotted(p.MTCPs_SUB)}, {t[407], gateway}}},
         {trim(t[1279]),
@@ -77,7 +77,7 @@ std::vector<std::string> headers(const TableSpec& spec, const StringTable& t, si
 
 ReportTable device_table(const DeviceTable& devices, const StringTable& t) {
     const std::vector<ColumnDef>& c = device_table_spec().columns;
-    ReportTable out{t[2609],
+    ReportTable out{t[59],
                     {t[c[Dev_Col_Device].title_entry], t[c[Dev_Col_Min_Max].title_entry],
                      t[c[Dev_Col_Recall].title_entry]},
                     {},
@@ -92,7 +92,7 @@ ReportTable device_table(const DeviceTable& devices, const StringTable& t) {
 }
 
 ReportTable access_table(const std::vector<AccessRule>& rules, const StringTable& t) {
-    ReportTable out{t[2610], headers(access_table_spec(), t), {}, {}};
+    ReportTable out{t[60], headers(access_table_spec(), t), {}, {}};
     for (size_t i = 0; i < rules.size() && rules[i].in_use(); ++i) {
         std::vector<std::string> row{std::to_string(i + 1), yes_no(rules[i].Enable, t)};
         for (const std::string& text : rules[i].texts) row.push_back(text);
@@ -103,7 +103,7 @@ ReportTable access_table(const std::vector<AccessRule>& rules, const StringTable
 }
 
 ReportTable function_table(const std::vector<FunctionRule>& rules, const StringTable& t) {
-    ReportTable out{t[2611], headers(function_table_spec(), t), {}, {}};
+    ReportTable out{t[61], headers(function_table_spec(), t), {}, {}};
     for (size_t i = 0; i < rules.size() && rules[i].in_use(); ++i) {
         std::vector<std::string> row{std::to_string(i + 1)};
         for (const std::string& text : rules[i].texts) row.push_back(text);
@@ -175,7 +175,7 @@ std::string message_html(std::string_view text) { return html_escape(report_text
 void append_table(std::string& html, const ReportTable& table, const StringTable& t) {
     html += "<h2>" + html_escape(table.title) + "</h2>\n";
     if (table.rows.empty()) {
-        html += "<p>" + html_escape(t[2616]) + "</p>\n";
+        html += "<p>" + html_escape(t[66]) + "</p>\n";
         return;
     }
     html += "<table class=\"grid\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<thead><tr>";
@@ -318,7 +318,7 @@ std::vector<FunctionChain> function_chains(const std::vector<FunctionRule>& func
 ConfigurationReport make_report(const ProjectFiles& files, const std::string& conf_name,
                                 const std::string& date_time, const StringTable& t) {
     ConfigurationReport r;
-    r.title = t[2600];
+    r.title = t[50];
     const ParGen params = Load_ParGen(files.ParGen_File);
     const DeviceTable devices = read_device_table(files.DALI_Access_File);
     RuleTables rules;
@@ -326,16 +326,16 @@ ConfigurationReport make_report(const ProjectFiles& files, const std::string& co
     ModbusTables modbus;
     Load_Modbus_Access(files.ModbusM_SetAccess_File, modbus);
 
-    r.identity = {{t[2601], conf_name}, {t[2602], date_time}, {t[2603], software_version}};
+    r.identity = {{t[51], conf_name}, {t[52], date_time}, {t[53], software_version}};
     try {
         const image::BuildResult built = image::Build_Image(files);
         const image::ImageReport inspected = image::inspect_image(built.image);
-        r.identity.emplace_back(t[2604], std::to_string(inspected.size) + " " + t[2606]);
-        r.identity.emplace_back(t[2605], hex_text(inspected.computed_checksum));
+        r.identity.emplace_back(t[54], std::to_string(inspected.size) + " " + t[56]);
+        r.identity.emplace_back(t[55], hex_text(inspected.computed_checksum));
     } catch (const std::exception& e) {
         // The build's words quote typed values that cannot be isolated within them: their
         // direction controls are shown, not obeyed.
-        r.identity.emplace_back(t[2604], t[2607] + report_text(e.what(), TextKind::Message));
+        r.identity.emplace_back(t[54], t[57] + report_text(e.what(), TextKind::Message));
     }
 
     r.parameters = parameter_groups(params, t);
@@ -343,11 +343,11 @@ ConfigurationReport make_report(const ProjectFiles& files, const std::string& co
     r.access = access_table(rules.access, t);
     r.functions = function_table(rules.functions, t);
     r.chains = function_chains(rules.functions);
-    r.reads = request_table(modbus.read, read_table_spec(), t[2613], t);
-    r.writes = request_table(modbus.write, write_table_spec(), t[2614], t);
+    r.reads = request_table(modbus.read, read_table_spec(), t[63], t);
+    r.writes = request_table(modbus.write, write_table_spec(), t[64], t);
 
     auto check_line = [&t](const std::string& name, const std::optional<CheckFailure>& failure) {
-        return name + ": " + (failure ? failure->text : t[2637]);
+        return name + ": " + (failure ? failure->text : t[87]);
     };
     r.checks.push_back(check_line(t[400], Controllo_Dati(params, t)));
     r.checks.push_back(check_line(t[600], Controllo_dati(rules, t, Get_Decimal_Separator())));
@@ -363,13 +363,13 @@ ConfigurationReport make_report(const ProjectFiles& files, const std::string& co
 std::string area_map_html(const AreaMap& area, const std::string& title, int unit_entry,
                           const StringTable& t) {
     std::string html = "<h3>" + html_escape(title) + "</h3>\n";
-    html += "<p>" + html_escape(t[2635]) + std::to_string(area.free_bytes()) + " &nbsp; ";
+    html += "<p>" + html_escape(t[85]) + std::to_string(area.free_bytes()) + " &nbsp; ";
     for (auto [colour, entry] :
-         {std::pair{Free_Colour, 2621}, std::pair{Shared_Colour, 2624}, std::pair{Twice_Colour, 2623}})
+         {std::pair{Free_Colour, 71}, std::pair{Shared_Colour, 74}, std::pair{Twice_Colour, 73}})
         html += "<span style=\"background-color:" + colour_text(colour) +
                 "\">&nbsp;&nbsp;&nbsp;&nbsp;</span> " + html_escape(t[entry]) + " &nbsp; ";
     html += "</p>\n<table class=\"map\" border=\"1\" cellspacing=\"0\" cellpadding=\"1\">\n<thead><tr><th>" +
-            html_escape(t[2639]) + "</th>";
+            html_escape(t[89]) + "</th>";
     for (int c = 0; c < 16; ++c) html += "<th>+" + std::to_string(c) + "</th>";
     html += "</tr></thead>\n<tbody>\n";
     for (int line = 0; line < area.size; line += 16) {
@@ -390,7 +390,7 @@ std::string area_map_html(const AreaMap& area, const std::string& title, int uni
     if (area.users.empty()) return html;
     html +=
         "<table class=\"grid\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<thead><tr><th></th><th>" +
-        html_escape(t[2625]) + "</th><th>" + html_escape(t[1721]) + "</th><th>" + html_escape(t[unit_entry]) +
+        html_escape(t[75]) + "</th><th>" + html_escape(t[1721]) + "</th><th>" + html_escape(t[unit_entry]) +
         "</th></tr></thead>\n<tbody>\n";
     for (const MapUser& u : area.users) {
         html += "<tr><td bgcolor=\"" + colour_text(row_colour(u.row)) + "\">&nbsp;&nbsp;&nbsp;</td><td>" +
@@ -420,7 +420,7 @@ std::string report_html(const ConfigurationReport& r, const StringTable& t) {
         html += "<tr><td><b>" + html_escape(label) + "</b></td><td>" + typed_html(value) + "</td></tr>\n";
     html += "</table>\n";
 
-    html += "<h2>" + html_escape(t[2608]) + "</h2>\n";
+    html += "<h2>" + html_escape(t[58]) + "</h2>\n";
     for (const ParameterGroup& g : r.parameters) {
         html += "<h3>" + html_escape(g.title) +
                 "</h3>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n";
@@ -432,8 +432,8 @@ std::string report_html(const ConfigurationReport& r, const StringTable& t) {
     append_table(html, r.devices, t);
     append_table(html, r.access, t);
     append_table(html, r.functions, t);
-    html += "<h2>" + html_escape(t[2612]) + "</h2>\n";
-    if (r.chains.empty()) html += "<p>" + html_escape(t[2616]) + "</p>\n";
+    html += "<h2>" + html_escape(t[62]) + "</h2>\n";
+    if (r.chains.empty()) html += "<p>" + html_escape(t[66]) + "</p>\n";
     for (const FunctionChain& c : r.chains) {
         html += "<p>";
         for (size_t i = 0; i < c.steps.size(); ++i) {
@@ -443,28 +443,28 @@ std::string report_html(const ConfigurationReport& r, const StringTable& t) {
             if (!s.channel.empty()) html += ", " + typed_html(s.channel);
             if (!s.mnemonic.empty()) html += " (" + typed_html(s.mnemonic) + ")";
         }
-        html += " &rarr; " + (c.loops_to ? html_escape(t[2630]) + "<b>" + std::to_string(c.loops_to) + "</b>"
-                                         : html_escape(t[2629]));
+        html += " &rarr; " + (c.loops_to ? html_escape(t[80]) + "<b>" + std::to_string(c.loops_to) + "</b>"
+                                         : html_escape(t[79]));
         html += "</p>\n";
     }
     append_table(html, r.reads, t);
     append_table(html, r.writes, t);
 
-    html += "<h2>" + html_escape(t[2636]) + "</h2>\n<ul>\n";
+    html += "<h2>" + html_escape(t[86]) + "</h2>\n<ul>\n";
     for (const std::string& c : r.checks) html += "<li>" + message_html(c) + "</li>\n";
-    html += "</ul>\n<h2>" + html_escape(t[2615]) + "</h2>\n";
+    html += "</ul>\n<h2>" + html_escape(t[65]) + "</h2>\n";
     if (r.warnings.empty())
-        html += "<p>" + html_escape(t[2616]) + "</p>\n";
+        html += "<p>" + html_escape(t[66]) + "</p>\n";
     else {
         html += "<ul>\n";
         for (const std::string& w : r.warnings) html += "<li>" + message_html(w) + "</li>\n";
         html += "</ul>\n";
     }
 
-    html += "<h2 style=\"page-break-before: always\">" + html_escape(t[2617]) + "</h2>\n";
-    html += area_map_html(r.map.read, t[2618], 2626, t);
-    html += area_map_html(r.map.write, t[2619], 2626, t);
-    html += area_map_html(r.map.dali, t[2620], 2638, t);
+    html += "<h2 style=\"page-break-before: always\">" + html_escape(t[67]) + "</h2>\n";
+    html += area_map_html(r.map.read, t[68], 76, t);
+    html += area_map_html(r.map.write, t[69], 76, t);
+    html += area_map_html(r.map.dali, t[70], 88, t);
     html += "</body></html>\n";
     return html;
 }

@@ -180,7 +180,8 @@ TEST(TableExchange, ColumnsLeftOutGetTheClearedRowsTexts) {
     const Imported access = import(TableId::Access, "DeviceSensor,Mnemonic\r\nDevice,x\r\n");
     // Enable yes, and so the empty numbers are refused by the access rules' own check.
     EXPECT_EQ(access.refusal,
-              "Error!!! Line 2, column Type: Set Access - Error Row 1!! The Type selected is not "
+              "Error!!! File line 2 (table row 1), column Type: Set Access - Error Row 1!! The Type selected "
+              "is not "
               "compatible with the Device");
 }
 
@@ -242,21 +243,25 @@ TEST(TableExchange, ImportRefusesNamingLineAndColumnAndChangesNothing) {
          "Error!!! The file holds more rows than the table, which has 64"},
         {"the table's own check, read", TableId::Read,
          read_head + ok_read + "300,Holding Register,0,1,100,0,0\r\n",
-         "Error!!! Line 3, column Slave_ID: Error row 2!! [Modbus Read] Slave ID must be between 1 and 247"},
+         "Error!!! File line 3 (table row 2), column Slave_ID: Error row 2!! [Modbus Read] Slave ID must be "
+         "between 1 and 247"},
         {"the check's line counts line breaks inside cells", TableId::Write,
          "Slave_ID,Type,Address,NPoint,PollTime,MaxError,Position,Mnemonic\r\n"
          "1,Holding Register,0,1,0,0,0,\"two\r\nlines\"\r\n"
          "1,Holding Register,0,1,0,0,1539,x\r\n",
-         "Error!!! Line 4, column Position: Error row 2!! [Modbus Write] Too many bytes to read starting "
+         "Error!!! File line 4 (table row 2), column Position: Error row 2!! [Modbus Write] Too many bytes "
+         "to read starting "
          "from the "
          "Position indicate"},
         {"the table's own check, functions", TableId::Functions,
          "Function;Condition;Value\r\nSet Out;No Condition;12,5x\r\n",
-         "Error!!! Line 2, column Value: Functions - Error Row 1!! Value must be a valid float value"},
+         "Error!!! File line 2 (table row 1), column Value: Functions - Error Row 1!! Value must be a valid "
+         "float value"},
         {"the table's own check, access", TableId::Access,
          "DeviceSensor,Type,ChannelNumber,Instance,Command,TimeSend,TimeOut,Position\r\n"
          "Device,Dimmer,64,0,0,0,0,0\r\n",
-         "Error!!! Line 2, column ChannelNumber: Set Access - Error Row 1!! Channel Number Must be Between 0 "
+         "Error!!! File line 2 (table row 1), column ChannelNumber: Set Access - Error Row 1!! Channel "
+         "Number Must be Between 0 "
          "and 63"},
         {"a yes/no cell of the device table", TableId::Devices, "DALI_ID_DEVICE\r\n1\r\nY\r\n",
          "Error!!! Line 3, column DALI_ID_DEVICE: the cell must be one of: 1, 0"},
@@ -299,9 +304,9 @@ TEST(TableExchange, AccessRulesAreCheckedAgainstTheFunctionRulesInUse) {
     ProjectTables two;
     two.rules.functions[0][Fun_Function] = "Set Out";
     two.rules.functions[1][Fun_Function] = "Set Out";  // no Condition: the function table fails its own check
-    EXPECT_EQ(
-        import(TableId::Access, csv, two).refusal,
-        "Error!!! Line 2, column Function: Set Access - Error Row 1!! Function Must be between 0 and 2");
+    EXPECT_EQ(import(TableId::Access, csv, two).refusal,
+              "Error!!! File line 2 (table row 1), column Function: Set Access - Error Row 1!! Function Must "
+              "be between 0 and 2");
     two.rules.functions[2][Fun_Function] = "Dim Up";
     EXPECT_TRUE(import(TableId::Access, csv, two).tables);
 }
