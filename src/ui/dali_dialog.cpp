@@ -11,6 +11,7 @@
 #include "dali/dali_grids.h"
 #include "dali/dali_table_specs.h"
 #include "dali/device_table.h"
+#include "dali/function_references.h"
 #include "tables/conversions.h"
 #include "ui/grid/grid_view.h"
 #include "ui/qt_text.h"
@@ -166,6 +167,9 @@ std::optional<CheckFailure> TFDALI_Access::check_tables() {
 
 void TFDALI_Access::save_tables() {
     const ProjectTables tables = collect_tables();
+    // A Function keeps the Mnemonic it was chosen with; one that differs now is told, not refused.
+    const std::vector<std::string> renamed = function_reference_warnings(tables.rules, ctx_.texts);
+    if (!renamed.empty()) ctx_.prompts.warning(joined_warnings(renamed, ctx_.texts));
     write_device_table(tables.devices, ctx_.state.DALI_Access_File);
     write_rule_tables(tables.rules, ctx_.state.DALI2_Access_File);
 }

@@ -4,6 +4,7 @@
 
 #include "dali/dali_check.h"
 #include "dali/dali_grids.h"
+#include "dali/function_references.h"
 #include "formats/project_files.h"
 #include "tables/project_tables.h"
 #include "util/text.h"
@@ -223,31 +224,48 @@ std::optional<CellFailure> check_functions(const ProjectTables& t, const StringT
     return cell_failure(Controllo_dati(rules, texts, separator));
 }
 
+// Access rules and functions name function rows by number: they follow the rows.
+const RowReferences function_references{
+    [](const TableGrids& g, const RowMoves& moves, const StringTable& texts) {
+        const Grid* functions = g[TableId::Functions];
+        return functions ? lost_function_references(g[TableId::Access], *functions, moves, texts)
+                         : std::string();
+    },
+    [](TableGrids& g, const RowMoves& moves) {
+        if (Grid* functions = g[TableId::Functions])
+            follow_function_moves(g[TableId::Access], *functions, moves);
+    },
+    [](const ProjectTables& t, const StringTable& texts) {
+        return reference_past_last_function(t.rules, texts);
+    }};
+
 TableSpec make_function_spec() {
-    return {TableId::Functions,
-            "functions",
-            Function_Rule_Count,
-            function_spec_columns(),
-            RowRule{false, ColumnScope::Visible, false},
-            [](Grid& g, const ProjectTables& t) { fill_function_grid(g, t.rules.functions); },
-            [](const Grid& g, ProjectTables& t) { t.rules.functions = collect_function_grid(g); },
-            load_rules,
-            save_rules,
-            check_functions,
-            [](const ProjectTables& t) { return first_gap_row(t.rules.functions); },
-            [](const ProjectTables& t) { return used(t.rules.functions); },
-            [](const ProjectTables& t, int row) {
-                const FunctionRule& r = t.rules.functions.at(static_cast<size_t>(row));
-                return Cells(r.texts.begin(), r.texts.end());
-            },
-            [](ProjectTables& t, int row, const Cells& cells) {
-                std::copy(cells.begin(), cells.end(),
-                          t.rules.functions.at(static_cast<size_t>(row)).texts.begin());
-            },
-            [](ProjectTables& t) { t.rules.functions = RuleTables{}.functions; },
-            [](const ProjectTables& t, int row) {
-                return t.rules.functions.at(static_cast<size_t>(row)).in_use();
-            }};
+    TableSpec spec{TableId::Functions,
+                   "functions",
+                   Function_Rule_Count,
+                   function_spec_columns(),
+                   RowRule{false, ColumnScope::Visible, false},
+                   [](Grid& g, const ProjectTables& t) { fill_function_grid(g, t.rules.functions); },
+                   [](const Grid& g, ProjectTables& t) { t.rules.functions = collect_function_grid(g); },
+                   load_rules,
+                   save_rules,
+                   check_functions,
+                   [](const ProjectTables& t) { return first_gap_row(t.rules.functions); },
+                   [](const ProjectTables& t) { return used(t.rules.functions); },
+                   [](const ProjectTables& t, int row) {
+                       const FunctionRule& r = t.rules.functions.at(static_cast<size_t>(row));
+                       return Cells(r.texts.begin(), r.texts.end());
+                   },
+                   [](ProjectTables& t, int row, const Cells& cells) {
+                       std::copy(cells.begin(), cells.end(),
+                                 t.rules.functions.at(static_cast<size_t>(row)).texts.begin());
+                   },
+                   [](ProjectTables& t) { t.rules.functions = RuleTables{}.functions; },
+                   [](const ProjectTables& t, int row) {
+                       return t.rules.functions.at(static_cast<size_t>(row)).in_use();
+                   }};
+    spec.references = &function_references;
+    return spec;
 }
 
 }  // namespace
