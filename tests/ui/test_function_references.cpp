@@ -209,6 +209,27 @@ private slots:
         QCOMPARE(column(Fun_Next_Function), (Texts{"0", "", ""}));
     }
 
+    // Delete of a block by key: one question for the rows and the rules; every rule naming
+    // them loses its function, in one step.
+    void blockDeleteAsksOnceAndClearsTheRules() {
+        open(rules());
+        click_row_number(functions_view(), 1);
+        click_row_number(functions_view(), 2, Qt::ShiftModifier);
+        key(Qt::Key_Delete);
+        QCOMPARE(
+            prompts.questions(),
+            Texts{"Are you sure to delete the 2 rows from row number 1\n\n"
+                  "These rules lose the function they name (Function becomes \"0 - None\", Next Function "
+                  "0):\n"
+                  "Set Access row 1 \"Rule 1\"\nSet Access row 2 \"Rule 2\"\nSet Access row 3 \"Rule 3\"\n\n"
+                  "Do you want to go on and clear them?"});
+        QCOMPARE(named(), (Texts{"0 - None", "0 - None", "0 - None"}));
+        QCOMPARE(column(Fun_Mnemonic), (Texts{"", "", ""}));
+        QCOMPARE(dlg->undo_stack().count(), 1);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(named(), (Texts{"1 - Light on", "2 - Light off", "1 - Light on"}));
+    }
+
     // Insert of a block by key, undone and redone: the rules follow, then come back.
     void blockInsertFollowsAndUndoes() {
         open(rules());
@@ -271,6 +292,8 @@ private slots:
         key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(named(), (Texts{"1 - Light on", "2 - Light off", "1 - Light on"}));
         QCOMPARE(dlg->function_grid().text(1, Fun_Mnemonic), std::string("Light on"));
+        key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(named(), (Texts{"0 - None", "2 - Light off", "0 - None"}));
     }
 
     // An import of fewer functions than the rules name is refused, naming the first such rule.

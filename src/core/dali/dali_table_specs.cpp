@@ -240,32 +240,31 @@ const RowReferences function_references{
     }};
 
 TableSpec make_function_spec() {
-    TableSpec spec{TableId::Functions,
-                   "functions",
-                   Function_Rule_Count,
-                   function_spec_columns(),
-                   RowRule{false, ColumnScope::Visible, false},
-                   [](Grid& g, const ProjectTables& t) { fill_function_grid(g, t.rules.functions); },
-                   [](const Grid& g, ProjectTables& t) { t.rules.functions = collect_function_grid(g); },
-                   load_rules,
-                   save_rules,
-                   check_functions,
-                   [](const ProjectTables& t) { return first_gap_row(t.rules.functions); },
-                   [](const ProjectTables& t) { return used(t.rules.functions); },
-                   [](const ProjectTables& t, int row) {
-                       const FunctionRule& r = t.rules.functions.at(static_cast<size_t>(row));
-                       return Cells(r.texts.begin(), r.texts.end());
-                   },
-                   [](ProjectTables& t, int row, const Cells& cells) {
-                       std::copy(cells.begin(), cells.end(),
-                                 t.rules.functions.at(static_cast<size_t>(row)).texts.begin());
-                   },
-                   [](ProjectTables& t) { t.rules.functions = RuleTables{}.functions; },
-                   [](const ProjectTables& t, int row) {
-                       return t.rules.functions.at(static_cast<size_t>(row)).in_use();
-                   }};
-    spec.references = &function_references;
-    return spec;
+    return {TableId::Functions,
+            "functions",
+            Function_Rule_Count,
+            function_spec_columns(),
+            RowRule{false, ColumnScope::Visible, false},
+            [](Grid& g, const ProjectTables& t) { fill_function_grid(g, t.rules.functions); },
+            [](const Grid& g, ProjectTables& t) { t.rules.functions = collect_function_grid(g); },
+            load_rules,
+            save_rules,
+            check_functions,
+            [](const ProjectTables& t) { return first_gap_row(t.rules.functions); },
+            [](const ProjectTables& t) { return used(t.rules.functions); },
+            [](const ProjectTables& t, int row) {
+                const FunctionRule& r = t.rules.functions.at(static_cast<size_t>(row));
+                return Cells(r.texts.begin(), r.texts.end());
+            },
+            [](ProjectTables& t, int row, const Cells& cells) {
+                std::copy(cells.begin(), cells.end(),
+                          t.rules.functions.at(static_cast<size_t>(row)).texts.begin());
+            },
+            [](ProjectTables& t) { t.rules.functions = RuleTables{}.functions; },
+            [](const ProjectTables& t, int row) {
+                return t.rules.functions.at(static_cast<size_t>(row)).in_use();
+            },
+            &function_references};
 }
 
 }  // namespace
