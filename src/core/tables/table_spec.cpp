@@ -22,13 +22,21 @@ void TableSpec::set_titles(Grid& grid, const StringTable& texts) const {
 }
 
 RowMoves TableSpec::moves_between(const ProjectTables& before, const ProjectTables& after) const {
-    auto texts = [this](const ProjectTables& t) {
-        std::vector<std::vector<std::string>> out;
-        for (int r = 0; r < rows; ++r)
-            out.push_back(row_in_use(t, r) ? row_texts(t, r) : std::vector<std::string>{});
+    // A row's content as its grid shows it, whatever a spreadsheet adds to it or leaves out.
+    auto contents = [this](const ProjectTables& t) {
+        Grid g = varnisto::make_grid(rows, columns);
+        fill(g, t);
+        std::vector<std::vector<std::string>> out(static_cast<size_t>(rows));
+        for (int r = 0; r < rows; ++r) {
+            if (!row_in_use(t, r)) continue;
+            for (int c = 1; c < g.column_total(); ++c) {
+                const GridCell& k = g.cell(r + 1, c);
+                out[static_cast<size_t>(r)].push_back(k.has_check ? (k.checked ? "Y" : "N") : k.text);
+            }
+        }
         return out;
     };
-    return moves_by_content(texts(before), texts(after));
+    return moves_by_content(contents(before), contents(after));
 }
 
 }  // namespace varnisto

@@ -97,8 +97,8 @@ struct TableSpec {
     Grid make_grid() const;
     // Sets the titles and hints of the table's grid from the string table.
     void set_titles(Grid& grid, const StringTable& texts) const;
-    // Where the rows went between two states of the table, by their exchanged texts (see
-    // moves_by_content).
+    // Where the rows went between two states of the table, by the cells of its rows in use
+    // (see moves_by_content).
     RowMoves moves_between(const ProjectTables& before, const ProjectTables& after) const;
 };
 
