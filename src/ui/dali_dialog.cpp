@@ -11,6 +11,7 @@
 #include "dali/dali_grids.h"
 #include "dali/dali_table_specs.h"
 #include "dali/device_table.h"
+#include "dali/function_references.h"
 #include "tables/conversions.h"
 #include "ui/grid/grid_view.h"
 #include "ui/qt_text.h"
@@ -112,14 +113,14 @@ void TFDALI_Access::Set_Lang() {
     Btn_Cancel_->setToolTip(to_q(t[607]));
     Btn_Select_All_->setToolTip(to_q(t[608]));
     Btn_Clear_All_->setToolTip(to_q(t[609]));
-    // The header menus: the buttons' captions for Min-Max; each level after 773 for Recall Level
+    // The header menus: the buttons' captions for Min-Max; each level after 781 for Recall Level
     // (the level is the cell's own text, which stays as the file holds it).
     const QList<QAction*> min_max = findChild<QMenu*>(QStringLiteral("PM_Min_Max"))->actions();
     min_max[0]->setText(to_q(t[604]));
     min_max[1]->setText(to_q(t[605]));
     const QList<QAction*> recall = findChild<QMenu*>(QStringLiteral("PM_Recall_Level"))->actions();
     for (qsizetype i = 0; i < recall.size(); ++i)
-        recall[i]->setText(to_q(t[773] + std::string(Recall_Level_Names[static_cast<size_t>(i)])));
+        recall[i]->setText(to_q(t[781] + std::string(Recall_Level_Names[static_cast<size_t>(i)])));
     tabs_->setTabText(Page_Select_Device, to_q(t[2555]));
     tabs_->setTabText(Page_Set_Access, to_q(t[2556]));
     tabs_->setTabText(Page_Functions, to_q(t[2557]));
@@ -174,6 +175,9 @@ std::optional<CheckFailure> TFDALI_Access::check_tables() {
 
 void TFDALI_Access::save_tables() {
     const ProjectTables tables = collect_tables();
+    // A Function keeps the Mnemonic it was chosen with; one that differs now is told, not refused.
+    const std::vector<std::string> renamed = function_reference_warnings(tables.rules, ctx_.texts);
+    if (!renamed.empty()) ctx_.prompts.warning(joined_warnings(renamed, ctx_.texts));
     write_device_table(tables.devices, ctx_.state.DALI_Access_File);
     write_rule_tables(tables.rules, ctx_.state.DALI2_Access_File);
 }

@@ -62,6 +62,18 @@ QAction* add_view_action(QWidget* view, const char* name, const QKeySequence& ke
 // What a system clipboard gives back may differ in its line ends.
 QString plain_lines(QString text) { return text.remove(QLatin1Char('\r')); }
 
+// Answers Yes without showing anything, to learn what an operation would do and ask.
+class TrialPrompts : public Prompts {
+public:
+    void error(const std::string&) override {}
+    void warning(const std::string&) override {}
+    bool question(const std::string&) override {
+        asked = true;
+        return true;
+    }
+    bool asked = false;
+};
+
 }  // namespace
 
 RuleTableDialog::RuleTableDialog(AppContext& ctx, const char* tabs_name, int page_margin,
@@ -497,6 +509,37 @@ RuleTableDialog::Table* RuleTableDialog::row_target() {
     return t;
 }
 
+TableGrids RuleTableDialog::table_grids() const {
+    TableGrids grids;
+    for (const auto& t : tables_) grids.by_id[static_cast<size_t>(t->spec->id)] = &t->grid;
+    return grids;
+}
+
+bool RuleTableDialog::confirm_moves(const TableSpec& spec, const RowMoves& moves,
+                                    const std::string& question) {
+    std::string text = question;
+    if (spec.references != nullptr && moves.any()) {
+        const std::string lost = spec.references->lost(table_grids(), moves, ctx_.texts);
+        if (!lost.empty()) text = text.empty() ? lost : text + "\n\n" + lost;
+    }
+    return text.empty() || ctx_.prompts.question(text);
+}
+
+void RuleTableDialog::follow_moves(const TableSpec& spec, const RowMoves& moves) {
+    if (spec.references == nullptr || !moves.any()) return;
+    TableGrids grids = table_grids();
+    spec.references->follow(grids, moves);
+    for (const auto& t : tables_) t->view->refresh();
+}
+
+RowMoves RuleTableDialog::row_moves(const Table& t, const Grid& after) const {
+    if (t.spec->references == nullptr) return rows_kept(t.grid.data_rows());
+    ProjectTables before, now;
+    t.spec->collect(t.grid, before);
+    t.spec->collect(after, now);
+    return t.spec->moves_between(before, now);
+}
+
 void RuleTableDialog::delete_row() {
     run_action([this] {
         Table* t = row_target();
@@ -505,8 +548,11 @@ void RuleTableDialog::delete_row() {
         const std::string question = r.count > 1
                                          ? format_entry(ctx_.texts[Text_Delete_Rows], {r.count, r.first})
                                          : delete_question(r.first);
-        if (!ctx_.prompts.question(question)) return;
+        // One question, naming the rows that would lose the row they name.
+        const RowMoves moves = moves_of_delete(t->grid.data_rows(), r.first, r.count);
+        if (!confirm_moves(*t->spec, moves, question)) return;
         Grid_Delete_Rows(r.first, r.count, t->grid, *t->spec->row_rule);
+        follow_moves(*t->spec, moves);
         t->view->refresh();
     });
 }
@@ -516,7 +562,11 @@ void RuleTableDialog::insert_row() {
         Table* t = row_target();
         if (t == nullptr) return;
         const RowRange r = row_range(*t);
+        // Rows pushed past the last row are lost: asked only when something names them.
+        const RowMoves moves = moves_of_insert(t->grid.data_rows(), r.first, r.count);
+        if (!confirm_moves(*t->spec, moves, {})) return;
         Grid_Insert_Rows(r.first, r.count, t->grid, *t->spec->row_rule);
+        follow_moves(*t->spec, moves);
         t->view->refresh();
     });
 }
@@ -548,9 +598,23 @@ void RuleTableDialog::paste_row() {
         if (t == nullptr) return;
         const int row = row_range(*t).first;
         const bool copied = t->copied != nullptr && *t->copied;
-        const bool pasted = Grid_Paste_Rows(ctx_.prompts, ctx_.texts, ctx_.state.Row_Clipboard, t->grid, row,
-                                            copied, *t->spec->row_rule);
-        if (pasted) t->view->refresh();
+        // Tried on a copy first, so that one question covers the rows in use and those that
+        // name a row the paste writes over.
+        Grid trial = t->grid;
+        TrialPrompts trial_prompts;
+        if (!Grid_Paste_Rows(trial_prompts, ctx_.texts, ctx_.state.Row_Clipboard, trial, row, copied,
+                             *t->spec->row_rule)) {
+            // Refused: the paste itself tells why, and changes nothing.
+            Grid_Paste_Rows(ctx_.prompts, ctx_.texts, ctx_.state.Row_Clipboard, t->grid, row, copied,
+                            *t->spec->row_rule);
+            return;
+        }
+        const RowMoves moves = row_moves(*t, trial);
+        if (!confirm_moves(*t->spec, moves, trial_prompts.asked ? ctx_.texts[Text_Row_Already_Used] : ""))
+            return;
+        t->grid = std::move(trial);
+        follow_moves(*t->spec, moves);
+        t->view->refresh();
     });
 }
 
@@ -692,8 +756,12 @@ void RuleTableDialog::paste_rows_from_clipboard() {
             ctx_.prompts.error(got.refusal);
             return;
         }
-        if (got.overwrites && !ctx_.prompts.question(ctx_.texts[Text_Row_Already_Used])) return;
+        const RowMoves moves = spec->references != nullptr
+                                   ? spec->moves_between(collect_tables(), *got.tables)
+                                   : rows_kept(spec->rows);
+        if (!confirm_moves(*spec, moves, got.overwrites ? ctx_.texts[Text_Row_Already_Used] : "")) return;
         fill_exchange(*got.tables);
+        follow_moves(*spec, moves);
     });
 }
 

@@ -36,6 +36,9 @@
 //      Ctrl+C and Ctrl+V. Ctrl+C also puts the rows on the system clipboard (tables with the
 //      exchange); Ctrl+V pastes the program's rows while the system clipboard holds what that
 //      copy put there, else the rows from the spreadsheet.
+//   9. When rows move (insert, delete, any paste), what names them by number (the spec's
+//      references) follows in the same step; the one question of the operation also names
+//      the rows that would lose the row they name.
 #include <QDialog>
 #include <initializer_list>
 #include <memory>
@@ -233,6 +236,16 @@ private:
     // Undo / redo went to `where`: its tab, its cell.
     void show_step(TableUndo::Where where);
     void place_find_bar();
+    // The grids of the tabs, by table.
+    TableGrids table_grids() const;
+    // Where the rows of `t` go when its grid becomes `after`, by content; all kept for a
+    // table whose rows nothing names.
+    RowMoves row_moves(const Table& t, const Grid& after) const;
+    // Asks `question` (none when empty) together with the rows that the move would leave
+    // without the row they name; true when nothing needs asking or the answer is Yes.
+    bool confirm_moves(const TableSpec& spec, const RowMoves& moves, const std::string& question);
+    // After rows of a table moved: what names them follows (the spec's references).
+    void follow_moves(const TableSpec& spec, const RowMoves& moves);
     // The rows as tab-separated text, for the system clipboard; empty without the exchange.
     std::string rows_text(int tab, RowRange range) const;
     void report(const std::exception& e);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "dali/rule_tables.h"
 #include "lang/string_table.h"
 #include "modbus/modbus_file.h"
 #include "modbus/modbus_rules.h"
@@ -189,4 +190,27 @@ TEST(CliCheck, TypedTextsAreShownEscaped) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"Holding\\x1b]0;x\\x07\\x1b[2J Register\""), std::string::npos) << r.out;
     for (char c : r.out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 32) << int(c);
+}
+
+// A Function keeps the Mnemonic it was chosen with: one that its row no longer holds is a
+// warning naming both, not a failure of the DALI check.
+TEST(CliCheck, RenamedFunctionIsAWarning) {
+    test::TempDir dir;
+    RuleTables rules;
+    rules.functions[0].texts = {"Toggle", "No Condition", "1", "DALI Channel 0", "0", "0", "toggle"};
+    for (size_t i = 0; i < 3; ++i)
+        rules.access[i].texts = {"Device", "Led Lamp", "1",    "0",
+                                 "0",      "100",      "1000", i == 2 ? "1 - Light on" : "1 - toggle",
+                                 "0",      "1",        "rule"};
+    write_rule_tables(rules, dir / "DALI2_Access.xml");
+    const CliRun r = run_check({dir.path().string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(line_of(r.out, "DALI"), "OK");
+    EXPECT_NE(
+        r.out.find("warning: Set Access row 3: Function \"1 - Light on\" points at function 1, which is now "
+                   "\"toggle\"\n"),
+        std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Set Access row 1"), std::string::npos) << r.out;
+    EXPECT_EQ(run_check({dir.path().string(), "--lenient"}).status, 0);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <future>
 
+#include "dali/rule_tables.h"
 #include "exchange/table_exchange.h"
 #include "exchange_tables.h"
 #include "formats/project_files.h"
@@ -155,4 +156,28 @@ TEST(CliExchange, AnExportTooLargeToImportIsRefused) {
         << r.err;
     EXPECT_FALSE(fs::exists(out));
     EXPECT_EQ(entries(out.parent_path()), 0u);
+}
+
+// Functions imported under rules that name a function past the file's last row: refused,
+// naming the first such rule, and the project file stays as it was.
+TEST(CliExchange, ImportOfFunctionsUnderTheRulesThatNameThemIsRefused) {
+    test::TempDir dir;
+    RuleTables rules;
+    for (size_t i = 0; i < 2; ++i) {
+        rules.functions[i].texts = {"Toggle", "No Condition", "1", "DALI Channel 0", "0", "0", "f"};
+        rules.access[i].texts = {"Device", "Led Lamp", "1",    "0",
+                                 "0",      "100",      "1000", std::to_string(i + 1) + " - f",
+                                 "0",      "1",        "rule"};
+    }
+    write_rule_tables(rules, dir / DALI2_Access_File_Name);
+    const std::string before = test::read_text(dir / DALI2_Access_File_Name);
+    test::write_text(dir / "in" / "f.csv",
+                     "Function,Condition,Value,Channel,Val,Next_Function,Mnemonic\r\n"
+                     "Toggle,No Condition,1,DALI Channel 0,0,0,f\r\n");
+    const CliResult r = cli({"import", dir.path().string(), "functions", (dir / "in" / "f.csv").string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err,
+              "varnisto-cli import: \"" + (dir / "in" / "f.csv").string() +
+                  "\": Set Access row 2: Function \"2 - f\" points past the last function in use, 1\n");
+    EXPECT_EQ(test::read_text(dir / DALI2_Access_File_Name), before);
 }

@@ -437,9 +437,19 @@ private slots:
         prompts.clear();
         v->set_current_cell({250, 1});
         QTest::mouseClick(button("Btn_Delete_Row"), Qt::LeftButton);
-        QCOMPARE(prompts.questions(), std::vector<std::string>{"Are you sure to delete the Row number 250"});
+        // Rule 250 and function 249 name it: the one question says so, and they lose it.
+        QCOMPARE(
+            prompts.questions(),
+            std::vector<std::string>{
+                "Are you sure to delete the Row number 250\n\n"
+                "These rules lose the function they name (Function becomes \"0 - None\", Next Function 0):\n"
+                "Set Access row 250 \"Rule 250\"\n"
+                "Functions row 249 \"Function 249\" (Next Function 250)\n\n"
+                "Do you want to go on and clear them?"});
         QCOMPARE(cell(f, 250, mn), std::string(""));
         QCOMPARE(cell(f, 249, mn), std::string("Function 249"));
+        QCOMPARE(cell(f, 249, Fun_Next_Function), std::string("0"));
+        QCOMPARE(cell(dlg->access_grid(), 250, Acc_Function), std::string("0 - None"));
 
         v->set_current_cell({2, 1});
         QTest::mouseClick(button("Btn_Insert_Row"), Qt::LeftButton);

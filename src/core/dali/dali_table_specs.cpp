@@ -4,6 +4,7 @@
 
 #include "dali/dali_check.h"
 #include "dali/dali_grids.h"
+#include "dali/function_references.h"
 #include "formats/project_files.h"
 #include "tables/project_tables.h"
 #include "util/text.h"
@@ -223,6 +224,21 @@ std::optional<CellFailure> check_functions(const ProjectTables& t, const StringT
     return cell_failure(Controllo_dati(rules, texts, separator));
 }
 
+// Access rules and functions name function rows by number: they follow the rows.
+const RowReferences function_references{
+    [](const TableGrids& g, const RowMoves& moves, const StringTable& texts) {
+        const Grid* functions = g[TableId::Functions];
+        return functions ? lost_function_references(g[TableId::Access], *functions, moves, texts)
+                         : std::string();
+    },
+    [](TableGrids& g, const RowMoves& moves) {
+        if (Grid* functions = g[TableId::Functions])
+            follow_function_moves(g[TableId::Access], *functions, moves);
+    },
+    [](const ProjectTables& t, const StringTable& texts) {
+        return reference_past_last_function(t.rules, texts);
+    }};
+
 TableSpec make_function_spec() {
     return {TableId::Functions,
             "functions",
@@ -247,7 +263,8 @@ TableSpec make_function_spec() {
             [](ProjectTables& t) { t.rules.functions = RuleTables{}.functions; },
             [](const ProjectTables& t, int row) {
                 return t.rules.functions.at(static_cast<size_t>(row)).in_use();
-            }};
+            },
+            &function_references};
 }
 
 }  // namespace

@@ -166,6 +166,10 @@ Imported import_csv(const TableSpec& desc, std::string_view bytes, const Project
                            cols[c]->exchange_name() + ": " + failure->text);
         }
     }
+    // Rows of other tables naming rows this file no longer fills would run something else.
+    if (desc.references != nullptr && desc.references->past_last_row != nullptr) {
+        if (auto why = desc.references->past_last_row(*result.tables, texts)) return refused(*why);
+    }
     result.rows = static_cast<int>(rows.size());
     return result;
 }

@@ -82,7 +82,8 @@ struct Imported {
 // ignored), columns left out (their cleared text). Refuses, leaving `current` as it is, a
 // file too large, not well-formed, without header, with an unknown, duplicated or missing
 // required column, more rows than the table holds, or a cell the table refuses; the message
-// names the line and column of the file.
+// names the line and column of the file. Also refused: tables left with a row (of any table)
+// naming a row of this one past its last row in use; the message names that row.
 Imported import_csv(const TableSpec& desc, std::string_view bytes, const ProjectTables& current,
                     const StringTable& texts, char separator);
 

@@ -6,6 +6,7 @@
 
 #include "dali/dali_check.h"
 #include "dali/device_table.h"
+#include "dali/function_references.h"
 #include "dali/rule_tables.h"
 #include "formats/attribute_row.h"
 #include "formats/dali2_access_format.h"
@@ -372,6 +373,8 @@ DialogChecks check_dialogs(const ImageFiles& files, const StringTable& texts) {
         const RuleReadReport report = read_rule_tables(files.DALI2_Access_File, rules);
         if (report.has_surplus())
             r.warnings.push_back(format_entry(texts[764], {report.surplus_functions, report.surplus_access}));
+        const std::vector<std::string> renamed = function_reference_warnings(rules, texts);
+        r.warnings.insert(r.warnings.end(), renamed.begin(), renamed.end());
         if (auto f = Controllo_dati(rules, texts, Get_Decimal_Separator())) return f->text;
         return std::nullopt;
     });

@@ -20,7 +20,8 @@ struct DialogCheck {
 
 struct DialogChecks {
     std::array<DialogCheck, 3> dialogs{{{"Parameters", {}}, {"DALI", {}}, {"Modbus", {}}}};
-    std::vector<std::string> warnings;  // what the dialogs say while loading (rows they cannot hold)
+    std::vector<std::string>
+        warnings;  // what the dialogs say while loading or on OK (rows they cannot hold, renamed functions)
     bool passed() const;
 };
 

@@ -30,8 +30,17 @@ void add_dali(std::vector<std::string>& t) {
     // How a screen reader names a row of the rule tables. (A short literal trips a false
     // -Wrestrict of g++ 12 at -O3.)
     t[772] = std::string("Row %d");
+    // Our own: the function rows are named by number, and those numbers follow the rows.
+    t[773] = "Set Access row %d: Function \"%s\" points at function %d, which is now \"%s\"";
+    t[774] = "These rules lose the function they name (Function becomes \"0 - None\", Next Function 0):";
+    t[775] = "... and %d more";
+    t[776] = "Set Access row %d: Function \"%s\" points past the last function in use, %d";
+    t[777] = "Functions row %d: Next Function \"%s\" points past the last function in use, %d";
+    t[778] = "Set Access row %d \"%s\"";
+    t[779] = "Functions row %d \"%s\" (Next Function %d)";
+    t[780] = "Do you want to go on and clear them?";
     // The Recall Level header menu: each level's name follows (the Min-Max one is 604, 605).
-    t[773] = "Select All ";
+    t[781] = "Select All ";
 
     t[2500] = "N";
     t[2501] = "Enable";

@@ -4,6 +4,7 @@
 // them, how its grid is filled from its typed rows and collected back, its project file, its
 // check and its name in the exchange. The grid, the rule-table frame, the row operations, the
 // exchange, the report and the CLI all take the spec; nothing switches over the table.
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "lang/string_table.h"
 #include "tables/grid.h"
+#include "tables/row_moves.h"
 #include "tables/row_operations.h"
 #include "tables/table_def.h"
 
@@ -29,6 +31,26 @@ struct CellFailure {
     int row = 0;
     int column = 0;
     std::string text;  // the check's own message
+};
+
+// The grids a dialog shows, by table; nullptr for a table it does not show.
+struct TableGrids {
+    std::array<Grid*, 5> by_id{};
+    Grid* operator[](TableId id) const { return by_id[static_cast<std::size_t>(id)]; }
+};
+
+// Rows (of any table) that name a table's rows by number, and what a move of those rows does
+// to them. Declared by the table whose rows are named.
+struct RowReferences {
+    // Before the move: the rows whose reference it would leave without its row, as the user
+    // is told of them; empty when none would.
+    std::string (*lost)(const TableGrids& grids, const RowMoves& moves, const StringTable& texts);
+    // After the move: every reference renumbered to where its row went; those left without
+    // their row cleared.
+    void (*follow)(TableGrids& grids, const RowMoves& moves);
+    // The first reference pointing past the table's last row in use, as the message that
+    // refuses such tables; nullopt when there is none.
+    std::optional<std::string> (*past_last_row)(const ProjectTables& tables, const StringTable& texts);
 };
 
 // One table, described once.
@@ -66,6 +88,8 @@ struct TableSpec {
     void (*clear)(ProjectTables& tables);
     // Whether row `row` holds anything the user entered.
     bool (*row_in_use)(const ProjectTables& tables, int row);
+    // What names this table's rows by number; nullptr when nothing does.
+    const RowReferences* references = nullptr;
 
     // The grid columns a spreadsheet sees (those with an exchange name), in order.
     std::vector<const ColumnDef*> exchanged() const;
@@ -73,6 +97,9 @@ struct TableSpec {
     Grid make_grid() const;
     // Sets the titles and hints of the table's grid from the string table.
     void set_titles(Grid& grid, const StringTable& texts) const;
+    // Where the rows went between two states of the table, by the cells of its rows in use
+    // (see moves_by_content).
+    RowMoves moves_between(const ProjectTables& before, const ProjectTables& after) const;
 };
 
 }  // namespace varnisto

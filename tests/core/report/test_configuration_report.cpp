@@ -324,3 +324,19 @@ TEST(ConfigurationReport, MaximalConfigurationIsReportedWhole) {
 }
 
 }  // namespace
+
+// The report holds the check's warning of a Function whose Mnemonic its row no longer holds.
+TEST(ConfigurationReport, RenamedFunctionIsAmongTheWarnings) {
+    Site site;
+    std::string dali2 = test::read_text(site.files.DALI2_Access_File);
+    dali2.replace(dali2.find("Function=\"0 - None\""), 19, "Function=\"1 - Light on\"");
+    test::write_text(site.files.DALI2_Access_File, dali2);
+    const StringTable texts;
+    const ConfigurationReport r = make_report(site.files, "Site", "now", texts);
+    const std::string renamed =
+        "Set Access row 3: Function \"1 - Light on\" points at function 1, which is now \"hall on\"";
+    EXPECT_EQ(std::count(r.warnings.begin(), r.warnings.end(), renamed), 1)
+        << ::testing::PrintToString(r.warnings);
+    EXPECT_NE(report_html(r, texts).find("Function &quot;1 - Light on&quot; points at function 1"),
+              std::string::npos);
+}
