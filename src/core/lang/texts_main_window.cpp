@@ -37,6 +37,11 @@ void add_main_window(std::vector<std::string>& t) {
     t[41] = "Save the report of the whole configuration as HTML or PDF and open it (Ctrl+P)";
     t[42] = "Data Map";
     t[43] = "Show where the Modbus requests and DALI-2 rules put their data";
+    // Every window that saves project files: another program wrote them, or is writing.
+    t[70] =
+        "The file %s was changed by another program since this window read it. Overwrite the other change?";
+    t[71] =
+        "Another program is writing the configuration %s. Nothing was saved; try again when it has finished.";
 }
 
 }  // namespace varnisto::default_texts
