@@ -182,6 +182,10 @@ void TFDALI_Access::save_tables() {
     write_rule_tables(tables.rules, ctx_.state.DALI2_Access_File);
 }
 
+std::vector<std::filesystem::path> TFDALI_Access::written_files() const {
+    return {ctx_.state.DALI_Access_File, ctx_.state.DALI2_Access_File};
+}
+
 std::string TFDALI_Access::delete_question(int row) const { return format_entry(ctx_.texts[2554], {row}); }
 
 void TFDALI_Access::set_all_devices(int column, const std::string& text) {

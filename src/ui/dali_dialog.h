@@ -49,6 +49,7 @@ protected:
     void load_tables() override;
     std::optional<CheckFailure> check_tables() override;
     void save_tables() override;
+    std::vector<std::filesystem::path> written_files() const override;
     std::string delete_question(int row) const override;
     void tab_changed() override;
 

@@ -31,8 +31,10 @@
 #include "ui/qt_text.h"
 #include "ui/qt_translation.h"
 #include "ui/report_file.h"
+#include "ui/save_guard.h"
 #include "ui/widget_kit.h"
 #include "util/errors.h"
+#include "util/folder_lock.h"
 
 namespace varnisto {
 
@@ -433,6 +435,9 @@ void TFVarnistoreFirmWare::Btn_Click(QObject* sender) {
             map.Show_Data();  // a file that cannot be read is shown below; the map does not open
             map.exec();
         }
+    } catch (const FolderBusy& e) {
+        // The build waited for another writer of the configuration (varnisto-cli) in vain.
+        report_folder_busy(context_, e);
     } catch (const std::exception& e) {
         show_general_error(prompts_, e);
     }

@@ -94,6 +94,10 @@ void TFSetAccess::save_tables() {
     Save_Modbus_Access(ctx_.state.ModbusM_SetAccess_File, collect_tables().modbus);
 }
 
+std::vector<std::filesystem::path> TFSetAccess::written_files() const {
+    return {ctx_.state.ModbusM_SetAccess_File};
+}
+
 std::string TFSetAccess::delete_question(int row) const { return ctx_.texts[1755] + std::to_string(row); }
 
 }  // namespace varnisto

@@ -40,6 +40,7 @@ protected:
     // Read requests storing into the same bytes of the read area, and whether to save anyway.
     std::optional<std::string> check_warning() override;
     void save_tables() override;
+    std::vector<std::filesystem::path> written_files() const override;
     std::string delete_question(int row) const override;
 
 private:

@@ -410,6 +410,7 @@ ParGen TFParGen::collect() const {
 
 void TFParGen::FormShow() {
     try {
+        save_guard_.files_read({ctx_.state.ParGen_File});
         fill(Load_ParGen(ctx_.state.ParGen_File));
     } catch (const std::exception& e) {
         // The fields keep what they showed before.
@@ -448,7 +449,9 @@ void TFParGen::Btn_OKClick() {
             ctx_.prompts.error(failure->text);
             return;
         }
-        Save_ParGen(p, ctx_.state.ParGen_File);
+        if (!save_guard_.save(ctx_, {ctx_.state.ParGen_File},
+                              [&] { Save_ParGen(p, ctx_.state.ParGen_File); }))
+            return;
         accept();
     } catch (const std::exception& e) {
         // Nothing was replaced; the user can try again or cancel.

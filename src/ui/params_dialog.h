@@ -5,6 +5,7 @@
 
 #include "app/app_context.h"
 #include "params/par_gen.h"
+#include "ui/save_guard.h"
 
 class QCheckBox;
 class QComboBox;
@@ -60,7 +61,8 @@ public:
     bool GB_Modbus_TCP_Slave_Visible() const { return expanded_[2]; }
 
 public slots:
-    // Data check, then save; closes with OK only when the file has been written.
+    // Data check, then save (holding the folder's lock, asking before overwriting a change
+    // another program made since the showing); closes with OK only when the file has been written.
     void Btn_OKClick();
     // Closes with Cancel, asking first when something was changed.
     void Btn_CancelClick();
@@ -82,6 +84,8 @@ private:
     void On_Change() { Is_Change_ = true; }
 
     AppContext& ctx_;
+    // ParGen_File as it was read, so that OK asks before overwriting another program's change.
+    SaveGuard save_guard_;
     bool Is_Change_ = false;
     std::array<bool, Box_Count> expanded_{true, true, true};
 

@@ -232,6 +232,7 @@ bool RuleTableDialog::Show_Data() {
     find_bar_->hide();
     try {
         const TableUndo::Scope reading(*undo_);
+        save_guard_.files_read(written_files());
         load_tables();
     } catch (const std::exception& e) {
         report(e);
@@ -495,8 +496,8 @@ void RuleTableDialog::ok() {
         }
         if (auto warning = check_warning(); warning && !ctx_.prompts.question(*warning)) return;
         // A failed save throws: the old files are whole and the dialog stays open, so the
-        // user may remove the cause and press OK again.
-        save_tables();
+        // user may remove the cause and press OK again; so it does when the guard wrote nothing.
+        if (!save_guard_.save(ctx_, written_files(), [this] { save_tables(); })) return;
         accept();
     });
 }

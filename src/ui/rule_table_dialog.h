@@ -23,6 +23,8 @@
 //      before dropping changes. The dialog opens in the table of its page; Ctrl+PageDown
 //      and Ctrl+PageUp turn the pages; Tab past the last cell and Ctrl+Tab leave a table for
 //      the buttons. Each table is named for screen readers after its tab (name_tables()).
+//      OK saves holding the folder's lock, and asks before overwriting a file that another
+//      program changed since the reading (written_files()).
 //   5. Every table trades with spreadsheets: Export and Import of a CSV file
 //      and rows copied to and pasted from the system clipboard as tab-separated text, from the
 //      grid's context menu and shortcuts. An import or paste changes the grid only; OK saves it,
@@ -40,6 +42,7 @@
 //      references) follows in the same step; the one question of the operation also names
 //      the rows that would lose the row they name.
 #include <QDialog>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -51,6 +54,7 @@
 #include "tables/grid.h"
 #include "tables/row_operations.h"
 #include "tables/table_spec.h"
+#include "ui/save_guard.h"
 #include "ui/table_undo.h"
 #include "ui/widget_kit.h"
 #include "util/check_failure.h"
@@ -171,6 +175,9 @@ protected:
     // dialog open); none by default.
     virtual std::optional<std::string> check_warning() { return std::nullopt; }
     virtual void save_tables() = 0;
+    // The project files save_tables() writes: remembered as they were read, so that OK asks
+    // before overwriting another program's change to them.
+    virtual std::vector<std::filesystem::path> written_files() const = 0;
     // The confirmation asked before deleting `row` of the active table.
     virtual std::string delete_question(int row) const = 0;
     // After the active tab changed.
@@ -284,6 +291,7 @@ private:
     std::vector<std::vector<CellValue>> shown_;  // cell_values() after the last reading
     std::unique_ptr<TableUndo> undo_;
     FindBar* find_bar_ = nullptr;
+    SaveGuard save_guard_;
 };
 
 }  // namespace varnisto

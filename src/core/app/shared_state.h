@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -54,6 +55,10 @@ struct SharedState {
     std::string Maker_Web_Address;
 
     RowClipboard Row_Clipboard;
+
+    // How long a dialog's OK or a build in the window waits for another writer of the
+    // configuration folder before it says so: short, as the window does not answer meanwhile.
+    std::chrono::milliseconds Window_Lock_Wait{3000};
 
     // Sets App_Path and the folders beside the program (a portable program folder).
     void set_app_path(const std::filesystem::path& app_path);

@@ -10,6 +10,7 @@
 #include "tables/conversions.h"
 #include "util/atomic_file.h"
 #include "util/errors.h"
+#include "util/folder_lock.h"
 #include "util/xml.h"
 
 namespace varnisto::image {
@@ -112,6 +113,8 @@ void Save_Image(const fs::path& conf_path, const std::vector<std::uint8_t>& imag
 
 BuildResult build_and_save_image(const SharedState& state) {
     if (!state.has_configuration()) throw VarnistoError("No configuration is active");
+    // Built from one state of the files and never saved over a newer one, as the CLI's build.
+    const FolderLock lock(state.Conf_Path, state.Window_Lock_Wait);
     BuildResult result = Build_Image(state.files());
     Save_Image(state.Conf_Path, result.image);
     return result;

@@ -96,7 +96,8 @@ BuildResult Build_Image(const ImageDocuments& docs);
 // Throws VarnistoError naming the file when it cannot be written.
 void Save_Image(const std::filesystem::path& conf_path, const std::vector<std::uint8_t>& image);
 
-// Builds the image of the active configuration and saves it; throws VarnistoError on any
+// Builds the image of the active configuration and saves it, holding its folder lock (waiting
+// state.Window_Lock_Wait for it; FolderBusy when held longer); throws VarnistoError on any
 // failure, leaving an earlier bank.bin untouched.
 BuildResult build_and_save_image(const SharedState& state);
 

@@ -43,6 +43,11 @@ void add_main_window(std::vector<std::string>& t) {
     t[48] = "Version :";
     t[49] = "Document Code :";
     t[90] = "No program was found to open it; open it by hand:";
+    // Every window that saves project files: another program wrote them, or is writing.
+    t[91] =
+        "The file %s was changed by another program since this window read it. Overwrite the other change?";
+    t[92] =
+        "Another program is writing the configuration %s. Nothing was saved; try again when it has finished.";
 }
 
 }  // namespace varnisto::default_texts

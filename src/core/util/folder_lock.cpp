@@ -20,6 +20,12 @@ namespace {
     throw VarnistoError("Cannot lock the configuration \"" + utf8_text(folder) + "\" for writing: " + why);
 }
 
+[[noreturn]] void busy(const std::filesystem::path& folder) {
+    throw FolderBusy("Cannot lock the configuration \"" + utf8_text(folder) +
+                         "\" for writing: another program is writing it",
+                     folder);
+}
+
 }  // namespace
 
 FolderLock::FolderLock(const std::filesystem::path& folder, std::chrono::milliseconds wait) {
@@ -35,7 +41,7 @@ FolderLock::FolderLock(const std::filesystem::path& folder, std::chrono::millise
         }
         if (std::chrono::steady_clock::now() >= give_up) {
             ::close(fd);
-            cannot_lock(folder, "another program is writing it");
+            busy(folder);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -20,6 +20,12 @@ constexpr wchar_t Lock_File_Name[] = L".varnisto-lock";
     throw VarnistoError("Cannot lock the configuration \"" + utf8_text(folder) + "\" for writing: " + why);
 }
 
+[[noreturn]] void busy(const std::filesystem::path& folder) {
+    throw FolderBusy("Cannot lock the configuration \"" + utf8_text(folder) +
+                         "\" for writing: another program is writing it",
+                     folder);
+}
+
 }  // namespace
 
 FolderLock::FolderLock(const std::filesystem::path& folder, std::chrono::milliseconds wait) {
@@ -38,7 +44,7 @@ FolderLock::FolderLock(const std::filesystem::path& folder, std::chrono::millise
         // Held by another writer, or being removed as its holder closes it.
         if (err != ERROR_SHARING_VIOLATION && err != ERROR_ACCESS_DENIED)
             cannot_lock(folder, win::error_text(err));
-        if (std::chrono::steady_clock::now() >= give_up) cannot_lock(folder, "another program is writing it");
+        if (std::chrono::steady_clock::now() >= give_up) busy(folder);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
