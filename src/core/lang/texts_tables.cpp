@@ -43,6 +43,10 @@ void add_tables(std::vector<std::string>& t) {
     t[940] = "Error!!! The %d rows from row %d go past the last row of the table, %d";
     t[941] = "Export the Table to a CSV File";
     t[942] = "Import a CSV File into the Table";
+    // Where a file's row goes: its device address or row number (numbers of the DALI range).
+    t[790] = "the number must be a whole number from %d to %d";
+    t[791] = "the number is given twice, first on line %d";
+    t[792] = "Error!!! No row of the file has the number %d in the column ";
 }
 
 }  // namespace varnisto::default_texts
