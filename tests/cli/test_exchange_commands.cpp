@@ -352,3 +352,74 @@ TEST(CliExchange, ModbusYesNoTextsAreRefusedAndCheckedForWhatTheBuildReads) {
                                            "\"N\" (does not write on command)"})
         EXPECT_NE(check.out.find("note: " + note + "\n"), std::string::npos) << note << "\n" << check.out;
 }
+
+namespace {
+
+// LibreOffice's soffice on the PATH; empty when it is not installed.
+fs::path find_soffice() {
+#ifdef _WIN32
+    return {};
+#else
+    const char* path = std::getenv("PATH");
+    std::string rest = path != nullptr ? path : "";
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const fs::path candidate = fs::path(rest.substr(0, colon)) / "soffice";
+        std::error_code ec;
+        if (fs::is_regular_file(candidate, ec)) return candidate;
+        rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
+    }
+    return {};
+#endif
+}
+
+// Converts `file` with LibreOffice into `format` in `out`, bounded in time; the converted file.
+fs::path soffice_convert(const fs::path& soffice, const fs::path& profile, const fs::path& file,
+                         const std::string& format, const std::vector<std::string>& filter,
+                         const fs::path& out) {
+    std::vector<std::string> args = {"120", soffice.string(),
+                                     "-env:UserInstallation=file://" + profile.string(), "--headless"};
+    args.insert(args.end(), filter.begin(), filter.end());
+    args.insert(args.end(), {"--convert-to", format, "--outdir", out.string(), file.string()});
+    const test::ProgramRun r = test::run_program("/usr/bin/timeout", args);
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    const std::string ext = format.substr(0, format.find(':'));
+    return out / (file.stem().string() + "." + ext);
+}
+
+}  // namespace
+
+// Each table's file, its rows reordered as a sort leaves them and taken through LibreOffice
+// (CSV to a spreadsheet and back to CSV, every column as text), imports to the same project
+// files and the same image.
+TEST(CliExchange, FilesReorderedAndSavedByLibreOfficeImportToTheSameConfiguration) {
+    const fs::path soffice = find_soffice();
+    if (soffice.empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    test::TempDir dir, work;
+    write_hand_folder(dir.path());
+    const auto files = project_texts(dir.path());
+    const std::string image = built_image(dir.path());
+    // Column c as text: "c/2", joined by "/".
+    std::vector<std::string> formats;
+    for (int c = 1; c <= 20; ++c) formats.push_back(std::to_string(c) + std::string("/2"));
+    std::string as_text = "CSV:44,34,76,1,";
+    for (std::size_t c = 0; c < formats.size(); ++c)
+        as_text += (c > 0 ? std::string("/") : std::string()) + formats[c];
+    for (const char* name : table_order) {
+        SCOPED_TRACE(name);
+        const fs::path csv = work / (std::string(name) + ".csv");
+        ASSERT_EQ(cli({"export", dir.path().string(), name, csv.string()}).code, 0);
+        test::write_text(csv, reversed_rows(test::read_text(csv)));
+        const fs::path ods =
+            soffice_convert(soffice, work / "profile", csv, "ods", {"--infilter=" + as_text}, work / "ods");
+        const fs::path back = soffice_convert(
+            soffice, work / "profile", ods, "csv:Text - txt - csv (StarCalc):44,34,76,1", {}, work / "back");
+        const std::string saved = test::read_text(back);
+        ASSERT_FALSE(saved.empty());
+        EXPECT_NE(saved, test::read_text(csv));  // LibreOffice wrote it its own way
+        const CliResult i = cli({"import", dir.path().string(), name, back.string()});
+        ASSERT_EQ(i.code, 0) << i.err;
+        EXPECT_EQ(project_texts(dir.path()), files);
+    }
+    EXPECT_EQ(built_image(dir.path()), image);
+}
