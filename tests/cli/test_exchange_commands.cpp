@@ -340,7 +340,9 @@ TEST(CliExchange, ModbusYesNoTextsAreRefusedAndCheckedForWhatTheBuildReads) {
     test::write_text(dir / ModbusM_SetAccess_File_Name, xml);
     const CliResult check = cli({"check", dir.path().string(), "--lenient"});
     EXPECT_EQ(check.code, 0) << check.err;
-    const std::string file = "\"" + (dir / ModbusM_SetAccess_File_Name).string() + "\": ";
+    // Appended, not added: a short literal before a string trips a false -Wrestrict of g++ 12.
+    std::string file = "\"";
+    file.append((dir / ModbusM_SetAccess_File_Name).string()).append("\": ");
     for (const std::string& note : {file + "Modbus_Read row 1, attribute Swap \"maybe\": the dialog shows "
                                            "Swap clear; the build reads it as "
                                            "\"N\" (does not swap)",
