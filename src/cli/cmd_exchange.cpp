@@ -45,7 +45,8 @@ int export_table(const fs::path& folder, const TableSpec& spec, const fs::path& 
     spec.load(folder, tables);
     write_file_atomic(file, exchange::export_csv(spec, tables), Durability::Flushed,
                       exchange::export_limits());
-    out << file.string() << ": " << spec.used_rows(tables) << " rows of " << spec.name << "\n";
+    out << file.string() << ": " << exchange::exported_rows(spec, tables).size() << " rows of " << spec.name
+        << "\n";
     return 0;
 }
 
@@ -67,6 +68,13 @@ int import_table(const fs::path& folder, const TableSpec& spec, const fs::path& 
         exchange::import_csv_file(spec, file, tables, texts, Get_Decimal_Separator());
     if (!result.tables) {
         CliPrompts(err, "import").error("\"" + file.string() + "\": " + result.refusal);
+        return 1;
+    }
+    // Rows placed by number may leave an empty row above rows in use, which the save would drop.
+    if (const int gap = spec.first_gap_row(*result.tables); gap != 0) {
+        CliPrompts(err, "import")
+            .error("\"" + file.string() + "\": row " + std::to_string(gap) + " of " + spec.name +
+                   " is empty, so the rows below it would be lost; nothing was changed");
         return 1;
     }
     spec.save(folder, *result.tables);

@@ -41,6 +41,8 @@ exchange::ProjectTables full_odd_tables() {
         d.Enabled = n % 3 != 0;
         d.Min_Max_Value = n % 2 == 0;
         d.Recall_Level = std::string(Recall_Level_Names[static_cast<size_t>(n) % Recall_Level_Names.size()]);
+        // The mode the dialog never shows: only a table saved without it keeps it.
+        if (n % 5 == 1) d.Dimming_Mode = "Start Break";
     }
 
     for (int i = 0; i < Function_Rule_Count; ++i) {
@@ -89,6 +91,9 @@ exchange::ProjectTables full_odd_tables() {
         r[Acc_Position] = num(i * 5 % 1441);
         r[Acc_NumBytes] = device ? "" : NumBytes[static_cast<size_t>(i) % 2];
         r[Acc_Mnemonic] = odd(i + 3);
+        // The Event the dialog never shows, by name, by number, odd, or none.
+        const std::vector<std::string> events = {"Short Press", "", num(i % 16), odd(i)};
+        r.Event = events[static_cast<size_t>(i) % events.size()];
     }
 
     for (int i = 0; i < Modbus_Rule_Rows; ++i) {
@@ -115,7 +120,7 @@ exchange::ProjectTables full_odd_tables() {
         w[WrNPoint] = num(1 + i % 8);
         w[WrPollTime] = num(i % 3 == 0 ? 0 : 500);
         w[WrOnChange] = i % 3 == 0 ? "Y" : "N";
-        w[WrOnCMD] = i % 4 == 0 ? "Y" : (i % 4 == 1 ? "" : "=1+1");
+        w[WrOnCMD] = i % 4 == 0 ? "Y" : (i % 4 == 1 ? "" : " n");
         w[WrMaxError] = num(i);
         w[WrPosition] = num(i * 2);
         w[WrBit] = wcoil ? num(i % 8) : "";

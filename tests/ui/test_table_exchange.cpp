@@ -182,10 +182,10 @@ private slots:
         QCOMPARE(chooser.offered.at(0), dir->path() / "modbus-write.csv");
         QCOMPARE(test::read_text(dir->path() / "out" / "write.csv"),
                  std::string("\xEF\xBB\xBF"
-                             "Enable,Slave_ID,Type,Address,NPoint,PollTime,OnChange,OnCMD,MaxError,Position,"
-                             "Bit,Swap,Mnemonic\r\n"
-                             "Y,5,Coil Status,0,8,0,Y,N,1,0,0,N,'=lamp\r\n"
-                             "Y,6,Holding Register,1,2,0,N,Y,1,2,,Y,pump\r\n"));
+                             "Row,Enable,Slave_ID,Type,Address,NPoint,PollTime,OnChange,OnCMD,MaxError,"
+                             "Position,Bit,Swap,Mnemonic\r\n"
+                             "1,Y,5,Coil Status,0,8,0,Y,N,1,0,0,N,'=lamp\r\n"
+                             "2,Y,6,Holding Register,1,2,0,N,Y,1,2,,Y,pump\r\n"));
         QVERIFY(prompts.messages.empty());
     }
 
@@ -351,10 +351,25 @@ private slots:
         chooser.answer = dir->path() / "devices.csv";
         key(dev, Qt::Key_E);
         const std::string csv = test::read_text(dir->path() / "devices.csv");
-        QVERIFY(csv.starts_with(
-            "\xEF\xBB\xBF"
-            "DALI_ID_DEVICE,DALI_ID_DEVICE_MIN_MAN_VALUE,DALI_ID_DEVICE_RECALL_LEVEL\r\n0,0,None\r\n"));
+        QVERIFY(
+            csv.starts_with("\xEF\xBB\xBF"
+                            "Address,DALI_ID_DEVICE,DALI_ID_DEVICE_MIN_MAN_VALUE,DALI_ID_DEVICE_RECALL_LEVEL,"
+                            "DALI_ID_DEVICE_DIMMING_MODE\r\n0,0,0,None,Normal\r\n"));
         QCOMPARE(std::count(csv.begin(), csv.end(), '\n'), 65L);
+
+        // Sorted in a spreadsheet, last address first: each device comes back to its address.
+        std::string sorted = "Address;DALI_ID_DEVICE;DALI_ID_DEVICE_RECALL_LEVEL\r\n";
+        for (int n = 63; n >= 0; --n)
+            sorted += std::to_string(n) + (n >= 60 ? ";1;" : ";0;") +
+                      (n == 2 ? "Recall Old Value Level for Switch" : "None") + "\r\n";
+        test::write_text(dir->path() / "sorted.csv", sorted);
+        chooser.answer = dir->path() / "sorted.csv";
+        prompts.answers = {true};
+        key(dev, Qt::Key_I);
+        QVERIFY(prompts.errors().empty());
+        for (int n = 0; n < 64; ++n)
+            QCOMPARE(dlg.device_grid().text(n + 1, Dev_Col_Enabled), std::string(n >= 60 ? "Y" : "N"));
+        QCOMPARE(dlg.device_grid().text(3, Dev_Col_Recall), std::string("Recall Old Value Level for Switch"));
     }
 
     // Pictures of the menu in English and in Italian (looked at by hand, not compared).

@@ -58,12 +58,22 @@ std::vector<ColumnDef> device_spec_columns() {
     return c;
 }
 
-enum DeviceCell { Dc_Enabled, Dc_Min_Max, Dc_Recall };
+// The Dimming Mode, which the dialog neither shows (its grid column stays "Normal") nor
+// keeps, and the build honours.
+std::vector<ColumnDef> device_exchange_only() {
+    ColumnDef c = column_def("", 761, 0, 0, CellEditor::Text);
+    c.element = device_element(dali_access::Dimming_Mode);
+    c.missing_text = std::string(Default_Dimming_Mode);
+    for (const dali_access::TextFlag& m : dali_access::dimming_modes) c.allowed.emplace_back(m.text);
+    return {c};
+}
+
+enum DeviceCell { Dc_Enabled, Dc_Min_Max, Dc_Recall, Dc_Dimming };
 
 Cells device_row(const ProjectTables& t, int row) {
     const DaliDevice& d = t.devices.at(static_cast<size_t>(row));
     return {std::string(dali_access::yes_no(d.Enabled)), std::string(dali_access::yes_no(d.Min_Max_Value)),
-            d.Recall_Level};
+            d.Recall_Level, d.Dimming_Mode};
 }
 
 void set_device_row(ProjectTables& t, int row, const Cells& cells) {
@@ -71,32 +81,38 @@ void set_device_row(ProjectTables& t, int row, const Cells& cells) {
     d.Enabled = dali_access::is_yes(cells[Dc_Enabled]);
     d.Min_Max_Value = dali_access::is_yes(cells[Dc_Min_Max]);
     d.Recall_Level = cells[Dc_Recall];
+    d.Dimming_Mode = cells[Dc_Dimming];
 }
 
 TableSpec make_device_spec() {
-    return {TableId::Devices,
-            "devices",
-            DALI_Device_Count,
-            device_spec_columns(),
-            std::nullopt,
-            [](Grid& g, const ProjectTables& t) { fill_device_grid(g, t.devices); },
-            [](const Grid& g, ProjectTables& t) { t.devices = collect_device_grid(g); },
-            [](const std::filesystem::path& folder, ProjectTables& t) {
-                t.devices = read_device_table(ProjectFiles::in_folder(folder).DALI_Access_File);
-                return false;
-            },
-            [](const std::filesystem::path& folder, const ProjectTables& t) {
-                write_device_table(t.devices, ProjectFiles::in_folder(folder).DALI_Access_File);
-            },
-            nullptr,
-            [](const ProjectTables&) { return 0; },
-            [](const ProjectTables&) { return DALI_Device_Count; },
-            device_row,
-            set_device_row,
-            [](ProjectTables& t) { t.devices = default_device_table(); },
-            [](const ProjectTables& t, int row) {
-                return t.devices.at(static_cast<size_t>(row)) != DaliDevice{};
-            }};
+    TableSpec spec{TableId::Devices,
+                   "devices",
+                   DALI_Device_Count,
+                   device_spec_columns(),
+                   std::nullopt,
+                   [](Grid& g, const ProjectTables& t) { fill_device_grid(g, t.devices); },
+                   [](const Grid& g, ProjectTables& t) { t.devices = collect_device_grid(g); },
+                   [](const std::filesystem::path& folder, ProjectTables& t) {
+                       t.devices = read_device_table(ProjectFiles::in_folder(folder).DALI_Access_File);
+                       return false;
+                   },
+                   [](const std::filesystem::path& folder, const ProjectTables& t) {
+                       write_device_table(t.devices, ProjectFiles::in_folder(folder).DALI_Access_File,
+                                          DimmingModes::Kept);
+                   },
+                   nullptr,
+                   [](const ProjectTables&) { return 0; },
+                   [](const ProjectTables&) { return DALI_Device_Count; },
+                   device_row,
+                   set_device_row,
+                   [](ProjectTables& t) { t.devices = default_device_table(); },
+                   [](const ProjectTables& t, int row) {
+                       return t.devices.at(static_cast<size_t>(row)) != DaliDevice{};
+                   }};
+    // Row k is DALI short address k: a sorted spreadsheet still puts each device in its place.
+    spec.row_key = {Device_Address_Column, 0, true};
+    spec.exchange_only = device_exchange_only();
+    return spec;
 }
 
 // ---- the two rule tables of DALI2_Access.xml ----
@@ -145,17 +161,25 @@ std::vector<ColumnDef> access_spec_columns() {
     return c;
 }
 
+// The access rule's Event, which the dialog neither shows nor keeps and the build reads.
+std::vector<ColumnDef> access_exchange_only() {
+    using N = dali2_access::AccessRuleNames;
+    return {column_def(N::names[N::Event], 0, 0, 0, CellEditor::Text)};
+}
+
 Cells access_row(const ProjectTables& t, int row) {
     const AccessRule& r = t.rules.access.at(static_cast<size_t>(row));
     Cells cells{std::string(dali2_access::yes_no(r.Enable))};
     cells.insert(cells.end(), r.texts.begin(), r.texts.end());
+    cells.push_back(r.Event);
     return cells;
 }
 
 void set_access_row(ProjectTables& t, int row, const Cells& cells) {
     AccessRule& r = t.rules.access.at(static_cast<size_t>(row));
     r.Enable = cells[0] == dali2_access::Yes_Text;
-    std::copy(cells.begin() + 1, cells.end(), r.texts.begin());
+    std::copy_n(cells.begin() + 1, Access_Text_Count, r.texts.begin());
+    r.Event = cells[1 + Access_Text_Count];
 }
 
 // The access rules' check asks of the function rules only how many are in use; rules that
@@ -180,7 +204,7 @@ int used(const std::vector<Rule>& rules) {
 }
 
 TableSpec make_access_spec() {
-    return {
+    TableSpec spec{
         TableId::Access,
         "access",
         Access_Rule_Count,
@@ -197,6 +221,8 @@ TableSpec make_access_spec() {
         set_access_row,
         [](ProjectTables& t) { t.rules.access = RuleTables{}.access; },
         [](const ProjectTables& t, int row) { return t.rules.access.at(static_cast<size_t>(row)).in_use(); }};
+    spec.exchange_only = access_exchange_only();
+    return spec;
 }
 
 std::vector<ColumnDef> function_spec_columns() {

@@ -10,13 +10,15 @@ namespace {
 
 using dali_access::element_name;
 
-pugi::xml_document device_table_document(const DeviceTable& table) {
+pugi::xml_document device_table_document(const DeviceTable& table, DimmingModes modes) {
     pugi::xml_document doc;
     pugi::xml_node root = start_project_document(doc, dali_access::Root_Name);
     for (int n = 0; n < DALI_Device_Count; ++n) {
         const DaliDevice& d = table[static_cast<size_t>(n)];
         append_text_element(root, element_name(n, dali_access::Enabled).c_str(),
                             std::string(dali_access::yes_no(d.Enabled)));
+        if (modes == DimmingModes::Kept && d.Dimming_Mode != Default_Dimming_Mode)
+            append_text_element(root, element_name(n, dali_access::Dimming_Mode).c_str(), d.Dimming_Mode);
         append_text_element(root, element_name(n, dali_access::Min_Max_Value).c_str(),
                             std::string(dali_access::yes_no(d.Min_Max_Value)));
         append_text_element(root, element_name(n, dali_access::Recall_Level).c_str(), d.Recall_Level);
@@ -47,6 +49,8 @@ DeviceTable device_table_from_document(const pugi::xml_document& doc) {
         DaliDevice& d = table[static_cast<size_t>(n)];
         const auto enabled = child_text(root, element_name(n, dali_access::Enabled).c_str());
         d.Enabled = enabled && dali_access::is_yes(*enabled);
+        if (auto dm = child_text(root, element_name(n, dali_access::Dimming_Mode).c_str()))
+            d.Dimming_Mode = std::string(*dm);
         if (auto mm = child_text(root, element_name(n, dali_access::Min_Max_Value).c_str()))
             d.Min_Max_Value = dali_access::is_yes(*mm);
         if (auto rl = child_text(root, element_name(n, dali_access::Recall_Level).c_str()))
@@ -55,10 +59,12 @@ DeviceTable device_table_from_document(const pugi::xml_document& doc) {
     return table;
 }
 
-std::string device_table_xml(const DeviceTable& table) { return xml_to_string(device_table_document(table)); }
+std::string device_table_xml(const DeviceTable& table, DimmingModes modes) {
+    return xml_to_string(device_table_document(table, modes));
+}
 
-void write_device_table(const DeviceTable& table, const std::filesystem::path& path) {
-    save_project_xml(device_table_document(table), path);
+void write_device_table(const DeviceTable& table, const std::filesystem::path& path, DimmingModes modes) {
+    save_project_xml(device_table_document(table, modes), path);
 }
 
 }  // namespace varnisto

@@ -50,10 +50,15 @@ DeviceTable read_device_table(const std::filesystem::path& path);
 // The device table a parsed DALI_Access.xml document holds (same rules as the file reader).
 DeviceTable device_table_from_document(const pugi::xml_document& doc);
 
-// The DALI_Access.xml text of a table: 192 elements in address order, no Dimming Mode.
-std::string device_table_xml(const DeviceTable& table);
+// Whether a written file carries the Dimming Modes: the dialog's never does; a table saved
+// without the dialog (an import) keeps each mode other than "Normal", which the build honours.
+enum class DimmingModes { Dropped, Kept };
+
+// The DALI_Access.xml text of a table: 192 elements in address order, no Dimming Mode unless kept.
+std::string device_table_xml(const DeviceTable& table, DimmingModes modes = DimmingModes::Dropped);
 
 // Replaces DALI_Access.xml atomically; throws VarnistoError naming the file on failure.
-void write_device_table(const DeviceTable& table, const std::filesystem::path& path);
+void write_device_table(const DeviceTable& table, const std::filesystem::path& path,
+                        DimmingModes modes = DimmingModes::Dropped);
 
 }  // namespace varnisto

@@ -61,6 +61,9 @@ pugi::xml_document rule_tables_document(const RuleTables& tables) {
             const auto k = access_text_column(t);
             row.append_attribute(AccessRow::name(access_attribute(k))).set_value(r[k].c_str());
         }
+        if (!r.Event.empty())
+            row.append_attribute(AccessRow::name(dali2_access::AccessRuleNames::Event))
+                .set_value(r.Event.c_str());
     }
     return doc;
 }
@@ -130,6 +133,7 @@ RuleReadReport rule_tables_from_document(const pugi::xml_document& doc, RuleTabl
                 const auto k = access_text_column(t);
                 r[k] = std::string(row.text(access_attribute(k)));
             }
+            r.Event = std::string(row.text(dali2_access::AccessRuleNames::Event));
         });
     }
     return report;

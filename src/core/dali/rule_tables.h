@@ -74,6 +74,9 @@ static_assert(Function_Text_Count == dali2_access::Function_Written_Count);
 struct AccessRule {
     bool Enable = dali2_access::Default_Enable;
     std::array<std::string, Access_Text_Count> texts;
+    // The file's Event attribute, empty when it has none: the grid never shows it and a row
+    // the dialog collects has none, but a table saved without the dialog keeps it.
+    std::string Event;
 
     // The text of a text column (Dev/Sen and after; Enable is `Enable`).
     std::string& operator[](AccessColumn c) { return texts[static_cast<size_t>(c - Acc_DeviceSensor)]; }

@@ -21,6 +21,10 @@ struct Collector {
     std::vector<CsvRecord> records;
     bool truncated = false;
     bool keep_empty = false;
+    bool count_all = false;
+    std::size_t left_out = 0;
+
+    bool stopped() const { return truncated && !count_all; }
 };
 
 // Line breaks in a cell: CR LF, CR or LF each count once.
@@ -48,9 +52,10 @@ void on_record(int, void* user) {
                                    [](const std::string& s) { return s.empty(); });
     c->open.line = c->line - c->breaks_in_record;
     if (!empty || c->keep_empty) {
-        if (c->records.size() >= c->max_records)
+        if (c->records.size() >= c->max_records) {
             c->truncated = true;
-        else
+            ++c->left_out;
+        } else
             c->records.push_back(std::move(c->open));
     }
     c->open = CsvRecord{};
@@ -130,7 +135,7 @@ CsvDecoding decode_csv_bytes(std::string_view bytes) {
 }
 
 CsvParse parse_csv(std::string_view text, char delimiter, std::size_t max_records, bool strict,
-                   bool keep_empty) {
+                   bool keep_empty, bool count_all) {
     csv_parser parser;
     unsigned char options = CSV_STRICT_FINI;
     if (strict) options |= CSV_STRICT;
@@ -142,9 +147,10 @@ CsvParse parse_csv(std::string_view text, char delimiter, std::size_t max_record
     Collector c;
     c.max_records = max_records;
     c.keep_empty = keep_empty;
+    c.count_all = count_all;
     CsvParse result;
     // Fed line by line, so that a record knows the line it ends on.
-    for (std::size_t pos = 0; pos < text.size() && !c.truncated;) {
+    for (std::size_t pos = 0; pos < text.size() && !c.stopped();) {
         const std::size_t len = line_length(text, pos);
         if (csv_parse(&parser, text.data() + pos, len, on_cell, on_record, &c) != len) {
             result.error_line = c.line - c.breaks_in_record;
@@ -153,7 +159,7 @@ CsvParse parse_csv(std::string_view text, char delimiter, std::size_t max_record
         pos += len;
         ++c.line;
     }
-    if (!c.truncated) {
+    if (!c.stopped()) {
         --c.line;  // a last record without a line end ends on the last line
         if (csv_fini(&parser, on_cell, on_record, &c) != 0) {
             result.error_line = c.line - c.breaks_in_record;
@@ -162,6 +168,7 @@ CsvParse parse_csv(std::string_view text, char delimiter, std::size_t max_record
     }
     result.records = std::move(c.records);
     result.truncated = c.truncated;
+    result.left_out = c.count_all ? c.left_out : 0;
     return result;
 }
 

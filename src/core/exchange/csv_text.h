@@ -23,6 +23,7 @@ struct CsvParse {
     std::vector<CsvRecord> records;
     std::optional<int> error_line;
     bool truncated = false;
+    std::size_t left_out = 0;  // records past max_records, counted when asked (count_all)
 };
 
 // The text of a CSV file's bytes, or the line where they stop being one encoding.
@@ -42,9 +43,10 @@ CsvDecoding decode_csv_bytes(std::string_view bytes);
 // (blank lines, rows of bare delimiters) are left out. Stops after `max_records` records.
 // `strict` refuses a quote inside an unquoted cell (files); spreadsheets' clipboard text
 // carries such cells as they stand, so it is read without. `keep_empty` keeps the records
-// of empty cells too (rows pasted by position).
+// of empty cells too (rows pasted by position). `count_all` reads on past max_records,
+// counting the records it leaves out, so that a refusal can say how many there were.
 CsvParse parse_csv(std::string_view text, char delimiter, std::size_t max_records, bool strict = true,
-                   bool keep_empty = false);
+                   bool keep_empty = false, bool count_all = false);
 
 // The delimiter of a CSV text: the most frequent of ',', ';' and tab outside quotes on its
 // first line; ',' when it has none.

@@ -59,14 +59,22 @@ enum ExchangeText {
     Text_Import_Title = 742,
     Text_Mixed_Encoding = 743,
     Text_Check_At = 744,
+    // A row's place in the file: its address or row number.
+    Text_Key_Range = 790,
+    Text_Key_Twice = 791,
+    Text_Key_Missing = 792,
 };
 
 // Number of rows in use of a table (for the question before an import replaces them).
 int rows_in_use(const TableSpec& desc, const ProjectTables& tables);
 
+// The rows (0-based) a CSV file of the table holds: its used_rows, then any row in use below.
+std::vector<int> exported_rows(const TableSpec& desc, const ProjectTables& tables);
+
 // The CSV file of a table: UTF-8 with a byte-order mark, ',' as delimiter, a header row of
-// the column names, then the table's rows, each cell exactly as the project file holds it
-// (cells a spreadsheet would take for a formula guarded by an apostrophe), CR LF line ends.
+// the column names, then the exported rows, each first the number of its row_key column,
+// then every cell exactly as the project file holds it (cells a spreadsheet would take for a
+// formula guarded by an apostrophe), CR LF line ends.
 std::string export_csv(const TableSpec& desc, const ProjectTables& tables);
 
 // An import that was accepted, or the message of its refusal.
@@ -79,11 +87,14 @@ struct Imported {
 // Reads CSV bytes into the table, replacing its rows (rows behind the file's cleared). Takes
 // UTF-8 with or without byte-order mark and Windows-1252, ',', ';' or tab as delimiter, CR LF
 // or LF, quoted cells, columns in any order matched by name (case, blanks and underscores
-// ignored), columns left out (their cleared text). Refuses, leaving `current` as it is, a
-// file too large, not well-formed, without header, with an unknown, duplicated or missing
-// required column, more rows than the table holds, or a cell the table refuses; the message
-// names the line and column of the file. Also refused: tables left with a row (of any table)
-// naming a row of this one past its last row in use; the message names that row.
+// ignored), columns left out (their cleared text), rows in any order when the file has the
+// row_key column (each row goes to the row its number names, rows it names none of stay
+// cleared), else rows in order. Refuses, leaving `current` as it is, a file too large, not
+// well-formed, without header, with an unknown, duplicated or missing required column, more
+// rows than the table holds, a key that is empty, not a number of the table, given twice or
+// (required key) left out, or a cell the table refuses; the message names the line and
+// column of the file. Also refused: tables left with a row (of any table) naming a row of
+// this one past its last row in use; the message names that row.
 Imported import_csv(const TableSpec& desc, std::string_view bytes, const ProjectTables& current,
                     const StringTable& texts, char separator);
 
@@ -94,6 +105,7 @@ Imported import_csv_file(const TableSpec& desc, const std::filesystem::path& pat
 
 // Rows of a table as tab-separated text, as a spreadsheet pastes it into cells: the cells in
 // column order, quoted when they hold a tab, a quote or a line break; rows `rows` (0-based).
+// No key column: pasted rows go where the user pastes them.
 std::string rows_as_tsv(const TableSpec& desc, const ProjectTables& tables, const std::vector<int>& rows);
 
 // Rows from a spreadsheet, pasted from row `first` (0-based) on.
@@ -104,9 +116,11 @@ struct Pasted {
     bool overwrites = false;  // some of the rows written were in use
 };
 
-// Reads tab-separated rows (cells in column order; a first row of column names is skipped)
-// into rows first, first+1, ...: refused when a row has another number of cells than the
-// table has columns, the rows run past the table's last row, or a cell is refused.
+// Reads tab-separated rows (cells in column order; a first row of column names is skipped,
+// and when it names the key column first, as a CSV file's header does, that column of every
+// row is left out) into rows first, first+1, ...: refused when a row has another number of
+// cells than the table has columns, the rows run past the table's last row (the message
+// counts every row given), or a cell is refused.
 Pasted paste_tsv(const TableSpec& desc, std::string_view text, int first, const ProjectTables& current,
                  const StringTable& texts);
 

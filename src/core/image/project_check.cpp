@@ -1,5 +1,6 @@
 #include "image/project_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "modbus/modbus_areas.h"
 #include "modbus/modbus_file.h"
 #include "modbus/modbus_rules.h"
+#include "modbus/modbus_table_specs.h"
 #include "params/par_gen.h"
 #include "params/par_gen_check.h"
 #include "tables/conversions.h"
@@ -329,11 +331,34 @@ void modbus_section_differences(pugi::xml_node section, const char* sec, bool wr
                       "sends the request");
             continue;
         }
+        // A yes/no text other than Y or N ("TRUE", "1", "yes") reads as no; the exchange refuses it.
+        const TableSpec& spec = write ? write_table_spec() : read_table_spec();
+        auto yes_no = [&](N::Name name, bool build_yes, const char* yes_does, const char* no_does) {
+            const pugi::xml_attribute a = row.attribute(name);
+            const auto col = std::find_if(spec.columns.begin(), spec.columns.end(), [&](const ColumnDef& c) {
+                return same_name(c.attribute, F::attribute(name));
+            });
+            if (!a || col == spec.columns.end() || col->allows(a.value())) return;
+            const std::string field = F::attribute(name);
+            d.add(where, field, a.value(),
+                  (F::dialog_yes(a.value()) ? "shows " + field + " ticked" : "shows " + field + " clear"),
+                  std::string(build_yes ? "reads it as \"Y\" (" : "reads it as \"N\" (") +
+                      (build_yes ? yes_does : no_does) + ")");
+        };
+        yes_no(N::Enable, taken, "sends the request", "skips the request");
         if (!taken) continue;
         const std::string_view swap = row.text(N::Swap);
         if (F::dialog_yes(swap) != F::builder_swap(swap))
             d.add(where, "Swap", swap, F::dialog_yes(swap) ? "shows Swap ticked" : "shows Swap clear",
                   F::builder_swap(swap) ? "swaps" : "does not swap");
+        else
+            yes_no(N::Swap, F::builder_swap(swap), "swaps", "does not swap");
+        if (write) {
+            yes_no(N::OnChange, F::builder_yes(row.text(N::OnChange)), "writes on a change",
+                   "does not write on a change");
+            yes_no(N::OnCMD, F::builder_yes(row.text(N::OnCMD)), "writes on command",
+                   "does not write on command");
+        }
         const std::string_view type = row.text(N::Type);
         const std::span<const TextCode> list =
             write ? std::span<const TextCode>(F::Write_Types) : std::span<const TextCode>(F::Read_Types);

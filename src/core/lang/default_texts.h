@@ -15,7 +15,7 @@ void add_options(std::vector<std::string>& t);        // 300-399
 void add_parameters(std::vector<std::string>& t);     // 400-599, 1200-1299, 1800-1899
 void add_dali(std::vector<std::string>& t);           // 600-799, 2500-2599
 void add_update(std::vector<std::string>& t);         // 800-899
-void add_tables(std::vector<std::string>& t);         // 900-904, 705-710, 720-743
+void add_tables(std::vector<std::string>& t);         // 900-904, 705-710, 720-744, 790-792
 void add_modbus(std::vector<std::string>& t);         // 1700-1799
 void add_report(std::vector<std::string>& t);         // 50-89
 

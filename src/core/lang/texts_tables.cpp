@@ -47,6 +47,10 @@ void add_tables(std::vector<std::string>& t) {
     t[742] = "Import a CSV File into the Table";
     // The table's own check names its row: both numbers, each said for what it is.
     t[744] = "Error!!! File line %d (table row %d), column ";
+    // Where a file's row goes: its device address or row number (numbers of the DALI range).
+    t[790] = "the number must be a whole number from %d to %d";
+    t[791] = "the number is given twice, first on line %d";
+    t[792] = "Error!!! No row of the file has the number %d in the column ";
 }
 
 }  // namespace varnisto::default_texts

@@ -32,6 +32,14 @@ ColumnDef field(N::Name name, int title, int width, CellEditor editor, std::uint
     ColumnDef c = col(N::attribute(name), title, width, editor, colour, std::move(items));
     c.key = name == N::Names::Slave_ID;
     if (name == N::Names::Enable) c.missing_text = std::string(N::Cleared_Enable);
+    if (editor == CellEditor::CheckBox) {
+        // A yes/no cell holds Y or N: "TRUE", "1" or "yes" would read as no. Both readings
+        // take Y and N with blanks and in either case, except Swap, which the build takes only
+        // as "Y" exactly; an empty cell, which a row without the attribute gives, is no to both.
+        c.allowed = {"Y", "N"};
+        c.allowed_any_case = name != N::Names::Swap;
+        c.allowed_empty = true;
+    }
     return c;
 }
 

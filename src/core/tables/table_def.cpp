@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "util/text.h"
+
 namespace varnisto {
 
 ColumnDef column_def(const char* attribute, int title_entry, int hint_entry, int width, CellEditor editor,
@@ -15,6 +17,14 @@ ColumnDef column_def(const char* attribute, int title_entry, int hint_entry, int
     d.colour = colour;
     d.items = std::move(items);
     return d;
+}
+
+bool ColumnDef::allows(std::string_view text) const {
+    if (allowed.empty() || (allowed_empty && text.empty())) return true;
+    if (!allowed_any_case) return std::find(allowed.begin(), allowed.end(), text) != allowed.end();
+    const std::string_view t = trim_view(text);
+    return std::any_of(allowed.begin(), allowed.end(),
+                       [&](const std::string& a) { return iequals_ascii(t, a); });
 }
 
 Grid make_grid(int rows, std::span<const ColumnDef> columns) {

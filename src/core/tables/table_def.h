@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lang/string_table.h"
@@ -30,6 +31,11 @@ struct ColumnDef {
     bool key = false;                       // the exchange key: a file must have it, a row in use fill it
     std::string missing_text = {};          // the cell a spreadsheet file without this column gives
     std::vector<std::string> allowed = {};  // when not empty, the only texts a spreadsheet cell may hold
+    bool allowed_any_case = false;          // `allowed` matched with blanks around and case ignored
+    bool allowed_empty = false;             // the empty cell passes beside `allowed`
+
+    // Whether a spreadsheet cell may hold `text` by `allowed` (any text when it is empty).
+    bool allows(std::string_view text) const;
 
     // The name a spreadsheet knows the column by: its attribute, else its element; "" when
     // the column is not exchanged.

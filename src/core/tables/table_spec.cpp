@@ -8,6 +8,7 @@ std::vector<const ColumnDef*> TableSpec::exchanged() const {
     std::vector<const ColumnDef*> out;
     for (std::size_t c = 1; c < columns.size(); ++c)
         if (!columns[c].exchange_name().empty()) out.push_back(&columns[c]);
+    for (const ColumnDef& c : exchange_only) out.push_back(&c);
     return out;
 }
 

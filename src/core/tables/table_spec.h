@@ -53,6 +53,15 @@ struct RowReferences {
     std::optional<std::string> (*past_last_row)(const ProjectTables& tables, const StringTable& texts);
 };
 
+// The column a spreadsheet row carries its place in, written first: the number of row r
+// (0-based) is r + first. A required one places every row and must name each row once; an
+// optional one places the rows when the file has it, else the rows follow in order.
+struct RowKey {
+    const char* name;
+    int first;
+    bool required;
+};
+
 // One table, described once.
 struct TableSpec {
     TableId id;
@@ -91,7 +100,15 @@ struct TableSpec {
     // What names this table's rows by number; nullptr when nothing does.
     const RowReferences* references = nullptr;
 
-    // The grid columns a spreadsheet sees (those with an exchange name), in order.
+    // Columns only a CSV file carries, after the grid's: values the project file holds and no
+    // dialog shows or keeps, which row_texts and set_row carry so that a file keeps them.
+    // Rows on the clipboard, which go to a dialog, leave them out.
+    std::vector<ColumnDef> exchange_only = {};
+    // The key column of the exchange: the row number unless the spec says otherwise.
+    RowKey row_key = {"Row", 1, false};
+
+    // The columns a spreadsheet sees, the key aside: the grid's with an exchange name, in
+    // order, then exchange_only.
     std::vector<const ColumnDef*> exchanged() const;
     // The table's grid: its columns, lists and rows as a cleared table fills them; no titles.
     Grid make_grid() const;

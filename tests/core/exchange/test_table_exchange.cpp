@@ -76,9 +76,9 @@ TEST(TableExchange, ExportWritesHeaderQuotedCellsAndGuardedFormulas) {
     const std::string csv = export_csv(table_spec(TableId::Read), t);
     EXPECT_EQ(csv,
               "\xEF\xBB\xBF"
-              "Enable,Slave_ID,Type,Address,NPoint,PollTime,MaxError,Position,Bit,Swap,Mnemonic\r\n"
-              "Y,1,,,,,,,,,\"pump \"\"A\"\", left\"\r\n"
-              "Y,2,,,,,,,,,\"'=HYPERLINK(\"\"x\"\")\"\r\n");
+              "Row,Enable,Slave_ID,Type,Address,NPoint,PollTime,MaxError,Position,Bit,Swap,Mnemonic\r\n"
+              "1,Y,1,,,,,,,,,\"pump \"\"A\"\", left\"\r\n"
+              "2,Y,2,,,,,,,,,\"'=HYPERLINK(\"\"x\"\")\"\r\n");
 }
 
 TEST(TableExchange, HeadersAreTheProjectFileNames) {
@@ -89,11 +89,11 @@ TEST(TableExchange, HeadersAreTheProjectFileNames) {
     };
     EXPECT_EQ(headers(TableId::Devices),
               (std::vector<std::string>{"DALI_ID_DEVICE", "DALI_ID_DEVICE_MIN_MAN_VALUE",
-                                        "DALI_ID_DEVICE_RECALL_LEVEL"}));
-    EXPECT_EQ(
-        headers(TableId::Access),
-        (std::vector<std::string>{"Enable", "DeviceSensor", "Type", "ChannelNumber", "Instance", "Command",
-                                  "TimeSend", "TimeOut", "Function", "Position", "NumBytes", "Mnemonic"}));
+                                        "DALI_ID_DEVICE_RECALL_LEVEL", "DALI_ID_DEVICE_DIMMING_MODE"}));
+    EXPECT_EQ(headers(TableId::Access),
+              (std::vector<std::string>{"Enable", "DeviceSensor", "Type", "ChannelNumber", "Instance",
+                                        "Command", "TimeSend", "TimeOut", "Function", "Position", "NumBytes",
+                                        "Mnemonic", "Event"}));
     EXPECT_EQ(headers(TableId::Functions),
               (std::vector<std::string>{"Function", "Condition", "Value", "Channel", "Val", "Next_Function",
                                         "Mnemonic"}));
@@ -101,6 +101,13 @@ TEST(TableExchange, HeadersAreTheProjectFileNames) {
         headers(TableId::Write),
         (std::vector<std::string>{"Enable", "Slave_ID", "Type", "Address", "NPoint", "PollTime", "OnChange",
                                   "OnCMD", "MaxError", "Position", "Bit", "Swap", "Mnemonic"}));
+    // The key column written first: the DALI short address, else the row number.
+    for (const TableSpec& desc : table_specs()) {
+        SCOPED_TRACE(desc.name);
+        const std::string csv = export_csv(desc, test::full_odd_tables());
+        const std::string first = desc.id == TableId::Devices ? "Address," : "Row,";
+        EXPECT_EQ(csv.substr(3, first.size()), first);
+    }
 }
 
 TEST(TableExchange, FormulaGuardGivesEveryCellBack) {
@@ -195,19 +202,55 @@ TEST(TableExchange, DecimalCommasInFunctionValuesAreKeptAndPass) {
     EXPECT_EQ(got.tables->rules.functions[1][Fun_Value], "0,25");
 }
 
-TEST(TableExchange, DeviceRowsAreDevicesByPosition) {
+// Rows in any order, as a spreadsheet sorted them: each device goes to its address, each
+// rule to its row number; without the Row column rules follow in order.
+TEST(TableExchange, RowsGoWhereTheirKeyPutsThem) {
+    std::string devices = "DALI_ID_DEVICE_RECALL_LEVEL,address,DALI_ID_DEVICE,DALI_ID_DEVICE_DIMMING_MODE\n";
+    for (int n = 63; n >= 0; --n)
+        devices += std::string(n == 5 ? "Recall Old Value Level for Switch" : "None") + ", " +
+                   std::to_string(n) + " ," + (n >= 60 ? "1" : "0") + "," +
+                   (n == 7 ? "Start Break" : "Normal") + "\n";
     ProjectTables current;
-    current.devices[10].Enabled = true;
-    const Imported got = import(TableId::Devices,
-                                "dali_id_device_recall_level,DALI_ID_DEVICE\n"
-                                "Recall Old Value Level for Switch,1\n"
-                                "None,0\n");
+    current.devices[10].Min_Max_Value = true;
+    const Imported got = import(TableId::Devices, devices, current);
     ASSERT_TRUE(got.tables) << got.refusal;
-    EXPECT_TRUE(got.tables->devices[0].Enabled);
-    EXPECT_EQ(got.tables->devices[0].Recall_Level, "Recall Old Value Level for Switch");
-    EXPECT_EQ(got.tables->devices[0].Min_Max_Value, Default_Min_Max_Value);
-    EXPECT_FALSE(got.tables->devices[1].Enabled);
-    EXPECT_EQ(got.tables->devices[10], DaliDevice{});  // devices behind the file: defaults
+    EXPECT_EQ(got.rows, 64);
+    for (int n = 0; n < 64; ++n) EXPECT_EQ(got.tables->devices[static_cast<size_t>(n)].Enabled, n >= 60) << n;
+    EXPECT_EQ(got.tables->devices[5].Recall_Level, "Recall Old Value Level for Switch");
+    EXPECT_EQ(got.tables->devices[7].Dimming_Mode, "Start Break");
+    EXPECT_EQ(got.tables->devices[6].Dimming_Mode, "Normal");
+    EXPECT_FALSE(got.tables->devices[10].Min_Max_Value);  // the file's column left out: the default
+
+    const std::string head = "Slave_ID,Row,Mnemonic,Enable\r\n";
+    ProjectTables old;
+    old.modbus.read[1][RdSlaveID] = "7";
+    const Imported read = import(TableId::Read, head + "3,3,c,N\r\n1,1,a,N\r\n2,+2,b,N\r\n5,5,e,N\r\n", old);
+    ASSERT_TRUE(read.tables) << read.refusal;
+    EXPECT_EQ(read.rows, 4);
+    const auto& r = read.tables->modbus.read;
+    EXPECT_EQ(r[0][RdMnemonic], "a");
+    EXPECT_EQ(r[1][RdMnemonic], "b");
+    EXPECT_EQ(r[2][RdMnemonic], "c");
+    EXPECT_FALSE(r[3].in_use());  // a gap stays an empty row
+    EXPECT_EQ(r[3], ReadRule{});
+    EXPECT_EQ(r[4][RdMnemonic], "e");
+
+    const Imported in_order = import(TableId::Read, "Slave_ID,Mnemonic,Enable\r\n3,c,N\r\n1,a,N\r\n");
+    ASSERT_TRUE(in_order.tables) << in_order.refusal;
+    EXPECT_EQ(in_order.tables->modbus.read[0][RdMnemonic], "c");
+    EXPECT_EQ(in_order.tables->modbus.read[1][RdMnemonic], "a");
+}
+
+// A table with rows in use below an empty one: exported with their numbers, they come back
+// to the same rows.
+TEST(TableExchange, RowsBelowAGapKeepTheirPlace) {
+    ProjectTables t = test::full_odd_tables();
+    t.rules.functions[3] = FunctionRule{};
+    const TableSpec& f = table_spec(TableId::Functions);
+    const Imported back = import_csv(f, export_csv(f, t), ProjectTables{}, english(), ',');
+    ASSERT_TRUE(back.tables) << back.refusal;
+    EXPECT_EQ(back.rows, Function_Rule_Count - 1);
+    EXPECT_EQ(back.tables->rules.functions, t.rules.functions);
 }
 
 // ---- refusals ----
@@ -239,7 +282,7 @@ TEST(TableExchange, ImportRefusesNamingLineAndColumnAndChangesNothing) {
          "Error!!! Line 1: the required column is missing: DeviceSensor"},
         {"more rows than the table", TableId::Read, read_head + rows(513, ok_read),
          "Error!!! The file holds more rows than the table, which has 512"},
-        {"more rows than the device table", TableId::Devices, "DALI_ID_DEVICE\n" + rows(65, "1\n"),
+        {"more rows than the device table", TableId::Devices, "Address,DALI_ID_DEVICE\n" + rows(65, "1,1\n"),
          "Error!!! The file holds more rows than the table, which has 64"},
         {"the table's own check, read", TableId::Read,
          read_head + ok_read + "300,Holding Register,0,1,100,0,0\r\n",
@@ -263,15 +306,64 @@ TEST(TableExchange, ImportRefusesNamingLineAndColumnAndChangesNothing) {
          "Error!!! File line 2 (table row 1), column ChannelNumber: Set Access - Error Row 1!! Channel "
          "Number Must be Between 0 "
          "and 63"},
-        {"a yes/no cell of the device table", TableId::Devices, "DALI_ID_DEVICE\r\n1\r\nY\r\n",
+        {"a yes/no cell of the device table", TableId::Devices, "Address,DALI_ID_DEVICE\r\n0,1\r\n1,Y\r\n",
          "Error!!! Line 3, column DALI_ID_DEVICE: the cell must be one of: 1, 0"},
+        {"a Dimming Mode the list does not hold", TableId::Devices,
+         "Address,DALI_ID_DEVICE,DALI_ID_DEVICE_DIMMING_MODE\r\n0,1,start break\r\n",
+         "Error!!! Line 2, column DALI_ID_DEVICE_DIMMING_MODE: the cell must be one of: Normal, Start Break"},
         {"a Recall Level the list does not hold", TableId::Devices,
-         "DALI_ID_DEVICE,DALI_ID_DEVICE_RECALL_LEVEL\r\n1,none\r\n",
+         "Address,DALI_ID_DEVICE,DALI_ID_DEVICE_RECALL_LEVEL\r\n0,1,none\r\n",
          "Error!!! Line 2, column DALI_ID_DEVICE_RECALL_LEVEL: the cell must be one of: None, Recall Min-Max "
          "Level "
          "for Switch, Recall Old Value Level for Switch"},
         {"an Enable of the access rules", TableId::Access, "Enable,DeviceSensor\r\nyes,Device\r\n",
          "Error!!! Line 2, column Enable: the cell must be one of: Y, N"},
+        // The device table's address.
+        {"no Address column", TableId::Devices, "DALI_ID_DEVICE\r\n" + rows(64, "1\r\n"),
+         "Error!!! Line 1: the required column is missing: Address"},
+        {"a row without its address", TableId::Devices, "Address,DALI_ID_DEVICE\r\n0,1\r\n ,1\r\n",
+         "Error!!! Line 3, column Address: the cell cannot be empty in a row in use"},
+        {"an address past 63", TableId::Devices, "Address,DALI_ID_DEVICE\r\n64,1\r\n",
+         "Error!!! Line 2, column Address: the number must be a whole number from 0 to 63"},
+        {"an address that is no number", TableId::Devices, "DALI_ID_DEVICE;Address\r\n1;0;\r\n1;A3\r\n",
+         "Error!!! Line 3, column Address: the number must be a whole number from 0 to 63"},
+        {"an address given twice", TableId::Devices, "Address,DALI_ID_DEVICE\r\n0,1\r\n1,1\r\n\r\n01,0\r\n",
+         "Error!!! Line 5, column Address: the number is given twice, first on line 3"},
+        {"an address left out", TableId::Devices,
+         [] {
+             std::string csv = "Address,DALI_ID_DEVICE\r\n";
+             for (int n = 0; n < 64; ++n)
+                 if (n != 17) csv += std::to_string(n) + ",1\r\n";
+             return csv;
+         }(),
+         "Error!!! No row of the file has the number 17 in the column Address"},
+        {"two Address columns", TableId::Devices, "Address,DALI_ID_DEVICE,address\r\n",
+         "Error!!! Line 1: column given twice: address"},
+        // The rule tables' row number.
+        {"row 0", TableId::Functions, "Row,Function\r\n0,Set Out\r\n",
+         "Error!!! Line 2, column Row: the number must be a whole number from 1 to 250"},
+        {"a row past the table", TableId::Read, "Row,Slave_ID,Enable\r\n1,1,N\r\n513,1,N\r\n",
+         "Error!!! Line 3, column Row: the number must be a whole number from 1 to 512"},
+        {"a row number given twice", TableId::Access,
+         "Row,DeviceSensor,Enable\r\n2,Device,N\r\n1,Device,N\r\n2,Sensor,N\r\n",
+         "Error!!! Line 4, column Row: the number is given twice, first on line 2"},
+        {"a row without its number", TableId::Write, "Slave_ID,Row,Enable\r\n1,1,N\r\n2,,N\r\n",
+         "Error!!! Line 3, column Row: the cell cannot be empty in a row in use"},
+        // Yes/no cells of the Modbus tables.
+        {"Enable TRUE", TableId::Read, "Slave_ID,Enable\r\n1,N\r\n2,TRUE\r\n",
+         "Error!!! Line 3, column Enable: the cell must be one of: Y, N"},
+        {"Enable 1", TableId::Read, "Slave_ID,Enable\r\n1,1\r\n",
+         "Error!!! Line 2, column Enable: the cell must be one of: Y, N"},
+        {"Enable yes", TableId::Write, "Slave_ID,Enable\r\n1,yes\r\n",
+         "Error!!! Line 2, column Enable: the cell must be one of: Y, N"},
+        {"Swap maybe", TableId::Read, "Slave_ID,Enable,Swap\r\n1,N,maybe\r\n",
+         "Error!!! Line 2, column Swap: the cell must be one of: Y, N"},
+        {"Swap y, which the build takes as no", TableId::Write, "Slave_ID,Enable,Swap\r\n1,N,y\r\n",
+         "Error!!! Line 2, column Swap: the cell must be one of: Y, N"},
+        {"OnChange maybe", TableId::Write, "Slave_ID,Enable,OnChange\r\n1,N,maybe\r\n",
+         "Error!!! Line 2, column OnChange: the cell must be one of: Y, N"},
+        {"OnCMD maybe", TableId::Write, "Slave_ID,Enable,OnCMD\r\n1,N,N\r\n2,N,maybe\r\n",
+         "Error!!! Line 3, column OnCMD: the cell must be one of: Y, N"},
         {"a row with content but no key", TableId::Read, "Slave_ID,Mnemonic\r\n1,a\r\n ,b\r\n2,c\r\n",
          "Error!!! Line 3, column Slave_ID: the cell cannot be empty in a row in use"},
         {"a control character", TableId::Functions, "Function,Mnemonic\r\nSet Out,bell\x07\r\n",
@@ -357,6 +449,51 @@ TEST(TableExchange, PasteTakesCellsInTableOrderAndRefusesWhatDoesNotFit) {
               "Error!!! The clipboard holds no rows to paste");
     EXPECT_EQ(paste_tsv(table_spec(TableId::Devices), "yes\t0\tNone\n", 0, empty, english()).refusal,
               "Error!!! Line 1, column DALI_ID_DEVICE: the cell must be one of: 1, 0");
+}
+
+// The message counts every row given, however many there are.
+TEST(TableExchange, PastePastTheEndCountsTheRowsGiven) {
+    const TableSpec& r = table_spec(TableId::Read);
+    ProjectTables empty;
+    for (int n : {3, 600, 5000}) {
+        SCOPED_TRACE(n);
+        const std::string tsv = rows(n, "Y\t1\tCoil Status\t0\t1\t100\t0\t0\t0\tN\tx\n");
+        EXPECT_EQ(paste_tsv(r, tsv, 510, empty, english()).refusal,
+                  "Error!!! The " + std::to_string(n) +
+                      " rows from row 511 go past the last row of the table, 512");
+        EXPECT_EQ(paste_tsv(r,
+                            "Enable\tSlave_"
+                            "ID\tType\tAddress\tNPoint\tPollTime\tMaxError\tPosition\tBit\tSwap\tMnemonic\n" +
+                                tsv,
+                            510, empty, english())
+                      .refusal,
+                  "Error!!! The " + std::to_string(n) +
+                      " rows from row 511 go past the last row of the table, 512");
+    }
+}
+
+TEST(TableExchange, PasteRefusesAYesNoCellOfTheModbusTables) {
+    const TableSpec& w = table_spec(TableId::Write);
+    ProjectTables empty;
+    const std::string ok = "N\t1\tCoil Status\t0\t1\t100\tY\tN\t0\t0\t0\tN\tx\n";
+    EXPECT_TRUE(paste_tsv(w, ok + " y \t1\t\t\t\t\t\t\t\t\t\t\t\n", 0, empty, english()).tables);
+    EXPECT_EQ(paste_tsv(w, ok + "TRUE\t1\t\t\t\t\t\t\t\t\t\t\t\n", 0, empty, english()).refusal,
+              "Error!!! Line 2, column Enable: the cell must be one of: Y, N");
+    EXPECT_EQ(paste_tsv(w, ok + "N\t1\t\t\t\t\tmaybe\t\t\t\t\t\t\n", 0, empty, english()).refusal,
+              "Error!!! Line 2, column OnChange: the cell must be one of: Y, N");
+}
+
+// Rows copied out of an exported file, its header with them: the key column is left out and
+// the rows go where they are pasted, not to the numbers they carry.
+TEST(TableExchange, PasteOfAnExportedFilesRowsLeavesTheKeyOut) {
+    const TableSpec& f = table_spec(TableId::Functions);
+    const Pasted got = paste_tsv(f,
+                                 "Row\tFunction\tCondition\tValue\tChannel\tVal\tNext_Function\tMnemonic\n"
+                                 "7\tToggle\tNo Condition\t0\tDALI Broadcast\t\t\tseven\n",
+                                 1, ProjectTables{}, english());
+    ASSERT_TRUE(got.tables) << got.refusal;
+    EXPECT_EQ(got.tables->rules.functions[1][Fun_Mnemonic], "seven");
+    EXPECT_FALSE(got.tables->rules.functions[6].in_use());
 }
 
 TEST(TableExchange, DelimiterIsTheCommonestOnTheFirstLineOutsideQuotes) {

@@ -124,13 +124,16 @@ TEST(ConfigurationReport, TypedTextsAreShownEscapedAndIsolated) {
         const char* file;
         std::string stored, written;  // in the clean fixture, and written instead (XML)
         std::string clean, shown;     // how the report shows the text before and after
+        // A second text changed with it: the rules that name a function by its Mnemonic.
+        std::string stored2 = {}, written2 = {}, clean2 = {}, shown2 = {};
     };
     const std::vector<Case> cases = {
         // In a read row and in the data map.
         {"ModbusM_SetAccess.xml", "\"meter\"", "\"m&#x1B;[2J&#x7;\u009B1m\u202Eeter\"", "meter",
          "m\\x1b[2J\\x07\\u009b1m\u202Eeter"},
         // In a function rule and in its chain.
-        {"DALI2_Access.xml", "\"hall on\"", "\"hall \u202Eon&#x7F;\"", "hall on", "hall \u202Eon\\x7f"},
+        {"DALI2_Access.xml", "\"hall on\"", "\"hall \u202Eon&#x7F;\"", "hall on", "hall \u202Eon\\x7f",
+         "\"1 - hall on\"", "\"1 - hall \u202Eon&#x7F;\"", "1 - hall on", "1 - hall \u202Eon\\x7f"},
         {"ModbusM_SetAccess.xml", "\"set point\"", "\"set&#9;point&#10;\"", "set point",
          "set\\x09point\\x0a"},
     };
@@ -143,12 +146,17 @@ TEST(ConfigurationReport, TypedTextsAreShownEscapedAndIsolated) {
         std::string xml = test::read_text(file);
         ASSERT_NE(xml.find(c.stored), std::string::npos);
         xml.replace(xml.find(c.stored), c.stored.size(), c.written);
+        if (!c.stored2.empty()) {
+            ASSERT_NE(xml.find(c.stored2), std::string::npos);
+            xml.replace(xml.find(c.stored2), c.stored2.size(), c.written2);
+        }
         test::write_text(file, xml);
         const std::string html = report_html(make_report(site.files, "Site", "now", texts), texts);
         EXPECT_FALSE(has_raw_control(html));
         // With the clean text back where the typed one is shown, the document is the clean one.
-        const std::string back =
-            replace_all(html, "<bdi>" + c.shown + "</bdi>", "<bdi>" + c.clean + "</bdi>");
+        std::string back = replace_all(html, "<bdi>" + c.shown + "</bdi>", "<bdi>" + c.clean + "</bdi>");
+        if (!c.stored2.empty())
+            back = replace_all(back, "<bdi>" + c.shown2 + "</bdi>", "<bdi>" + c.clean2 + "</bdi>");
         EXPECT_TRUE(back != html) << "the typed text is not shown in a <bdi> of its own";
         EXPECT_TRUE(back == before) << first_difference(back, before);
     }
