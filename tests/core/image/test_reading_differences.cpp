@@ -173,6 +173,16 @@ INSTANTIATE_TEST_SUITE_P(
              "the build reads a device",
              "DALI2_SetAccess_Rules row 1, attribute Type \"Push Button\": the dialog's check takes it as 1 "
              "(\"Push Button\"); the build codes it 0 (\"Fluorescent Lamp\")"}},
+        // The same code in both lists: only the reading of DeviceSensor tells the types apart.
+        DifferCase{
+            "dev_sen_with_blanks_and_a_type_of_the_same_code",
+            File::DALI2_Access,
+            dali2(access_row("Y", " Sensor", "Generic Input"), ""),
+            {"DALI2_SetAccess_Rules row 1, attribute DeviceSensor \" Sensor\": the dialog checks it as a "
+             "sensor; the build reads a device",
+             "DALI2_SetAccess_Rules row 1, attribute Type \"Generic Input\": the dialog's check takes it as "
+             "0 "
+             "(\"Generic Input\"); the build codes it 0 (\"Fluorescent Lamp\")"}},
         DifferCase{
             "type_in_other_case",
             File::DALI2_Access,
@@ -236,6 +246,12 @@ INSTANTIATE_TEST_SUITE_P(
             {"DALI2_Functions_Rules row 1, attribute Val \"300\": the dialog keeps it as typed; the build "
              "reads 44"}},
         DifferCase{
+            "brightness_one_past_a_byte",
+            File::DALI2_Access,
+            dali2("", function_row("Function=\"Toggle\" Condition=\"No Condition\" Value=\"1\" Val=\"256\"")),
+            {"DALI2_Functions_Rules row 1, attribute Val \"256\": the dialog keeps it as typed; the build "
+             "reads 0"}},
+        DifferCase{
             "function_past_the_functions_in_use",
             File::DALI2_Access,
             dali2("", function_row(Good_Function) + function_row("Function=\" \"")),
@@ -267,6 +283,11 @@ TEST(ReadingDifferences, ValuesBothReadAlikeGiveNone) {
     EXPECT_TRUE(differences_of(File::DALI2_Access,
                                dali2(access_row("Y", "Device", "Dimmer") + access_row("N", "Device", "x"),
                                      function_row(Good_Function)))
+                    .empty());
+    // The last brightness a byte holds.
+    EXPECT_TRUE(differences_of(File::DALI2_Access,
+                               dali2("", function_row("Function=\"Toggle\" Condition=\"No Condition\" "
+                                                      "Value=\"1\" Val=\"255\"")))
                     .empty());
     EXPECT_TRUE(
         differences_of(File::Modbus, modbus(read_row("Type=\" holding register \" Swap=\"Y\""), "")).empty());
