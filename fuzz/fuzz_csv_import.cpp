@@ -5,8 +5,10 @@
 #include <string>
 
 #include "exchange/table_exchange.h"
+#include "tables/table_specs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    using namespace varnisto;
     using namespace varnisto::exchange;
     static const varnisto::StringTable texts;
     const std::string bytes(reinterpret_cast<const char*>(data), size);

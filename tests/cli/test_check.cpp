@@ -165,6 +165,62 @@ INSTANTIATE_TEST_SUITE_P(
                   modbus_message(bad_modbus)}),
     [](const auto& i) { return std::string(i.param.name); });
 
+// An empty row above rows in use: the dialog's line gives the refusal its OK gives, in its
+// words, and no line says the dialog passes over the rows below or the build sends what stops it.
+TEST(CliCheck, TellsTheDialogsRefusalOfAnEmptyRowAboveRowsInUse) {
+    ASSERT_FALSE(cli().empty()) << "VARNISTO_CLI is not set";
+    const std::string rule =
+        "<row Enable=\"Y\" DeviceSensor=\"Device\" Type=\"Dimmer\" ChannelNumber=\"1\" Instance=\"0\" "
+        "Command=\"0\" TimeSend=\"0\" TimeOut=\"0\" Position=\"0\" Function=\"0 - None\" NumBytes=\"1\"/>";
+    const std::string function =
+        "<row Function=\"Toggle\" Condition=\"No Condition\" Value=\"1\" Channel=\"DALI Broadcast\"/>";
+    auto request = [](const std::string& slave_id) {
+        return "<row Enable=\"Y\" Slave_ID=\"" + slave_id +
+               "\" Type=\"Holding Register\" Address=\"0\" NPoint=\"1\" PollTime=\"100\" MaxError=\"0\" "
+               "Position=\"0\" Bit=\"\" OnChange=\"N\" Swap=\"N\" Mnemonic=\"\"/>";
+    };
+    auto dali2 = [](const std::string& access, const std::string& functions) {
+        return "<DALI2_Access><DALI2_SetAccess_Rules>" + access +
+               "</DALI2_SetAccess_Rules><DALI2_Functions_Rules>" + functions +
+               "</DALI2_Functions_Rules></DALI2_Access>";
+    };
+    auto modbus = [](const std::string& reads, const std::string& writes) {
+        return "<EtherNetIP_to_Modbus><Modbus_Read>" + reads + "</Modbus_Read><Modbus_Write>" + writes +
+               "</Modbus_Write></EtherNetIP_to_Modbus>";
+    };
+    const std::string refused =
+        "!! The row is empty, so the rows below it would be lost: fill it in or delete it";
+    const struct {
+        const char* name;
+        const char* file;
+        std::string content;
+        std::string dali, modbus;
+        bool build_stops;
+    } cases[] = {
+        {"access", "DALI2_Access.xml", dali2(rule + "<row Enable=\"N\" DeviceSensor=\"\"/>" + rule, function),
+         "Set Access - Error Row 2" + refused, "OK", false},
+        {"functions", "DALI2_Access.xml", dali2(rule, "<row Function=\"\"/>" + function),
+         "Functions - Error Row 1" + refused, "OK", false},
+        // Row 2's Slave_ID stops the build.
+        {"read", "ModbusM_SetAccess.xml", modbus("<row Enable=\"N\" Slave_ID=\"\"/>" + request("x"), ""),
+         "OK", "Modbus Read - Error Row 1" + refused, true},
+        {"write", "ModbusM_SetAccess.xml",
+         modbus("", request("1") + "<row Enable=\"N\" Slave_ID=\" \"/>" + request("2")), "OK",
+         "Modbus Write - Error Row 2" + refused, false},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        test::write_text(dir / c.file, c.content);
+        const CliRun r = run_check({dir.path().string(), "--lenient"});
+        EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out << r.err;
+        EXPECT_EQ(line_of(r.out, "DALI"), c.dali) << c.name;
+        EXPECT_EQ(line_of(r.out, "Modbus"), c.modbus) << c.name;
+        EXPECT_EQ(line_of(r.out, "Build") != "OK", c.build_stops) << c.name << "\n" << r.out;
+        EXPECT_EQ(r.out.find("neither checks nor keeps"), std::string::npos) << c.name << "\n" << r.out;
+        EXPECT_EQ(r.out.find("sends the request"), std::string::npos) << c.name << "\n" << r.out;
+    }
+}
+
 TEST(CliCheckUsage, RefusesAMissingFolderAndWrongArguments) {
     ASSERT_FALSE(cli().empty()) << "VARNISTO_CLI is not set";
     test::TempDir dir;

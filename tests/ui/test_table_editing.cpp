@@ -10,11 +10,13 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolTip>
 #include <functional>
+#include <set>
 
 #include "app/app_context.h"
 #include "dali/dali_grids.h"
@@ -118,6 +120,31 @@ std::vector<std::string> shown(const Grid& g) {
             out.push_back(k.has_check ? (k.checked ? "[x]" : "[ ]") : k.text);
         }
     return out;
+}
+
+// What the model gives a view, row by row: each cell's text or check state.
+std::vector<QStringList> model_rows(const GridModel* m) {
+    std::vector<QStringList> rows;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QModelIndex i = m->index(r, c);
+            const QVariant check = m->data(i, Qt::CheckStateRole);
+            cells << (check.isValid() ? QString::number(check.toInt())
+                                      : m->data(i, Qt::DisplayRole).toString());
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// The rows (0-based) a spy on a model's dataChanged saw announced: those a view repaints.
+std::set<int> announced_rows(const QSignalSpy& spy) {
+    std::set<int> rows;
+    for (const QList<QVariant>& args : spy)
+        for (int r = args.at(0).value<QModelIndex>().row(); r <= args.at(1).value<QModelIndex>().row(); ++r)
+            rows.insert(r);
+    return rows;
 }
 
 }  // namespace
@@ -579,6 +606,54 @@ private slots:
 
         // Each paste and the delete are one step each.
         QCOMPARE(dlg->undo_stack().count(), 3);
+    }
+
+    // Undo and redo of a step over several rows announce every row they change, so the view
+    // repaints each of them and none keeps showing its cells of before.
+    void undoAndRedoShowEveryRowOfTheStep_data() {
+        QTest::addColumn<bool>("paste");
+        QTest::newRow("paste of three rows") << true;
+        QTest::newRow("delete of three rows") << false;
+    }
+    void undoAndRedoShowEveryRowOfTheStep() {
+        QFETCH(bool, paste);
+        auto dlg = modbus(8);
+        show(dlg.get());
+        GridView* v = dlg->read_view();
+        const std::vector<QStringList> before = model_rows(v->grid_model());
+        if (paste) {
+            click_row_number(v, 1);
+            click_row_number(v, 3, Qt::ShiftModifier);
+            key(dlg.get(), Qt::Key_C, Qt::ControlModifier);
+            click_cell(v, 5, RdAddress);
+            key(dlg.get(), Qt::Key_V, Qt::ControlModifier);  // over rows in use: Yes
+            QCOMPARE(dlg->read_table().text(7, RdMnemonic), std::string("rule 3"));
+        } else {
+            click_row_number(v, 2);
+            click_row_number(v, 4, Qt::ShiftModifier);
+            key(dlg.get(), Qt::Key_Delete);
+            QCOMPARE(dlg->read_table().text(2, RdMnemonic), std::string("rule 5"));
+        }
+        QCOMPARE(dlg->undo_stack().count(), 1);
+        const std::vector<QStringList> after = model_rows(v->grid_model());
+
+        QSignalSpy changed(v->grid_model(), &QAbstractItemModel::dataChanged);
+        for (const bool undo : {true, false}) {
+            const std::vector<QStringList>& from = undo ? after : before;
+            const std::vector<QStringList>& to = undo ? before : after;
+            changed.clear();
+            key(dlg.get(), undo ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
+            QVERIFY(model_rows(v->grid_model()) == to);
+            const std::set<int> shown_again = announced_rows(changed);
+            int rows_changed = 0;
+            for (int r = 0; r < static_cast<int>(to.size()); ++r) {
+                if (from[static_cast<size_t>(r)] == to[static_cast<size_t>(r)]) continue;
+                ++rows_changed;
+                QVERIFY2(shown_again.count(r) == 1,
+                         qPrintable(QStringLiteral("row %1 is not shown again").arg(r + 1)));
+            }
+            QVERIFY(rows_changed >= 3);
+        }
     }
 
     void daliRangesKeepTheTablesApart() {

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 
 #include "dali/dali_check.h"
+#include "dali/dali_table_specs.h"
 #include "dali/device_table.h"
 #include "dali/function_references.h"
 #include "dali/rule_tables.h"
@@ -23,6 +25,7 @@
 #include "params/par_gen.h"
 #include "params/par_gen_check.h"
 #include "tables/conversions.h"
+#include "tables/project_tables.h"
 #include "util/int_text.h"
 #include "util/text.h"
 #include "util/xml.h"
@@ -87,6 +90,24 @@ std::string row_at(const char* section, std::size_t row) {
 }
 
 std::string item(std::string_view text) { return quoted(std::string(text)); }
+
+// Whether, among the first `rows` rows of `section`, a row whose `key` is not empty follows one
+// whose key is: the dialog's OK then refuses the table, which its check line says.
+template <typename N>
+bool dialog_refuses_gap(pugi::xml_node section, std::size_t rows, typename N::Name key) {
+    std::size_t row_number = 0;
+    bool gap = false;
+    for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_element) continue;
+        if (++row_number > rows) break;
+        const bool empty = trim_view(AttributeRow<N>(node).text(key)).empty();
+        if (empty)
+            gap = true;
+        else if (gap)
+            return true;
+    }
+    return false;
+}
 
 // ---- ParGen.xml: the four lists ----
 
@@ -182,6 +203,8 @@ void access_rule_differences(pugi::xml_node section, Differences& d) {
     const char* sec = dali2_access::Access_Section;
     std::size_t row_number = 0;
     bool in_use = true;  // the dialog's rows in use: those before the first empty Dev/Sen
+    const bool refused =
+        dialog_refuses_gap<N>(section, static_cast<std::size_t>(Access_Rule_Count), N::DeviceSensor);
     for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_element) continue;
         if (++row_number > static_cast<std::size_t>(Access_Rule_Count))
@@ -192,7 +215,8 @@ void access_rule_differences(pugi::xml_node section, Differences& d) {
         const bool taken = dali2_access::builder_rule_taken(enable);
         if (trim_view(row.text(N::DeviceSensor)).empty()) in_use = false;
         if (!in_use) {
-            if (taken)
+            // Without its Function the build stops on the row, which the build line says.
+            if (taken && !refused && row.attribute(N::Function))
                 d.add(where, "Enable", enable,
                       "neither checks nor keeps this row (it follows a row whose DeviceSensor is empty)",
                       "takes the rule");
@@ -254,6 +278,8 @@ void function_rule_differences(pugi::xml_node section, char separator, Differenc
     const char* sec = dali2_access::Functions_Section;
     std::size_t row_number = 0;
     bool in_use = true;  // the dialog's rows in use: those before the first empty Function
+    const bool refused =
+        dialog_refuses_gap<N>(section, static_cast<std::size_t>(Function_Rule_Count), N::Function);
     for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_element) continue;
         if (++row_number > static_cast<std::size_t>(Function_Rule_Count)) break;
@@ -262,7 +288,7 @@ void function_rule_differences(pugi::xml_node section, char separator, Differenc
         const std::string_view function = row.text(N::Function);
         if (trim_view(function).empty()) in_use = false;
         if (!in_use) {
-            if (!function.empty())
+            if (!function.empty() && !refused)
                 d.add(where, "Function", function,
                       "neither checks nor keeps this row (it follows a row whose Function is empty)",
                       "fills function record " + std::to_string(row_number));
@@ -324,13 +350,9 @@ void modbus_section_differences(pugi::xml_node section, const char* sec, bool wr
         const std::string where = row_at(sec, row_number);
         const bool taken = F::builder_takes_row(row.attribute(N::Enable));
         if (trim_view(row.text(N::Slave_ID)).empty()) in_use = false;
-        if (!in_use) {
-            if (taken)
-                d.add(where, "Slave_ID", row.text(N::Slave_ID),
-                      "neither checks nor keeps this row (it follows a row whose Slave_ID is empty)",
-                      "sends the request");
-            continue;
-        }
+        // Past the rows in use: a row with a Slave_ID makes the dialog's OK refuse the table,
+        // and a taken row without one stops the build; their own lines say so.
+        if (!in_use) continue;
         // A yes/no text other than Y or N ("TRUE", "1", "yes") reads as no; the exchange refuses it.
         const TableSpec& spec = write ? write_table_spec() : read_table_spec();
         auto yes_no = [&](N::Name name, bool build_yes, const char* yes_does, const char* no_does) {
@@ -377,6 +399,21 @@ void modbus_differences(const pugi::xml_document& doc, Differences& d) {
         modbus_section_differences(s, modbus_format::Write_Section, true, d);
 }
 
+// One tab of a dialog: its table and the entry of the tab's title.
+struct DialogTab {
+    const TableSpec& spec;
+    int title;
+};
+
+// The refusal the dialog's OK gives, tab by tab, for an empty row above rows in use, in its words.
+std::optional<std::string> gap_refusal(std::initializer_list<DialogTab> tabs, int refusal,
+                                       const ProjectTables& tables, const StringTable& texts) {
+    for (const DialogTab& tab : tabs)
+        if (const int row = tab.spec.first_gap_row(tables); row != 0)
+            return texts[tab.title] + " - " + format_entry(texts[refusal], {row});
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool DialogChecks::passed() const {
@@ -393,19 +430,24 @@ DialogChecks check_dialogs(const ImageFiles& files, const StringTable& texts) {
     });
     r.dialogs[1].failure = run_step([&]() -> std::optional<std::string> {
         // The dialog reads both files before its check; either may stop it.
-        read_device_table(files.DALI_Access_File);
-        RuleTables rules;
-        const RuleReadReport report = read_rule_tables(files.DALI2_Access_File, rules);
+        ProjectTables tables;
+        tables.devices = read_device_table(files.DALI_Access_File);
+        const RuleReadReport report = read_rule_tables(files.DALI2_Access_File, tables.rules);
         if (report.has_surplus())
             r.warnings.push_back(format_entry(texts[764], {report.surplus_functions, report.surplus_access}));
-        const std::vector<std::string> renamed = function_reference_warnings(rules, texts);
+        const std::vector<std::string> renamed = function_reference_warnings(tables.rules, texts);
         r.warnings.insert(r.warnings.end(), renamed.begin(), renamed.end());
-        if (auto f = Controllo_dati(rules, texts, Get_Decimal_Separator())) return f->text;
+        // Its OK refuses an empty row above rows in use before it checks anything.
+        if (auto refusal = gap_refusal(
+                {{device_table_spec(), 2555}, {access_table_spec(), 2556}, {function_table_spec(), 2557}},
+                771, tables, texts))
+            return refusal;
+        if (auto f = Controllo_dati(tables.rules, texts, Get_Decimal_Separator())) return f->text;
         return std::nullopt;
     });
     r.dialogs[2].failure = run_step([&]() -> std::optional<std::string> {
-        ModbusTables tables;
-        const ModbusLoadReport report = Load_Modbus_Access(files.ModbusM_SetAccess_File, tables);
+        ProjectTables tables;
+        const ModbusLoadReport report = Load_Modbus_Access(files.ModbusM_SetAccess_File, tables.modbus);
         if (report.read_rows_dropped > 0 || report.write_rows_dropped > 0) {
             // The dialog's own words when it opens such a file.
             std::string text = texts[1756];
@@ -414,7 +456,10 @@ DialogChecks check_dialogs(const ImageFiles& files, const StringTable& texts) {
             if (report.write_rows_dropped > 0) text += texts[1709];
             r.warnings.push_back(text);
         }
-        if (auto f = Controllo_dati(tables, texts)) return f->text;
+        if (auto refusal =
+                gap_refusal({{read_table_spec(), 1708}, {write_table_spec(), 1709}}, 1761, tables, texts))
+            return refusal;
+        if (auto f = Controllo_dati(tables.modbus, texts)) return f->text;
         return std::nullopt;
     });
     return r;

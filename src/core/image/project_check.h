@@ -26,7 +26,8 @@ struct DialogChecks {
 };
 
 // Runs the data checks of the parameters, DALI and Modbus dialogs on the files, each dialog
-// reading its files as it does when shown (a list index beyond its list shows no selection).
+// reading its files as it does when shown (a list index beyond its list shows no selection)
+// and, as its OK does first, refusing an empty row above rows in use.
 DialogChecks check_dialogs(const ImageFiles& files, const StringTable& texts);
 
 // The values of the parsed documents that the dialogs and the builder read differently, one

@@ -158,9 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"DALI2_SetAccess_Rules row 2, attribute Enable \" Y\": the dialog shows the rule enabled "
                     "and checks "
                     "it; the build skips the rule"}},
-        DifferCase{"rule_after_an_empty_dev_sen",
+        DifferCase{"rule_past_the_rules_in_use",
                    File::DALI2_Access,
-                   dali2(access_row("N", "", "") + access_row("Y", "Device", "Dimmer"), ""),
+                   dali2(access_row("Y", "Device", "Dimmer") + access_row("Y", " ", "Dimmer"), ""),
                    {"DALI2_SetAccess_Rules row 2, attribute Enable \"Y\": the dialog neither checks nor "
                     "keeps this row "
                     "(it follows a row whose DeviceSensor is empty); the build takes the rule"}},
@@ -173,6 +173,16 @@ INSTANTIATE_TEST_SUITE_P(
              "the build reads a device",
              "DALI2_SetAccess_Rules row 1, attribute Type \"Push Button\": the dialog's check takes it as 1 "
              "(\"Push Button\"); the build codes it 0 (\"Fluorescent Lamp\")"}},
+        // The same code in both lists: only the reading of DeviceSensor tells the types apart.
+        DifferCase{
+            "dev_sen_with_blanks_and_a_type_of_the_same_code",
+            File::DALI2_Access,
+            dali2(access_row("Y", " Sensor", "Generic Input"), ""),
+            {"DALI2_SetAccess_Rules row 1, attribute DeviceSensor \" Sensor\": the dialog checks it as a "
+             "sensor; the build reads a device",
+             "DALI2_SetAccess_Rules row 1, attribute Type \"Generic Input\": the dialog's check takes it as "
+             "0 "
+             "(\"Generic Input\"); the build codes it 0 (\"Fluorescent Lamp\")"}},
         DifferCase{
             "type_in_other_case",
             File::DALI2_Access,
@@ -236,10 +246,16 @@ INSTANTIATE_TEST_SUITE_P(
             {"DALI2_Functions_Rules row 1, attribute Val \"300\": the dialog keeps it as typed; the build "
              "reads 44"}},
         DifferCase{
-            "function_after_an_empty_one",
+            "brightness_one_past_a_byte",
             File::DALI2_Access,
-            dali2("", function_row("Function=\"\"") + function_row(Good_Function)),
-            {"DALI2_Functions_Rules row 2, attribute Function \"Set Out\": the dialog neither checks nor "
+            dali2("", function_row("Function=\"Toggle\" Condition=\"No Condition\" Value=\"1\" Val=\"256\"")),
+            {"DALI2_Functions_Rules row 1, attribute Val \"256\": the dialog keeps it as typed; the build "
+             "reads 0"}},
+        DifferCase{
+            "function_past_the_functions_in_use",
+            File::DALI2_Access,
+            dali2("", function_row(Good_Function) + function_row("Function=\" \"")),
+            {"DALI2_Functions_Rules row 2, attribute Function \" \": the dialog neither checks nor "
              "keeps "
              "this row (it follows a row whose Function is empty); the build fills function record 2"}},
         // ModbusM_SetAccess.xml.
@@ -259,14 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                    modbus("", read_row("Type=\"Coils\" OnChange=\"N\" Swap=\"N\"")),
                    {"Modbus_Write row 1, attribute Type \"Coils\": the dialog's check takes any text that is "
                     "not empty; "
-                    "the build writes holding registers (function 6 or 16)"}},
-        DifferCase{
-            "request_after_an_empty_slave_id",
-            File::Modbus,
-            modbus("<row Enable=\"N\" Slave_ID=\" \"/>" + read_row("Type=\"Holding Register\" Swap=\"N\""),
-                   ""),
-            {"Modbus_Read row 2, attribute Slave_ID \"1\": the dialog neither checks nor keeps this row (it "
-             "follows a row whose Slave_ID is empty); the build sends the request"}}),
+                    "the build writes holding registers (function 6 or 16)"}}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(ReadingDifferences, ValuesBothReadAlikeGiveNone) {
@@ -275,8 +284,48 @@ TEST(ReadingDifferences, ValuesBothReadAlikeGiveNone) {
                                dali2(access_row("Y", "Device", "Dimmer") + access_row("N", "Device", "x"),
                                      function_row(Good_Function)))
                     .empty());
+    // The last brightness a byte holds.
+    EXPECT_TRUE(differences_of(File::DALI2_Access,
+                               dali2("", function_row("Function=\"Toggle\" Condition=\"No Condition\" "
+                                                      "Value=\"1\" Val=\"255\"")))
+                    .empty());
     EXPECT_TRUE(
         differences_of(File::Modbus, modbus(read_row("Type=\" holding register \" Swap=\"Y\""), "")).empty());
+}
+
+// A row in use below an empty row makes the dialog's OK refuse the table, which the dialog's
+// check line says; a taken request without a Slave_ID stops the build, which the build line
+// says: neither gives a reading of the dialog or the build that they do not have.
+TEST(ReadingDifferences, RowsTheDialogRefusesOrTheBuildStopsOnGiveNone) {
+    const std::string request = read_row("Type=\"Holding Register\" Swap=\"N\"");
+    const struct {
+        const char* name;
+        File file;
+        std::string content;
+    } cases[] = {
+        {"rule_below_an_empty_one", File::DALI2_Access,
+         dali2(access_row("N", "", "") + access_row("Y", "Device", "Dimmer"), "")},
+        {"taken_empty_rule_above_a_rule", File::DALI2_Access,
+         dali2(access_row("Y", "Device", "Dimmer") + access_row("Y", "", "Dimmer") +
+                   access_row("Y", "Device", "Dimmer"),
+               "")},
+        // Without its Function the build stops on the rule.
+        {"taken_empty_rule_without_its_function", File::DALI2_Access,
+         dali2(access_row("Y", "Device", "Dimmer") + "<row Enable=\"Y\" DeviceSensor=\"\"/>", "")},
+        {"function_below_an_empty_one", File::DALI2_Access,
+         dali2("", function_row("Function=\"\"") + function_row(Good_Function))},
+        {"blank_function_above_a_function", File::DALI2_Access,
+         dali2("",
+               function_row(Good_Function) + function_row("Function=\" \"") + function_row(Good_Function))},
+        {"request_below_an_empty_slave_id", File::Modbus,
+         modbus("<row Enable=\"N\" Slave_ID=\" \"/>" + request, "")},
+        {"write_request_below_an_empty_slave_id", File::Modbus,
+         modbus("", request + "<row Enable=\"N\" Slave_ID=\"\"/>" + request)},
+        {"taken_request_without_a_slave_id", File::Modbus,
+         modbus(request + "<row Enable=\"Y\" Slave_ID=\" \" Type=\"Holding Register\" Address=\"0\"/>", "")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(differences_of(c.file, c.content), std::vector<std::string>{}) << c.name;
 }
 
 TEST(ReadingDifferences, AFileGivesAtMostTheLimitThenHowManyMore) {

@@ -212,7 +212,9 @@ TEST(ReadOverlapWarnings, NameBothRowsAndTheBytesInTheChosenLanguage) {
             "Warning! [Modbus Read] Rows 2 and 3 store into the same byte 7 of the read data area: they "
             "overwrite each other"}));
     texts.set(1758, "Righe %d e %d, byte %d");
-    EXPECT_EQ(read_overlap_warnings(rules, texts)[1], "Righe 1 e 3, byte 7");
+    const std::vector<std::string> translated = read_overlap_warnings(rules, texts);
+    ASSERT_EQ(translated.size(), 3u);
+    EXPECT_EQ(translated[1], "Righe 1 e 3, byte 7");
 }
 
 TEST(ReadOverlapWarnings, NoneForPackedBitsOrDisabledRows) {
@@ -262,6 +264,7 @@ TEST(DaliArray, SensorsWithTwoBytesTakeTwoPositions) {
     const AreaMap map = dali_area_map(rules);
     EXPECT_EQ(map.size, Dali_Array_Size);
     EXPECT_EQ(uses(map), (std::vector<Use>{{1, 10, 11}, {2, 20, 20}, {4, 1440, 1440}, {7, 11, 11}}));
+    ASSERT_FALSE(map.users.empty());
     EXPECT_EQ(map.users[0].mnemonic, "at 10");
     EXPECT_EQ(map.state(10), ByteState::Used);
     EXPECT_EQ(map.state(11), ByteState::Twice);

@@ -417,6 +417,14 @@ TEST_F(Fixture, CopyAndPasteOfSeveralRowsAskOnceAndKeepTheirOrder) {
     EXPECT_TRUE(prompts.questions().empty());
     EXPECT_EQ(g.text(8, 2), "");
 
+    // Rows 6 to 8 end exactly on the last row: pasted (rows 6 and 7 in use, one question).
+    prompts.clear();
+    EXPECT_TRUE(Grid_Paste_Rows(prompts, texts, state.Row_Clipboard, g, 6, true,
+                                texts_rule(false, ColumnScope::All)));
+    EXPECT_TRUE(prompts.errors().empty());
+    EXPECT_EQ(prompts.questions().size(), 1u);
+    for (int r = 6; r <= 8; ++r) EXPECT_EQ(g.text(r, 4), row_tag(r - 5) + "4");
+
     // A copy of one row replaces the whole range.
     state.Row_Clipboard.system_text = "tsv";
     Grid_Copy_Row(state.Row_Clipboard, g, 2);

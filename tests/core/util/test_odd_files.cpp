@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -247,6 +249,59 @@ pid_t save_in_child(const fs::path& file, bool kill, int release_fd, int ready_f
     ::_exit(0);
 }
 
+// A save running in a child: its waits are bounded, so a save that never reaches its flush step
+// or never ends fails the test at once; a child still there at the end is killed.
+class SaverChild {
+public:
+    explicit SaverChild(const fs::path& file) {
+        if (::pipe(release_) != 0 || ::pipe(ready_) != 0) return;
+        pid_ = save_in_child(file, false, release_[0], ready_[1]);
+        // Only the child writes `ready` and reads `release`: its end closes them for good.
+        ::close(release_[0]);
+        ::close(ready_[1]);
+        release_[0] = ready_[1] = -1;
+    }
+    ~SaverChild() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        for (int fd : {release_[0], release_[1], ready_[0], ready_[1]})
+            if (fd >= 0) ::close(fd);
+    }
+    SaverChild(const SaverChild&) = delete;
+    SaverChild& operator=(const SaverChild&) = delete;
+
+    // True once the child has written its temporary and waits in the flush step.
+    bool waits_in_flush() {
+        pollfd p{ready_[0], POLLIN, 0};
+        int n = 0;
+        while ((n = ::poll(&p, 1, Wait_Ms)) < 0 && errno == EINTR) {
+        }
+        char c = 0;
+        return n == 1 && ::read(ready_[0], &c, 1) == 1;
+    }
+    bool release() { return ::write(release_[1], "g", 1) == 1; }
+    // The child's exit status once it has ended; nullopt when it is still running.
+    std::optional<int> ended() {
+        for (int waited = 0; pid_ > 0 && waited < Wait_Ms; waited += 10) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return status;
+            }
+            ::usleep(10 * 1000);
+        }
+        return std::nullopt;
+    }
+
+private:
+    static constexpr int Wait_Ms = 5000;
+    pid_t pid_ = -1;
+    int release_[2] = {-1, -1};
+    int ready_[2] = {-1, -1};
+};
+
 std::vector<std::string> temporaries_of(const fs::path& dir, const std::string& file) {
     std::vector<std::string> out;
     for (const std::string& n : names_in(dir))
@@ -279,25 +334,20 @@ TEST(StaleTemporaries, AKilledSavesTemporaryGoesWithTheNextSaveOfThatFile) {
 TEST(StaleTemporaries, ATemporaryARunningSaveStillWritesStays) {
     test::TempDir dir;
     const fs::path bank = dir / "bank.bin";
-    int release[2];
-    int ready[2];
-    ASSERT_EQ(::pipe(release), 0);
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t pid = save_in_child(bank, false, release[0], ready[1]);
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);  // the child has written its temporary and waits
+    SaverChild child(bank);
+    ASSERT_TRUE(child.waits_in_flush()) << "the child's save did not stop in its flush step";
     ASSERT_EQ(temporaries_of(dir.path(), "bank.bin").size(), 1u);
 
     write_file_atomic(bank, "from the parent");
     EXPECT_EQ(temporaries_of(dir.path(), "bank.bin").size(), 1u);  // still held: not removed
 
-    ASSERT_EQ(::write(release[1], "g", 1), 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;  // its rename found its temporary
+    ASSERT_TRUE(child.release());
+    const std::optional<int> status = child.ended();
+    ASSERT_TRUE(status.has_value()) << "the child's save did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+        << *status;  // its rename found its temporary
     EXPECT_EQ(test::read_text(bank), "from the child");
     EXPECT_TRUE(temporaries_of(dir.path(), "bank.bin").empty());
-    for (int fd : {release[0], release[1], ready[0], ready[1]}) ::close(fd);
 }
 
 #endif
