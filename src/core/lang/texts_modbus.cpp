@@ -100,6 +100,11 @@ void add_modbus(std::vector<std::string>& t) {
         "about %s ms";
     t[1789] = "Warning! [Line timing] The DALI bus is loaded %s %: its rules cannot keep their Time Send";
     t[1790] = "Warning! [Line timing] ... and %s more of the same";
+    // The report's section of line timing.
+    t[1791] = "Line timing";
+    t[1792] = "Worst case, one dead slave: slave %s, read pass %s s, line load %s %";
+    t[1793] = "DALI bus: %s access rules, pass %s s, bus load %s %; %s rules slower than their Time Send";
+    t[1794] = "Assumptions of the estimate:";
 }
 
 }  // namespace varnisto::default_texts

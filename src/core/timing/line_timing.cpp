@@ -32,6 +32,8 @@ enum Entry {
     Warn_Slow_Dali = 1788,
     Warn_Dali_Overloaded = 1789,
     Warn_More = 1790,
+    Summary_Dead_Slave = 1792,
+    Summary_Dali = 1793,
     Table_Read = 1708,
     Table_Write = 1709,
 };
@@ -309,6 +311,17 @@ std::string timing_status(const LineTiming& t, const StringTable& texts) {
     if (int n = t.slow_reads()) s += fill(texts[Status_Slow], {whole(n)});
     if (int n = t.over_timeout()) s += fill(texts[Status_Over_Timeout], {whole(n)});
     return s;
+}
+
+std::vector<std::string> timing_summary(const LineTiming& t, const StringTable& texts) {
+    std::vector<std::string> out{timing_status(t, texts)};
+    if (t.dead_slave != 0)
+        out.push_back(fill(texts[Summary_Dead_Slave],
+                           {whole(t.dead_slave), figure(t.dead_pass_ms / 1000, 2), percent(t.dead_load)}));
+    out.push_back(fill(texts[Summary_Dali], {whole(static_cast<long long>(t.dali.size())),
+                                             figure(t.dali_pass_ms / 1000, 2), percent(t.dali_load),
+                                             whole(t.slow_dali())}));
+    return out;
 }
 
 std::vector<std::string> timing_assumptions(const LineTiming& t) {

@@ -172,6 +172,10 @@ std::vector<std::string> timing_notes(const LineTiming& t, const StringTable& te
 // The status line of Set Access: read pass, line settings and how many requests are slow.
 std::string timing_status(const LineTiming& t, const StringTable& texts);
 
+// The estimate's figures in the language of `texts`: the status line, the dead slave's case
+// (when there is a read) and the DALI bus.
+std::vector<std::string> timing_summary(const LineTiming& t, const StringTable& texts);
+
 // The model's assumptions, in English, one per line.
 std::vector<std::string> timing_assumptions(const LineTiming& t);
 
