@@ -37,12 +37,12 @@ void print_text(const LineTiming& t, const StringTable& texts, std::ostream& out
         << figure(l.timeout_ms, 0) << " ms, Cyclic Delay " << figure(l.cyclic_delay_ms, 0) << " ms\n\n";
     out << "Table  Row Slave  Fn Points Request Response Transaction    Slot    Poll Achieved\n";
     for (const RequestTiming& r : t.requests) {
-        out << (r.write ? "Write" : "Read ") << col(std::to_string(r.row), 5) << col(std::to_string(r.slave), 6)
-            << col(std::to_string(r.function), 4) << col(std::to_string(r.npoint), 7)
-            << col(std::to_string(r.bytes.request), 8) << col(std::to_string(r.bytes.response), 9)
-            << col(ms(r.transaction_ms), 12) << col(ms(r.slot_ms), 8) << col(period(r.wanted_ms), 8)
-            << col(period(r.achieved_ms), 9) << (r.keeps() ? "" : "  slow") << (r.over_timeout ? "  timeout" : "")
-            << "\n";
+        out << (r.write ? "Write" : "Read ") << col(std::to_string(r.row), 5)
+            << col(std::to_string(r.slave), 6) << col(std::to_string(r.function), 4)
+            << col(std::to_string(r.npoint), 7) << col(std::to_string(r.bytes.request), 8)
+            << col(std::to_string(r.bytes.response), 9) << col(ms(r.transaction_ms), 12)
+            << col(ms(r.slot_ms), 8) << col(period(r.wanted_ms), 8) << col(period(r.achieved_ms), 9)
+            << (r.keeps() ? "" : "  slow") << (r.over_timeout ? "  timeout" : "") << "\n";
     }
     out << "(bytes per frame, times in ms)\n\n";
     out << "Read pass: " << figure(t.read_pass_ms / 1000, 3) << " s over " << t.reads << " reads\n";
@@ -50,16 +50,17 @@ void print_text(const LineTiming& t, const StringTable& texts, std::ostream& out
     out << "Reads slower than their Poll Time: " << t.slow_reads() << "\n";
     out << "Requests longer than the TimeOut: " << t.over_timeout() << "\n";
     if (t.dead_slave != 0)
-        out << "Dead slave, worst case: slave " << t.dead_slave << ", read pass " << figure(t.dead_pass_ms / 1000, 3)
-            << " s, line load " << pct(t.dead_load) << "\n";
+        out << "Dead slave, worst case: slave " << t.dead_slave << ", read pass "
+            << figure(t.dead_pass_ms / 1000, 3) << " s, line load " << pct(t.dead_load) << "\n";
     out << "\nDALI bus: " << t.dali.size() << " access rules, pass " << figure(t.dali_pass_ms / 1000, 3)
-        << " s, bus load " << pct(t.dali_load) << ", rules slower than their Time Send: " << t.slow_dali() << "\n";
+        << " s, bus load " << pct(t.dali_load) << ", rules slower than their Time Send: " << t.slow_dali()
+        << "\n";
     if (!t.dali.empty()) {
         out << "Rule Frame   Query Time Send Achieved\n";
         for (const DaliTiming& d : t.dali)
-            out << col(std::to_string(d.row), 4) << col(d.wide ? "24-bit" : "16-bit", 6) << col(ms(d.query_ms), 8)
-                << col(period(d.wanted_ms), 10) << col(period(d.achieved_ms), 9) << (d.keeps() ? "" : "  slow")
-                << "\n";
+            out << col(std::to_string(d.row), 4) << col(d.wide ? "24-bit" : "16-bit", 6)
+                << col(ms(d.query_ms), 8) << col(period(d.wanted_ms), 10) << col(period(d.achieved_ms), 9)
+                << (d.keeps() ? "" : "  slow") << "\n";
     }
     const std::vector<std::string> warnings = timing_warnings(t, texts);
     const std::vector<std::string> notes = timing_notes(t, texts);

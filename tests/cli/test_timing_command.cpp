@@ -29,12 +29,14 @@ void write_line(const fs::path& dir, int baud_index, const char* npoint, const c
     p.ModbusM_PARITY = 2;
     Save_ParGen(p, f.ParGen_File);
     ModbusTables t;
-    t.read[0] = test::as_read_rule(test::modbus_row({{"type", "Input Register"}, {"npoint", npoint}, {"poll", poll}}));
+    t.read[0] = test::as_read_rule(
+        test::modbus_row({{"type", "Input Register"}, {"npoint", npoint}, {"poll", poll}}));
     Save_Modbus_Access(f.ModbusM_SetAccess_File, t);
 }
 
 const char* const Never_Succeeds =
-    "Warning! [Line timing] [Modbus Read] Row 1: the transaction takes 1340.0 ms, longer than the Modbus TimeOut of "
+    "Warning! [Line timing] [Modbus Read] Row 1: the transaction takes 1340.0 ms, longer than the Modbus "
+    "TimeOut of "
     "1000 ms: it can never succeed";
 
 }  // namespace
@@ -44,8 +46,10 @@ TEST(CliTiming, ARequestLongerThanTheTimeOutIsTimingsAndChecksWarning) {
     write_line(dir.path(), 0, "62", "60000");  // 1200 8E1
     const test::ProgramRun t = test::run_cli({"timing", dir.path().string()});
     ASSERT_EQ(t.code, 0) << t.err;
-    EXPECT_TRUE(has_line(t.out, "Modbus line: 1200 8E1, character 9.167 ms, silence 32.083 ms, response time 20.0 ms, "
-                                "TimeOut 1000 ms, Cyclic Delay 100 ms"))
+    EXPECT_TRUE(
+        has_line(t.out,
+                 "Modbus line: 1200 8E1, character 9.167 ms, silence 32.083 ms, response time 20.0 ms, "
+                 "TimeOut 1000 ms, Cyclic Delay 100 ms"))
         << t.out;
     EXPECT_TRUE(has_line(t.out, "Read pass: 1.440 s over 1 reads")) << t.out;
     EXPECT_TRUE(has_line(t.out, "Requests longer than the TimeOut: 1")) << t.out;
@@ -69,7 +73,8 @@ TEST(CliTiming, TenBitCharactersAreANoteThatDoesNotFailCheck) {
     Save_Modbus_Access(f.ModbusM_SetAccess_File, t);
     const test::ProgramRun c = test::run_cli({"check", dir.path().string()});
     EXPECT_EQ(c.code, 0) << c.out;
-    EXPECT_NE(c.out.find("note: [Line timing] Parity NONE with 1 stop bit gives 10-bit characters"), std::string::npos)
+    EXPECT_NE(c.out.find("note: [Line timing] Parity NONE with 1 stop bit gives 10-bit characters"),
+              std::string::npos)
         << c.out;
     EXPECT_TRUE(c.out.ends_with("\nOK\n")) << c.out;
 }
@@ -77,7 +82,8 @@ TEST(CliTiming, TenBitCharactersAreANoteThatDoesNotFailCheck) {
 TEST(CliTiming, JsonShapeAndResponseTime) {
     test::TempDir dir;
     write_line(dir.path(), 3, "10", "1000");  // 9600 8E1, input registers
-    const test::ProgramRun t = test::run_cli({"timing", dir.path().string(), "--json", "--response-ms", "30"});
+    const test::ProgramRun t =
+        test::run_cli({"timing", dir.path().string(), "--json", "--response-ms", "30"});
     ASSERT_EQ(t.code, 0) << t.err;
     const nlohmann::json j = nlohmann::json::parse(t.out);
     EXPECT_EQ(j["line"]["baud"], 9600);
@@ -114,7 +120,8 @@ TEST(CliTiming, TheMaximalConfigurationPrintsItsFiguresAndWarnings) {
     const test::ProgramRun t = test::run_cli({"timing", m.dir.path().string()});
     ASSERT_EQ(t.code, 0) << t.err;
     EXPECT_NE(t.out.find("Read pass: "), std::string::npos);
-    EXPECT_TRUE(has_line(t.out, "Reads slower than their Poll Time: 512")) << t.out.substr(t.out.size() - 3000);
+    EXPECT_TRUE(has_line(t.out, "Reads slower than their Poll Time: 512"))
+        << t.out.substr(t.out.size() - 3000);
     EXPECT_NE(t.out.find("Dead slave, worst case: slave "), std::string::npos);
     EXPECT_NE(t.out.find("DALI bus: 256 access rules"), std::string::npos);
     EXPECT_NE(t.out.find("Warning! [Line timing] ... and 492 more of the same"), std::string::npos);

@@ -85,10 +85,12 @@ void add_modbus(std::vector<std::string>& t) {
     t[1781] = "; %s requests slower than their Poll Time";
     t[1782] = "; %s requests longer than the TimeOut";
     t[1783] =
-        "Warning! [Line timing] [%s] Row %s: the transaction takes %s ms, longer than the Modbus TimeOut of %s ms: "
+        "Warning! [Line timing] [%s] Row %s: the transaction takes %s ms, longer than the Modbus TimeOut of "
+        "%s ms: "
         "it can never succeed";
     t[1784] =
-        "Warning! [Line timing] [Modbus Read] Row %s: the Poll Time of %s ms cannot be kept on this line, it gets "
+        "Warning! [Line timing] [Modbus Read] Row %s: the Poll Time of %s ms cannot be kept on this line, it "
+        "gets "
         "about %s ms";
     t[1785] = "Warning! [Line timing] The Modbus line is loaded %s %: it cannot keep the Poll Times";
     t[1786] = "Warning! [Line timing] The Modbus line is loaded %s %: little room is left for retries";
@@ -96,7 +98,8 @@ void add_modbus(std::vector<std::string>& t) {
         "[Line timing] Parity NONE with 1 stop bit gives 10-bit characters, outside the Modbus serial line's "
         "rule of 11 bits (many slaves accept it)";
     t[1788] =
-        "Warning! [Line timing] [DALI] Access rule %s: the Time Send of %s ms cannot be kept on the bus, it gets "
+        "Warning! [Line timing] [DALI] Access rule %s: the Time Send of %s ms cannot be kept on the bus, it "
+        "gets "
         "about %s ms";
     t[1789] = "Warning! [Line timing] The DALI bus is loaded %s %: its rules cannot keep their Time Send";
     t[1790] = "Warning! [Line timing] ... and %s more of the same";

@@ -76,7 +76,9 @@ std::optional<int> small_integer(const std::string& text) {
 
 }  // namespace
 
-int SerialLine::character_bits() const { return Modbus_Start_Bits + Modbus_Data_Bits + (parity ? 1 : 0) + stop_bits; }
+int SerialLine::character_bits() const {
+    return Modbus_Start_Bits + Modbus_Data_Bits + (parity ? 1 : 0) + stop_bits;
+}
 
 double SerialLine::character_ms() const { return baud == 0 ? 0.0 : 1000.0 * character_bits() / baud; }
 
@@ -86,7 +88,8 @@ double SerialLine::silence_ms() const {
 }
 
 std::string SerialLine::text() const {
-    return std::to_string(baud) + " " + std::to_string(Modbus_Data_Bits) + parity_letter + std::to_string(stop_bits);
+    return std::to_string(baud) + " " + std::to_string(Modbus_Data_Bits) + parity_letter +
+           std::to_string(stop_bits);
 }
 
 SerialLine serial_line(const ParGen& p) {
@@ -107,14 +110,20 @@ FrameBytes frame_bytes(std::uint8_t function, int npoint) {
     const int bits = (npoint + 7) / 8;
     switch (function) {
         case 1:
-        case 2: return {8, 5 + bits};
+        case 2:
+            return {8, 5 + bits};
         case 3:
-        case 4: return {8, 5 + 2 * npoint};
+        case 4:
+            return {8, 5 + 2 * npoint};
         case 5:
-        case 6: return {8, 8};
-        case 15: return {9 + bits, 8};
-        case 16: return {9 + 2 * npoint, 8};
-        default: return {};
+        case 6:
+            return {8, 8};
+        case 15:
+            return {9 + bits, 8};
+        case 16:
+            return {9 + 2 * npoint, 8};
+        default:
+            return {};
     }
 }
 
@@ -123,7 +132,8 @@ double transaction_ms(const SerialLine& line, const FrameBytes& frames, double r
 }
 
 double dali_query_ms(bool wide) {
-    const int bits = (wide ? DALI_Forward24_Bits : DALI_Forward16_Bits) + DALI_Settling_Bits + DALI_Backward_Bits;
+    const int bits =
+        (wide ? DALI_Forward24_Bits : DALI_Forward16_Bits) + DALI_Settling_Bits + DALI_Backward_Bits;
     return 1000.0 * bits / DALI_Bit_Rate;
 }
 
@@ -131,12 +141,13 @@ std::vector<double> round_robin_periods(const std::vector<SharedSlot>& slots) {
     std::vector<double> periods(slots.size(), 0.0);
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < slots.size(); ++i)
-        if (slots[i].wanted_ms > 0 && slots[i].slot_ms > 0) order.push_back(i);
-        else if (slots[i].wanted_ms > 0) periods[i] = slots[i].wanted_ms;
+        if (slots[i].wanted_ms > 0 && slots[i].slot_ms > 0)
+            order.push_back(i);
+        else if (slots[i].wanted_ms > 0)
+            periods[i] = slots[i].wanted_ms;
     // Least frequent first: those keep their rate while the line has room for them.
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return slots[a].wanted_ms > slots[b].wanted_ms;
-    });
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return slots[a].wanted_ms > slots[b].wanted_ms; });
     double rest_slots = 0;  // line time of one turn of every request not yet placed
     for (std::size_t i : order) rest_slots += slots[i].slot_ms;
     double room = 1.0;  // line share not yet given
@@ -158,17 +169,18 @@ std::vector<double> round_robin_periods(const std::vector<SharedSlot>& slots) {
 }
 
 int LineTiming::slow_reads() const {
-    return static_cast<int>(
-        std::count_if(requests.begin(), requests.end(), [](const RequestTiming& r) { return !r.write && !r.keeps(); }));
+    return static_cast<int>(std::count_if(requests.begin(), requests.end(),
+                                          [](const RequestTiming& r) { return !r.write && !r.keeps(); }));
 }
 
 int LineTiming::over_timeout() const {
-    return static_cast<int>(
-        std::count_if(requests.begin(), requests.end(), [](const RequestTiming& r) { return r.over_timeout; }));
+    return static_cast<int>(std::count_if(requests.begin(), requests.end(),
+                                          [](const RequestTiming& r) { return r.over_timeout; }));
 }
 
 int LineTiming::slow_dali() const {
-    return static_cast<int>(std::count_if(dali.begin(), dali.end(), [](const DaliTiming& d) { return !d.keeps(); }));
+    return static_cast<int>(
+        std::count_if(dali.begin(), dali.end(), [](const DaliTiming& d) { return !d.keeps(); }));
 }
 
 LineTiming estimate_line_timing(const ParGen& params, const ModbusTables& modbus, const RuleTables& rules,
@@ -232,7 +244,8 @@ LineTiming estimate_line_timing(const ParGen& params, const ModbusTables& modbus
         t.dead_pass_ms = t.read_pass_ms + worst;
         std::vector<SharedSlot> dead = slots;
         for (std::size_t i = 0; i < t.requests.size(); ++i)
-            if (t.requests[i].slave == t.dead_slave) dead[i].slot_ms = t.line.timeout_ms + t.line.cyclic_delay_ms;
+            if (t.requests[i].slave == t.dead_slave)
+                dead[i].slot_ms = t.line.timeout_ms + t.line.cyclic_delay_ms;
         t.dead_load = load_of(dead);
     }
 
@@ -280,13 +293,15 @@ std::vector<std::string> timing_warnings(const LineTiming& t, const StringTable&
     std::vector<std::string> lines;
     for (const RequestTiming& r : t.requests)
         if (r.over_timeout)
-            lines.push_back(fill(texts[Warn_Over_Timeout], {texts[r.write ? Table_Write : Table_Read], whole(r.row),
-                                                            ms(r.transaction_ms), figure(t.line.timeout_ms, 0)}));
+            lines.push_back(
+                fill(texts[Warn_Over_Timeout], {texts[r.write ? Table_Write : Table_Read], whole(r.row),
+                                                ms(r.transaction_ms), figure(t.line.timeout_ms, 0)}));
     kind(lines);
     lines.clear();
     for (const RequestTiming& r : t.requests)
         if (!r.write && !r.keeps())
-            lines.push_back(fill(texts[Warn_Slow_Read], {whole(r.row), figure(r.wanted_ms, 0), ms(r.achieved_ms)}));
+            lines.push_back(
+                fill(texts[Warn_Slow_Read], {whole(r.row), figure(r.wanted_ms, 0), ms(r.achieved_ms)}));
     kind(lines);
     if (t.load > 1.0)
         out.push_back(fill(texts[Warn_Overloaded], {percent(t.load)}));
@@ -295,7 +310,9 @@ std::vector<std::string> timing_warnings(const LineTiming& t, const StringTable&
     if (!dali) return out;
     lines.clear();
     for (const DaliTiming& d : t.dali)
-        if (!d.keeps()) lines.push_back(fill(texts[Warn_Slow_Dali], {whole(d.row), figure(d.wanted_ms, 0), ms(d.achieved_ms)}));
+        if (!d.keeps())
+            lines.push_back(
+                fill(texts[Warn_Slow_Dali], {whole(d.row), figure(d.wanted_ms, 0), ms(d.achieved_ms)}));
     kind(lines);
     if (t.dali_load > 1.0) out.push_back(fill(texts[Warn_Dali_Overloaded], {percent(t.dali_load)}));
     return out;
@@ -307,7 +324,8 @@ std::vector<std::string> timing_notes(const LineTiming& t, const StringTable& te
 }
 
 std::string timing_status(const LineTiming& t, const StringTable& texts) {
-    std::string s = fill(texts[Status_Line], {figure(t.read_pass_ms / 1000, 2), t.line.text(), percent(t.load)});
+    std::string s =
+        fill(texts[Status_Line], {figure(t.read_pass_ms / 1000, 2), t.line.text(), percent(t.load)});
     if (int n = t.slow_reads()) s += fill(texts[Status_Slow], {whole(n)});
     if (int n = t.over_timeout()) s += fill(texts[Status_Over_Timeout], {whole(n)});
     return s;
@@ -318,24 +336,28 @@ std::vector<std::string> timing_summary(const LineTiming& t, const StringTable& 
     if (t.dead_slave != 0)
         out.push_back(fill(texts[Summary_Dead_Slave],
                            {whole(t.dead_slave), figure(t.dead_pass_ms / 1000, 2), percent(t.dead_load)}));
-    out.push_back(fill(texts[Summary_Dali], {whole(static_cast<long long>(t.dali.size())),
-                                             figure(t.dali_pass_ms / 1000, 2), percent(t.dali_load),
-                                             whole(t.slow_dali())}));
+    out.push_back(fill(texts[Summary_Dali],
+                       {whole(static_cast<long long>(t.dali.size())), figure(t.dali_pass_ms / 1000, 2),
+                        percent(t.dali_load), whole(t.slow_dali())}));
     return out;
 }
 
 std::vector<std::string> timing_assumptions(const LineTiming& t) {
     return {
-        "Modbus RTU characters of 1 start bit, 8 data bits, " + std::string(t.line.parity ? "1 parity bit" : "no parity bit") +
-            " and " + std::to_string(t.line.stop_bits) + " stop bit" + (t.line.stop_bits > 1 ? "s" : "") + ": " +
-            std::to_string(t.line.character_bits()) + " bits, " + figure(t.line.character_ms(), 3) + " ms each",
+        "Modbus RTU characters of 1 start bit, 8 data bits, " +
+            std::string(t.line.parity ? "1 parity bit" : "no parity bit") + " and " +
+            std::to_string(t.line.stop_bits) + " stop bit" + (t.line.stop_bits > 1 ? "s" : "") + ": " +
+            std::to_string(t.line.character_bits()) + " bits, " + figure(t.line.character_ms(), 3) +
+            " ms each",
         "every frame ends with a silence of 3.5 characters (1.75 ms above 19200 baud): " +
             figure(t.line.silence_ms(), 3) + " ms",
         "the slave answers " + ms(t.response_ms) + " ms after the request's silence",
         "the converter waits the Cyclic Delay of " + ms(t.line.cyclic_delay_ms) + " ms after every request",
-        "the requests sent are the enabled rows in use; a write with Poll Time 0 is sent only on change or command "
+        "the requests sent are the enabled rows in use; a write with Poll Time 0 is sent only on change or "
+        "command "
         "and is left out of the load",
-        "due requests are served one at a time in turn (round-robin); the period a request gets is its average, a "
+        "due requests are served one at a time in turn (round-robin); the period a request gets is its "
+        "average, a "
         "single poll may wait for one turn of every other request",
         "no retries; a dead slave's requests each wait the TimeOut of " + ms(t.line.timeout_ms) + " ms",
         "DALI: each enabled access rule is one query with its answer at 1200 bit/s: 16-bit forward frame " +

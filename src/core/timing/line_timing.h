@@ -163,8 +163,8 @@ LineTiming estimate_line_timing(const ProjectFiles& files, const TimingOptions& 
 // TimeOut, reads that cannot keep their Poll Time (with the period they get), the line loaded
 // over 100 % or 80 %, DALI rules beyond the bus's capacity. At most `limit` lines per kind,
 // then one telling how many more. `dali` false leaves the DALI rules out.
-std::vector<std::string> timing_warnings(const LineTiming& t, const StringTable& texts, std::size_t limit = 20,
-                                         bool dali = true);
+std::vector<std::string> timing_warnings(const LineTiming& t, const StringTable& texts,
+                                         std::size_t limit = 20, bool dali = true);
 
 // The notes: parity NONE with one stop bit (10-bit characters) is outside the line's rule.
 std::vector<std::string> timing_notes(const LineTiming& t, const StringTable& texts);

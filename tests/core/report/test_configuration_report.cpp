@@ -264,13 +264,17 @@ TEST(ConfigurationReport, LineTimingSection) {
     ASSERT_GE(r.timing.size(), 3u);
     EXPECT_EQ(r.timing[0].rfind("Read pass 0.86 s at 19200 8E1, line load ", 0), 0u) << r.timing[0];
     EXPECT_NE(r.timing[0].find("; 3 requests slower than their Poll Time"), std::string::npos) << r.timing[0];
-    EXPECT_EQ(r.timing[1].rfind("Worst case, one dead slave: slave 2, read pass 3.33 s, ", 0), 0u) << r.timing[1];
-    const std::string slow = "Warning! [Line timing] [Modbus Read] Row 4: the Poll Time of 200 ms cannot be kept";
-    EXPECT_EQ(std::count_if(r.timing.begin(), r.timing.end(), [&](const std::string& l) { return l.starts_with(slow); }),
+    EXPECT_EQ(r.timing[1].rfind("Worst case, one dead slave: slave 2, read pass 3.33 s, ", 0), 0u)
+        << r.timing[1];
+    const std::string slow =
+        "Warning! [Line timing] [Modbus Read] Row 4: the Poll Time of 200 ms cannot be kept";
+    EXPECT_EQ(std::count_if(r.timing.begin(), r.timing.end(),
+                            [&](const std::string& l) { return l.starts_with(slow); }),
               1)
         << ::testing::PrintToString(r.timing);
     // The check's warnings hold the same.
-    EXPECT_EQ(std::count_if(r.warnings.begin(), r.warnings.end(), [&](const std::string& l) { return l.starts_with(slow); }),
+    EXPECT_EQ(std::count_if(r.warnings.begin(), r.warnings.end(),
+                            [&](const std::string& l) { return l.starts_with(slow); }),
               1);
     ASSERT_FALSE(r.timing_assumptions.empty());
     const std::string html = report_html(r, texts);

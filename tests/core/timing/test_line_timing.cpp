@@ -44,9 +44,9 @@ class Transaction : public ::testing::TestWithParam<TransactionCase> {};
 
 TEST(FrameBytes, EveryFunctionCode) {
     const FrameCase cases[] = {
-        {1, 1, 8, 6},   {1, 8, 8, 6},   {1, 9, 8, 7},     {2, 20, 8, 8},   {2, 2000, 8, 255},
-        {3, 1, 8, 7},   {3, 10, 8, 25}, {3, 125, 8, 255}, {4, 62, 8, 129}, {5, 1, 8, 8},
-        {6, 1, 8, 8},   {15, 1, 10, 8}, {15, 10, 11, 8},  {15, 16, 11, 8}, {16, 1, 11, 8},
+        {1, 1, 8, 6},    {1, 8, 8, 6},      {1, 9, 8, 7},     {2, 20, 8, 8},   {2, 2000, 8, 255},
+        {3, 1, 8, 7},    {3, 10, 8, 25},    {3, 125, 8, 255}, {4, 62, 8, 129}, {5, 1, 8, 8},
+        {6, 1, 8, 8},    {15, 1, 10, 8},    {15, 10, 11, 8},  {15, 16, 11, 8}, {16, 1, 11, 8},
         {16, 10, 29, 8}, {16, 123, 255, 8}, {7, 1, 0, 0},
     };
     for (const FrameCase& c : cases) {
@@ -145,8 +145,8 @@ ModbusTables five_reads() {
     ModbusTables t;
     for (int i = 0; i < 5; ++i) {
         const std::string slave = std::to_string(i + 1);
-        t.read[static_cast<size_t>(i)] =
-            test::as_read_rule(test::modbus_row({{"slave", slave.c_str()}, {"npoint", "10"}, {"poll", "200"}}));
+        t.read[static_cast<size_t>(i)] = test::as_read_rule(
+            test::modbus_row({{"slave", slave.c_str()}, {"npoint", "10"}, {"poll", "200"}}));
     }
     return t;
 }
@@ -184,24 +184,28 @@ TEST(Estimate, Warnings) {
     ParGen p = line_9600_8E1();
     p.ModbusM_BAUDRATE = 0;  // 1200
     ModbusTables t;
-    t.read[0] = test::as_read_rule(test::modbus_row({{"type", "Input Register"}, {"npoint", "62"}, {"poll", "60000"}}));
+    t.read[0] = test::as_read_rule(
+        test::modbus_row({{"type", "Input Register"}, {"npoint", "62"}, {"poll", "60000"}}));
     const StringTable texts;
     LineTiming e = estimate_line_timing(p, t, RuleTables{});
     std::vector<std::string> w = timing_warnings(e, texts);
     ASSERT_EQ(w.size(), 1u);
-    EXPECT_EQ(w[0],
-              "Warning! [Line timing] [Modbus Read] Row 1: the transaction takes 1340.0 ms, longer than the Modbus "
-              "TimeOut of 1000 ms: it can never succeed");
+    EXPECT_EQ(
+        w[0],
+        "Warning! [Line timing] [Modbus Read] Row 1: the transaction takes 1340.0 ms, longer than the Modbus "
+        "TimeOut of 1000 ms: it can never succeed");
     EXPECT_TRUE(timing_notes(e, texts).empty());
 
     e = estimate_line_timing(line_9600_8E1(), five_reads(), RuleTables{});
     w = timing_warnings(e, texts, 2);
     ASSERT_EQ(w.size(), 4u);
-    EXPECT_EQ(w[0],
-              "Warning! [Line timing] [Modbus Read] Row 1: the Poll Time of 200 ms cannot be kept on this line, it "
-              "gets about 829.2 ms");
+    EXPECT_EQ(
+        w[0],
+        "Warning! [Line timing] [Modbus Read] Row 1: the Poll Time of 200 ms cannot be kept on this line, it "
+        "gets about 829.2 ms");
     EXPECT_EQ(w[2], "Warning! [Line timing] ... and 3 more of the same");
-    EXPECT_EQ(w[3], "Warning! [Line timing] The Modbus line is loaded 414.6 %: it cannot keep the Poll Times");
+    EXPECT_EQ(w[3],
+              "Warning! [Line timing] The Modbus line is loaded 414.6 %: it cannot keep the Poll Times");
 
     // 85 %: a warning of little room, no read slow.
     ModbusTables one;
@@ -209,7 +213,8 @@ TEST(Estimate, Warnings) {
     e = estimate_line_timing(line_9600_8E1(), one, RuleTables{});
     w = timing_warnings(e, texts);
     ASSERT_EQ(w.size(), 1u);
-    EXPECT_EQ(w[0], "Warning! [Line timing] The Modbus line is loaded 85.0 %: little room is left for retries");
+    EXPECT_EQ(w[0],
+              "Warning! [Line timing] The Modbus line is loaded 85.0 %: little room is left for retries");
 
     // The defaults: 115200 NONE 1 stop bit, a note only.
     e = estimate_line_timing(ParGen{}, one, RuleTables{});
@@ -238,9 +243,11 @@ TEST(Estimate, DaliRulesBeyondTheBus) {
     EXPECT_EQ(e.slow_dali(), 3);
     const std::vector<std::string> w = timing_warnings(e, StringTable());
     ASSERT_EQ(w.size(), 4u);
-    EXPECT_EQ(w[0],
-              "Warning! [Line timing] [DALI] Access rule 1: the Time Send of 100 ms cannot be kept on the bus, it "
-              "gets about 146.7 ms");
-    EXPECT_EQ(w[3], "Warning! [Line timing] The DALI bus is loaded 146.7 %: its rules cannot keep their Time Send");
+    EXPECT_EQ(
+        w[0],
+        "Warning! [Line timing] [DALI] Access rule 1: the Time Send of 100 ms cannot be kept on the bus, it "
+        "gets about 146.7 ms");
+    EXPECT_EQ(w[3],
+              "Warning! [Line timing] The DALI bus is loaded 146.7 %: its rules cannot keep their Time Send");
     EXPECT_EQ(timing_warnings(e, StringTable(), 20, false).size(), 0u);
 }
