@@ -1,8 +1,8 @@
 #include "timing/line_timing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <numeric>
 
@@ -367,9 +367,11 @@ std::vector<std::string> timing_assumptions(const LineTiming& t) {
 }
 
 std::string figure(double v, int decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return buf;
+    // to_chars, unlike printf, ignores the locale the program runs in.
+    char buf[400];
+    const std::to_chars_result r =
+        std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("?");
 }
 
 }  // namespace varnisto
