@@ -56,9 +56,9 @@ void print_text(const LineTiming& t, const StringTable& texts, std::ostream& out
         << " s, bus load " << pct(t.dali_load) << ", rules slower than their Time Send: " << t.slow_dali()
         << "\n";
     if (!t.dali.empty()) {
-        out << "Rule Frame   Query Time Send Achieved\n";
+        out << "Rule   Frame   Query Time Send Achieved\n";
         for (const DaliTiming& d : t.dali)
-            out << col(std::to_string(d.row), 4) << col(d.wide ? "24-bit" : "16-bit", 6)
+            out << col(std::to_string(d.row), 4) << col(d.wide ? "24-bit" : "16-bit", 8)
                 << col(ms(d.query_ms), 8) << col(period(d.wanted_ms), 10) << col(period(d.achieved_ms), 9)
                 << (d.keeps() ? "" : "  slow") << "\n";
     }

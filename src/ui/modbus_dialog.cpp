@@ -70,6 +70,7 @@ void TFSetAccess::Set_Lang() {
     read_view()->apply_columns();
     write_view()->apply_columns();
     set_frame_texts();
+    timing_timer_->start();  // the status line in this language
 }
 
 void TFSetAccess::update_timing() {

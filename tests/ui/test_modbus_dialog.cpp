@@ -389,6 +389,14 @@ private slots:
         QTRY_COMPARE(status->text(),
                      QStringLiteral("Read pass 0.66 s at 9600 8E1, line load 250.6 %; 3 requests "
                                     "slower than their Poll Time"));
+        // In the chosen language.
+        QVERIFY(texts.Load_Language_File(test::fixtures_dir().parent_path().parent_path() / "share" /
+                                         "LANGUAGE" / "Italiano.lng"));
+        dlg->Set_Lang();
+        QTRY_COMPARE(status->text(),
+                     QStringLiteral("Ciclo di lettura 0.66 s a 9600 8E1, carico della linea 250.6 %; 3 "
+                                    "richieste più lente del loro tempo di polling"));
+        texts.Fill_Default_Texts();
     }
 
     void okAsksAboutRequestsTheLineCannotCarry() {
