@@ -32,6 +32,7 @@ int check(const fs::path& folder, bool lenient, std::ostream& out, std::ostream&
     out << "Build: " << terminal_text(r.build_stop.value_or("OK")) << "\n";
     for (const std::string& w : r.warnings)
         out << (lenient ? "note: " : "warning: ") << terminal_text(w) << "\n";
+    for (const std::string& n : r.notes) out << "note: " << terminal_text(n) << "\n";
     const bool passed = !r.has_errors() && (lenient || r.warnings.empty());
     if (passed) out << "OK\n";
     return passed ? 0 : 1;

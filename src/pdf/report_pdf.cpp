@@ -438,6 +438,10 @@ Layout lay_out(const ConfigurationReport& r, const StringTable& texts, QPaintDev
     l.heading(q(texts[65]), H2);
     if (r.warnings.empty()) l.paragraph(q(texts[66]), Body);
     for (const std::string& w : r.warnings) l.bullet(message(w));
+    l.heading(q(texts[1791]), H2);
+    for (const std::string& line : r.timing) l.bullet(message(line));
+    l.paragraph(q(texts[1794]), Body);
+    for (const std::string& a : r.timing_assumptions) l.bullet(message(a));
 
     l.space(Page_Height);  // the data map starts on a page of its own
     l.heading(q(texts[67]), H2);

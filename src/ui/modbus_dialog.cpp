@@ -1,13 +1,17 @@
 #include "ui/modbus_dialog.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "modbus/modbus_areas.h"
 #include "modbus/modbus_file.h"
 #include "modbus/modbus_rules.h"
 #include "modbus/modbus_table_specs.h"
+#include "timing/line_timing.h"
+#include "ui/grid/grid_model.h"
 #include "ui/grid/grid_view.h"
 #include "ui/qt_text.h"
 
@@ -23,6 +27,26 @@ TFSetAccess::TFSetAccess(AppContext& ctx, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     set_one_copy_for_all_tables(true);
+    // The status line under the tables; an edit, a row operation or an import restarts a
+    // timer, so a burst of changes is estimated once.
+    L_Line_Timing_ = new QLabel(this);
+    L_Line_Timing_->setObjectName(QStringLiteral("L_Line_Timing"));
+    L_Line_Timing_->setContentsMargins(6, 2, 6, 2);
+    if (auto* box = qobject_cast<QBoxLayout*>(layout()))
+        box->insertWidget(box->indexOf(tabs_) + 1, L_Line_Timing_);
+    timing_timer_ = new QTimer(this);
+    timing_timer_->setSingleShot(true);
+    timing_timer_->setInterval(0);
+    connect(timing_timer_, &QTimer::timeout, this, &TFSetAccess::update_timing);
+    for (GridView* v : {read_view(), write_view()}) {
+        QAbstractItemModel* m = v->grid_model();
+        auto later = [this] { timing_timer_->start(); };
+        connect(m, &QAbstractItemModel::dataChanged, this, later);
+        connect(m, &QAbstractItemModel::modelReset, this, later);
+        connect(m, &QAbstractItemModel::rowsInserted, this, later);
+        connect(m, &QAbstractItemModel::rowsRemoved, this, later);
+        connect(m, &QAbstractItemModel::layoutChanged, this, later);
+    }
     resize(fitted_size(this, QSize(956, 337)));
     Set_Lang();
 }
@@ -46,9 +70,28 @@ void TFSetAccess::Set_Lang() {
     read_view()->apply_columns();
     write_view()->apply_columns();
     set_frame_texts();
+    timing_timer_->start();  // the status line in this language
+}
+
+void TFSetAccess::update_timing() {
+    timing_timer_->stop();
+    L_Line_Timing_->setText(to_q(
+        timing_status(estimate_line_timing(params_, collect_tables().modbus, RuleTables{}), ctx_.texts)));
+}
+
+std::vector<std::string> TFSetAccess::timing_warnings_now() const {
+    // A few of each kind, so that the question fits on the screen.
+    return timing_warnings(estimate_line_timing(params_, collect_tables().modbus, RuleTables{}), ctx_.texts,
+                           5, false);
 }
 
 void TFSetAccess::load_tables() {
+    try {
+        params_ = Load_ParGen(ctx_.state.ParGen_File);
+    } catch (const std::exception&) {
+        // The parameters dialog tells about that file; the estimate takes the defaults.
+        params_ = ParGen{};
+    }
     ModbusLoadReport report;
     try {
         ProjectTables tables;
@@ -67,6 +110,7 @@ void TFSetAccess::load_tables() {
         v->set_current_cell({1, 1});
         v->scrollToTop();
     }
+    update_timing();
     if (report.read_rows_dropped > 0 || report.write_rows_dropped > 0) {
         std::string text = ctx_.texts[1756];
         if (report.read_rows_dropped > 0) text += ctx_.texts[1708];
@@ -82,8 +126,8 @@ std::optional<CheckFailure> TFSetAccess::check_tables() {
 
 std::optional<std::string> TFSetAccess::check_warning() {
     // One message for all of them, kept to a size a message box can show.
-    const std::vector<std::string> overlaps =
-        read_overlap_warnings(collect_tables().modbus.read, ctx_.texts, 12);
+    std::vector<std::string> overlaps = read_overlap_warnings(collect_tables().modbus.read, ctx_.texts, 12);
+    for (std::string& w : timing_warnings_now()) overlaps.push_back(std::move(w));
     if (overlaps.empty()) return std::nullopt;
     std::string text;
     for (const std::string& w : overlaps) text += w + "\n";

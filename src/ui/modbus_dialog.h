@@ -1,7 +1,11 @@
 #pragma once
 #include "app/app_context.h"
+#include "params/par_gen.h"
 #include "tables/grid.h"
 #include "ui/rule_table_dialog.h"
+
+class QLabel;
+class QTimer;
 
 namespace varnisto {
 
@@ -21,6 +25,11 @@ public:
     Grid& write_table() { return write_; }
     GridView* read_view() const { return view(0); }
     GridView* write_view() const { return view(1); }
+
+    // The line timing estimate under the tables, following every change of their rows.
+    QLabel* timing_line() const { return L_Line_Timing_; }
+    // Recomputes the status line now (changes to the tables do it once control returns).
+    void update_timing();
 
     bool Do_Copy_In_Read = false;
     bool Do_Copy_In_Write = false;
@@ -44,8 +53,14 @@ protected:
     std::string delete_question(int row) const override;
 
 private:
+    // The requests the line cannot carry, for OK's question.
+    std::vector<std::string> timing_warnings_now() const;
+
     Grid& read_;
     Grid& write_;
+    QLabel* L_Line_Timing_ = nullptr;
+    QTimer* timing_timer_ = nullptr;
+    ParGen params_;  // the serial line the requests run on, read with the tables
 };
 
 }  // namespace varnisto

@@ -76,6 +76,7 @@ void write_dialog_saved(const fs::path& dir) {
     ParGen p;
     p.ModbusM_STOPBITS = 1;  // two stop bits with no parity
     p.MTCPs_EN_GAT = true;
+    p.ModbusM_CYCLIC = "10";  // short enough for the write's Poll Time of 100 ms
     Save_ParGen(p, f.ParGen_File);
     DeviceTable devices = default_device_table();
     devices[5].Enabled = true;

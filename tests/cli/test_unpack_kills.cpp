@@ -80,6 +80,9 @@ TEST(CliUnpack, KilledAtAnyMomentLeavesNoHalfConfiguration) {
     replace(source / "DALI2_Access.xml", "Value=\"abc\"", "Value=\"3\"");
     replace(source / "DALI_Access.xml",
             "<DALI_ID_DEVICE_63_DIMMING_MODE>Start Break</DALI_ID_DEVICE_63_DIMMING_MODE>", "");
+    // A Cyclic Delay the line can keep the Poll Times with.
+    replace(source / "ParGen.xml", "<ModbusM_CYCLIC>250</ModbusM_CYCLIC>",
+            "<ModbusM_CYCLIC>0</ModbusM_CYCLIC>");
     ASSERT_EQ(test::run_cli({"build", source.string()}).code, 0);
     const fs::path image = source / "bin" / "bank.bin";
 

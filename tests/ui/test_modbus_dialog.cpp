@@ -16,6 +16,7 @@
 #include "modbus/modbus_file.h"
 #include "modbus/modbus_rules.h"
 #include "modbus_rows.h"
+#include "params/par_gen.h"
 #include "scripted_prompts.h"
 #include "test_files.h"
 #include "ui/grid/grid_delegate.h"
@@ -32,6 +33,16 @@ using test::click_row_number;
 namespace {
 
 std::string num(int i) { return std::to_string(i); }
+
+// The only messages are OK's questions about requests the line cannot carry at their Poll
+// Times (these tables ask more of the default line than it can do), each answered yes.
+bool only_line_timing_questions(const test::ScriptedPrompts& prompts) {
+    for (const auto& m : prompts.messages)
+        if (m.kind != test::ScriptedPrompts::Kind::Question ||
+            m.text.find("[Line timing]") == std::string::npos)
+            return false;
+    return true;
+}
 
 // A file of 512 read and 512 write rules that pass the data check, every attribute set,
 // the hidden write fields varied. The enabled read rules are bit requests packed one after
@@ -236,7 +247,8 @@ private slots:
         QCOMPARE(dlg->write_table().text(4, WrOnCMD), std::string("Y"));
         QCOMPARE(dlg->read_table().text(512, RdMnemonic), std::string("read rule 512"));
         click("Btn_OK");
-        QVERIFY2(prompts.messages.empty(), prompts.messages.empty() ? "" : prompts.messages[0].text.c_str());
+        QVERIFY2(only_line_timing_questions(prompts),
+                 prompts.messages.empty() ? "" : prompts.messages[0].text.c_str());
         QCOMPARE(dlg->result(), int(QDialog::Accepted));
         QVERIFY(!dlg->isVisible());
         QCOMPARE(test::read_text(file()), original);
@@ -330,6 +342,85 @@ private slots:
         QCOMPARE(dlg->write_table().text(1, WrSlaveID), std::string());
         QCOMPARE(dlg->write_table().text(1, WrEnable), std::string("Y"));
         QVERIFY(!dlg->Do_Copy_In_Write);
+    }
+
+    // 9600 8E1 with a Cyclic Delay of 100 ms and five reads of ten registers every 200 ms.
+    void five_reads_on_a_slow_line() {
+        state.ParGen_File = dir->path() / "ParGen.xml";
+        ParGen line;
+        line.ModbusM_BAUDRATE = 3;
+        line.ModbusM_PARITY = 2;
+        Save_ParGen(line, state.ParGen_File);
+        ModbusTables t;
+        for (int i = 0; i < 5; ++i) {
+            const std::string position = std::to_string(20 * i);  // each into bytes of its own
+            t.read[static_cast<size_t>(i)] =
+                test::as_read_rule(test::modbus_row({{"slave", i % 2 ? "1" : "2"},
+                                                     {"npoint", "10"},
+                                                     {"poll", "200"},
+                                                     {"position", position.c_str()}}));
+        }
+        Save_Modbus_Access(file(), t);
+    }
+
+    void statusLineFollowsTheRows() {
+        five_reads_on_a_slow_line();
+        open();
+        QLabel* status = dlg->timing_line();
+        QVERIFY(status != nullptr && status->isVisible());
+        QCOMPARE(status->text(),
+                 QStringLiteral("Read pass 0.83 s at 9600 8E1, line load 414.6 %; 5 requests slower "
+                                "than their Poll Time"));
+        // Row 1 polled every 9 s keeps its time; the others still share the line.
+        GridView* v = dlg->read_view();
+        v->setFocus();
+        v->set_current_cell({1, RdPollTime});
+        QTest::keyClick(v, '9');
+        auto* edit = v->viewport()->findChild<QLineEdit*>();
+        QVERIFY(edit != nullptr);
+        QTest::keyClicks(edit, QStringLiteral("000"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_COMPARE(status->text(),
+                     QStringLiteral("Read pass 0.83 s at 9600 8E1, line load 333.5 %; 4 requests "
+                                    "slower than their Poll Time"));
+        // A row deleted: one read fewer in the pass.
+        click_row_number(v, 2);
+        click("Btn_Delete_Row");
+        QTRY_COMPARE(status->text(),
+                     QStringLiteral("Read pass 0.66 s at 9600 8E1, line load 250.6 %; 3 requests "
+                                    "slower than their Poll Time"));
+        // In the chosen language.
+        QVERIFY(texts.Load_Language_File(test::fixtures_dir().parent_path().parent_path() / "share" /
+                                         "LANGUAGE" / "Italiano.lng"));
+        dlg->Set_Lang();
+        QTRY_COMPARE(status->text(),
+                     QStringLiteral("Ciclo di lettura 0.66 s a 9600 8E1, carico della linea 250.6 %; 3 "
+                                    "richieste più lente del loro tempo di polling"));
+        texts.Fill_Default_Texts();
+    }
+
+    void okAsksAboutRequestsTheLineCannotCarry() {
+        five_reads_on_a_slow_line();
+        const std::string before = test::read_text(file());
+        open();
+        prompts.answers = {false};
+        click("Btn_OK");
+        const std::vector<std::string> asked = prompts.questions();
+        QCOMPARE(asked.size(), size_t(1));
+        QVERIFY2(asked[0].starts_with(
+                     "Warning! [Line timing] [Modbus Read] Row 1: the Poll Time of 200 ms cannot be "
+                     "kept on this line, it gets about 829.2 ms\n"),
+                 asked[0].c_str());
+        QVERIFY(asked[0].find(
+                    "\nWarning! [Line timing] The Modbus line is loaded 414.6 %: it cannot keep the Poll "
+                    "Times\n") != std::string::npos);
+        QVERIFY(asked[0].ends_with("\n\nSave anyway?"));
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(test::read_text(file()), before);
+        // Yes saves.
+        click("Btn_OK");
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
     }
 
     void editingThroughTheView() {
@@ -504,7 +595,7 @@ private slots:
              {WrBit, "7"},
              {WrSwap, "Y"}});
         click("Btn_OK");
-        QVERIFY(prompts.messages.empty());
+        QVERIFY(only_line_timing_questions(prompts));
         QVERIFY(!dlg->isVisible());
 
         std::array<image::ModbusRequest, image::Request_Records> requests{};

@@ -9,6 +9,7 @@
 #include "app/configurations.h"
 #include "lang/string_table.h"
 #include "modbus/modbus_file.h"
+#include "params/par_gen.h"
 #include "report/configuration_report.h"
 #include "scripted_prompts.h"
 #include "test_files.h"
@@ -232,6 +233,11 @@ private slots:
         test::TempDir dir;
         SharedState state;
         state.ModbusM_SetAccess_File = dir / "ModbusM_SetAccess.xml";
+        // A line that keeps the requests' Poll Times: the overlap is the only warning.
+        state.ParGen_File = dir / "ParGen.xml";
+        ParGen line;
+        line.ModbusM_CYCLIC = "0";
+        Save_ParGen(line, state.ParGen_File);
         std::string modbus = test::read_text(test::fixtures_dir() / "image_full" / "ModbusM_SetAccess.xml");
         modbus.replace(modbus.find("Position=\"40\""), 13, "Position=\"21\"");
         test::write_text(state.ModbusM_SetAccess_File, modbus);

@@ -26,6 +26,7 @@
 #include "params/par_gen_check.h"
 #include "tables/conversions.h"
 #include "tables/project_tables.h"
+#include "timing/line_timing.h"
 #include "util/int_text.h"
 #include "util/text.h"
 #include "util/xml.h"
@@ -509,6 +510,15 @@ ProjectCheck check_project(const ImageFiles& files, const StringTable& texts) {
         r.warnings.insert(r.warnings.end(), overlaps.begin(), overlaps.end());
     } catch (const std::exception&) {
         // A file that cannot be read is already the Modbus check's failure.
+    }
+    // Requests the serial line or the DALI bus cannot carry at the times they ask for.
+    try {
+        const LineTiming timing = estimate_line_timing(files);
+        std::vector<std::string> slow = timing_warnings(timing, texts);
+        r.warnings.insert(r.warnings.end(), slow.begin(), slow.end());
+        r.notes = timing_notes(timing, texts);
+    } catch (const std::exception&) {
+        // A file that cannot be read is already its dialog's failure.
     }
     return r;
 }

@@ -41,6 +41,7 @@ struct ProjectCheck {
     DialogChecks dialogs;
     std::optional<std::string> build_stop;  // the build's error when it stops
     std::vector<std::string> warnings;  // dialogs' loading warnings, the build's warnings, differing readings
+    std::vector<std::string> notes;     // worth knowing, never a failure (the line's character format)
     bool has_errors() const { return !dialogs.passed() || build_stop.has_value(); }
 };
 

@@ -80,6 +80,34 @@ void add_modbus(std::vector<std::string>& t) {
     t[1762] = "Warning! [Modbus Read] ... and %d more pairs of rows that store into the same bytes";
     // How a screen reader names a table row.
     t[1763] = std::string("Row %d");
+    // Line timing (Set Access's status line, OK and check); "%s" takes a figure or a name.
+    t[1780] = "Read pass %s s at %s, line load %s %";
+    t[1781] = "; %s requests slower than their Poll Time";
+    t[1782] = "; %s requests longer than the TimeOut";
+    t[1783] =
+        "Warning! [Line timing] [%s] Row %s: the transaction takes %s ms, longer than the Modbus TimeOut of "
+        "%s ms: "
+        "it can never succeed";
+    t[1784] =
+        "Warning! [Line timing] [Modbus Read] Row %s: the Poll Time of %s ms cannot be kept on this line, it "
+        "gets "
+        "about %s ms";
+    t[1785] = "Warning! [Line timing] The Modbus line is loaded %s %: it cannot keep the Poll Times";
+    t[1786] = "Warning! [Line timing] The Modbus line is loaded %s %: little room is left for retries";
+    t[1787] =
+        "[Line timing] Parity NONE with 1 stop bit gives 10-bit characters, outside the Modbus serial line's "
+        "rule of 11 bits (many slaves accept it)";
+    t[1788] =
+        "Warning! [Line timing] [DALI] Access rule %s: the Time Send of %s ms cannot be kept on the bus, it "
+        "gets "
+        "about %s ms";
+    t[1789] = "Warning! [Line timing] The DALI bus is loaded %s %: its rules cannot keep their Time Send";
+    t[1790] = "Warning! [Line timing] ... and %s more of the same";
+    // The report's section of line timing.
+    t[1791] = "Line timing";
+    t[1792] = "Worst case, one dead slave: slave %s, read pass %s s, line load %s %";
+    t[1793] = "DALI bus: %s access rules, pass %s s, bus load %s %; %s rules slower than their Time Send";
+    t[1794] = "Assumptions of the estimate:";
 }
 
 }  // namespace varnisto::default_texts

@@ -18,6 +18,7 @@
 #include "params/par_gen.h"
 #include "params/par_gen_check.h"
 #include "tables/conversions.h"
+#include "timing/line_timing.h"
 #include "util/int_text.h"
 #include "util/software_version.h"
 #include "util/text.h"
@@ -356,6 +357,12 @@ ConfigurationReport make_report(const ProjectFiles& files, const std::string& co
     // Every warning of varnisto-cli check, in its words.
     r.warnings = image::check_project(files, t).warnings;
 
+    const LineTiming timing = estimate_line_timing(params, modbus, rules);
+    r.timing = timing_summary(timing, t);
+    for (auto lines : {timing_warnings(timing, t), timing_notes(timing, t)})
+        r.timing.insert(r.timing.end(), lines.begin(), lines.end());
+    r.timing_assumptions = timing_assumptions(timing);
+
     r.map = make_data_map(modbus, rules);
     return r;
 }
@@ -460,6 +467,12 @@ std::string report_html(const ConfigurationReport& r, const StringTable& t) {
         for (const std::string& w : r.warnings) html += "<li>" + message_html(w) + "</li>\n";
         html += "</ul>\n";
     }
+
+    html += "<h2>" + html_escape(t[1791]) + "</h2>\n<ul>\n";
+    for (const std::string& line : r.timing) html += "<li>" + message_html(line) + "</li>\n";
+    html += "</ul>\n<p>" + html_escape(t[1794]) + "</p>\n<ul>\n";
+    for (const std::string& a : r.timing_assumptions) html += "<li>" + message_html(a) + "</li>\n";
+    html += "</ul>\n";
 
     html += "<h2 style=\"page-break-before: always\">" + html_escape(t[67]) + "</h2>\n";
     html += area_map_html(r.map.read, t[68], 76, t);

@@ -57,6 +57,9 @@ struct ConfigurationReport {
     // The data check of each dialog ("name: OK" or its first failure) and every warning.
     std::vector<std::string> checks;
     std::vector<std::string> warnings;
+    // The line timing estimate: its figures, warnings and notes, then its assumptions (English).
+    std::vector<std::string> timing;
+    std::vector<std::string> timing_assumptions;
     DataMap map;
 };
 

@@ -263,6 +263,42 @@ TEST(ConfigurationReport, OverlapsAndBuildStopsAreReportedNotThrown) {
     EXPECT_EQ(r.map.read.state(21), ByteState::Twice);
 }
 
+TEST(ConfigurationReport, LineTimingSection) {
+    // 19200 8E1, TimeOut 2500 ms, Cyclic Delay 250 ms: the reads of 200, 500 and 1000 ms cannot keep
+    // them; a dead slave 2 (the shortest read) lengthens the pass most.
+    Site site;
+    const StringTable texts;
+    const ConfigurationReport r = make_report(site.files, "Site", "now", texts);
+    ASSERT_GE(r.timing.size(), 3u);
+    EXPECT_EQ(r.timing[0].rfind("Read pass 0.86 s at 19200 8E1, line load ", 0), 0u) << r.timing[0];
+    EXPECT_NE(r.timing[0].find("; 3 requests slower than their Poll Time"), std::string::npos) << r.timing[0];
+    EXPECT_EQ(r.timing[1].rfind("Worst case, one dead slave: slave 2, read pass 3.33 s, ", 0), 0u)
+        << r.timing[1];
+    const std::string slow =
+        "Warning! [Line timing] [Modbus Read] Row 4: the Poll Time of 200 ms cannot be kept";
+    EXPECT_EQ(std::count_if(r.timing.begin(), r.timing.end(),
+                            [&](const std::string& l) { return l.starts_with(slow); }),
+              1)
+        << ::testing::PrintToString(r.timing);
+    // The check's warnings hold the same.
+    EXPECT_EQ(std::count_if(r.warnings.begin(), r.warnings.end(),
+                            [&](const std::string& l) { return l.starts_with(slow); }),
+              1);
+    ASSERT_FALSE(r.timing_assumptions.empty());
+    const std::string html = report_html(r, texts);
+    const size_t section = html.find("<h2>Line timing</h2>");
+    ASSERT_NE(section, std::string::npos);
+    EXPECT_NE(html.find("<li>" + slow, section), std::string::npos);
+    EXPECT_NE(html.find("round-robin", section), std::string::npos);
+
+    StringTable italian;
+    ASSERT_TRUE(italian.Load_Language_File(test::fixtures_dir().parent_path().parent_path() / "share" /
+                                           "LANGUAGE" / "Italiano.lng"));
+    const std::string it = report_html(make_report(site.files, "Site", "now", italian), italian);
+    EXPECT_NE(it.find("<h2>Tempi di linea</h2>"), std::string::npos);
+    EXPECT_NE(it.find("Ciclo di lettura 0.86 s a 19200 8E1"), std::string::npos);
+}
+
 TEST(ConfigurationReport, TextsInTheChosenLanguage) {
     Site site;
     StringTable texts;
