@@ -94,7 +94,7 @@ TFDataMap::TFDataMap(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
     Btn_Close_ = make_button(bar, "Btn_Close", QRect(16, 6, 110, 28));
     connect(Btn_Close_, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(bar);
-    resize(1060, 600);
+    resize(fitted_size(this, QSize(1060, 600)));  // narrower on a screen 1024 wide
     Set_Lang();
 }
 

@@ -90,13 +90,47 @@ void FindBar::Set_Lang() {
     Btn_Find_Next_->setToolTip(to_q(texts_[Text_Next]));
     Btn_Find_Previous_->setToolTip(to_q(texts_[Text_Previous]));
     Btn_Find_Close_->setToolTip(to_q(texts_[Text_Close]));
-    // Wide enough for the longest text it shows in this language, so the bar never cuts it.
+    // Room for the longest thing the count can say, so that the bar never cuts it.
     const QFontMetrics fm = L_Find_Count_->fontMetrics();
-    L_Find_Count_->setMinimumWidth(
-        std::max({110, fm.horizontalAdvance(to_q(texts_[Text_No_Match])) + 4,
-                  fm.horizontalAdvance(to_q(format_entry(texts_[Text_Match_Of], {8888, 8888}))) + 4}));
+    const int widest =
+        std::max(fm.horizontalAdvance(to_q(texts_[Text_No_Match])),
+                 fm.horizontalAdvance(to_q(format_entry(texts_[Text_Match_Of], {9999, 9999}))));
+    L_Find_Count_->setMinimumWidth(std::max(110, widest + 4));
     show_count();
     adjustSize();
+}
+
+void FindBar::place_over(const QRect& cells) {
+    cells_ = cells;
+    place();
+}
+
+void FindBar::place() {
+    if (cells_.isEmpty()) return;
+    const QSize size = sizeHint().boundedTo(cells_.size());
+    const int left = cells_.left() + 4;
+    const int right = std::max(cells_.right() - size.width() - 4, cells_.left());
+    const int top = cells_.top() + 4;
+    const int bottom = std::max(cells_.bottom() - size.height() - 4, cells_.top());
+    QRect match;
+    if (view_ && current_ >= 0 && current_ < static_cast<int>(matches_.size()) && parentWidget() != nullptr) {
+        const CellPos m = matches_[static_cast<size_t>(current_)];
+        const QRect on_port = view_->visualRect(view_->grid_model()->index(m.row - 1, m.col));
+        match = QRect(view_->viewport()->mapTo(parentWidget(), on_port.topLeft()), on_port.size());
+    }
+    // Top right first, where it stays unless it would hide the match.
+    QRect chosen;
+    for (const QPoint at :
+         {QPoint(right, top), QPoint(right, bottom), QPoint(left, top), QPoint(left, bottom)}) {
+        const QRect r(at, size);
+        if (chosen.isNull()) chosen = r;
+        if (match.isEmpty() || !r.intersects(match)) {
+            chosen = r;
+            break;
+        }
+    }
+    setGeometry(chosen);
+    raise();
 }
 
 void FindBar::open_on(GridView* view) {
@@ -152,8 +186,10 @@ void FindBar::go_to(int match) {
     current_ = match;
     const CellPos m = matches_.at(static_cast<size_t>(match));
     view_->set_current_cell(m);
-    // In the middle, where the bar never hides it.
+    // In the middle where the table scrolls; the bar then moves off it where it still covers it
+    // (a match in the first rows).
     view_->scrollTo(view_->grid_model()->index(m.row - 1, m.col), QAbstractItemView::PositionAtCenter);
+    if (isVisible()) place();
 }
 
 void FindBar::show_count() {

@@ -37,6 +37,10 @@ public:
     void close_bar();
     // (Re)applies the texts from the string table.
     void Set_Lang();
+    // Places the bar in a corner of `cells` (the grid's cells, in the parent's coordinates):
+    // top right, else whichever corner leaves the current match uncovered. Kept for the moves
+    // from match to match.
+    void place_over(const QRect& cells);
 
     // The matches as last found and the index of the current one (-1 when none is current).
     const std::vector<CellPos>& matches() const { return matches_; }
@@ -53,6 +57,8 @@ private:
     void search(bool from_current);
     void go_to(int match);
     void show_count();
+    // Moves the bar off the current match, within the cells last given to place_over.
+    void place();
 
     const StringTable& texts_;
     QLabel* L_Find_ = nullptr;
@@ -62,6 +68,7 @@ private:
     QToolButton* Btn_Find_Next_ = nullptr;
     QToolButton* Btn_Find_Close_ = nullptr;
     QPointer<GridView> view_;
+    QRect cells_;
     std::vector<CellPos> matches_;
     int current_ = -1;
 };

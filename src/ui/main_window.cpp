@@ -353,6 +353,7 @@ void TFVarnistoreFirmWare::Show_Conf_Lines() {
     auto [first, second] = configuration_lines(state_, texts_);
     L_Name_Conf_->setText(to_q(first));
     L_Name_Conf_L2_->setText(to_q(second));
+    setWindowTitle(to_q(main_window_title(state_)));
 }
 
 void TFVarnistoreFirmWare::Set_Files() { state_.Set_Files(); }

@@ -109,6 +109,7 @@ protected:
 
 private:
     void build_controls();
+    // The two configuration lines and the window title, which names the active configuration.
     void Show_Conf_Lines();
     void Create_New_Project();
     void Open_Project();

@@ -332,13 +332,9 @@ void RuleTableDialog::open_find() {
 void RuleTableDialog::place_find_bar() {
     const int tab = current_tab();
     if (find_bar_ == nullptr || tab < 0 || tab >= static_cast<int>(tables_.size())) return;
-    // Top right over the grid's cells, clear of its scroll bar.
+    // Over the grid's cells, clear of its scroll bar.
     const QWidget* port = view(tab)->viewport();
-    const QRect cells(port->mapTo(this, QPoint(0, 0)), port->size());
-    const QSize size = find_bar_->sizeHint();
-    find_bar_->setGeometry(std::max(cells.right() - size.width() - 4, cells.left()), cells.top() + 4,
-                           size.width(), size.height());
-    find_bar_->raise();
+    find_bar_->place_over(QRect(port->mapTo(this, QPoint(0, 0)), port->size()));
 }
 
 void RuleTableDialog::resizeEvent(QResizeEvent* event) {

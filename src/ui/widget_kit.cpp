@@ -39,6 +39,7 @@ void fit_to_screen(QWidget* window, QSize wanted) {
     auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("Fit_Scroll"), Qt::FindDirectChildrenOnly);
     if (scroll == nullptr && wanted.width() <= room.width() && wanted.height() <= room.height()) {
         window->setFixedSize(wanted);
+        keep_on_screen(window);
         return;
     }
     if (scroll == nullptr) {
@@ -79,6 +80,20 @@ void fit_to_screen(QWidget* window, QSize wanted) {
     if (needed.width() > size.width()) size.setHeight(std::min(size.height() + bar, room.height()));
     scroll->setGeometry(QRect(QPoint(0, 0), size));
     window->setFixedSize(size);
+    keep_on_screen(window);
+}
+
+void keep_on_screen(QWidget* window) {
+    if (!window->isVisible()) return;
+    QScreen* screen = window->screen();
+    if (screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    QPoint to = frame.topLeft();
+    // Growing keeps the top where it was as long as the bottom still fits.
+    if (frame.bottom() > area.bottom()) to.setY(std::max(area.top(), area.bottom() - frame.height() + 1));
+    if (frame.right() > area.right()) to.setX(std::max(area.left(), area.right() - frame.width() + 1));
+    if (to != frame.topLeft()) window->move(to);
 }
 
 QFont dialog_font() { return QFont(QStringLiteral("Verdana"), 8); }

@@ -169,7 +169,12 @@ QSize fitted_size(const QWidget* window, QSize wanted);
 // Gives a window of fixed size the size `wanted` where its screen holds it (the size it was
 // designed for). Where the screen does not, the window takes the available area and its
 // content scrolls at `wanted` inside it (a window with a layout keeps the layout's minimum
-// instead), so every control stays reachable. Call it again when `wanted` changes.
+// instead), so every control stays reachable. Call it again when `wanted` changes; a window
+// on screen that grows past the screen's edge is moved back onto it (keep_on_screen).
 void fit_to_screen(QWidget* window, QSize wanted);
+
+// Moves a shown window up and left as far as needed for its frame to end inside its screen's
+// available area, never past the area's top or left edge.
+void keep_on_screen(QWidget* window);
 
 }  // namespace varnisto

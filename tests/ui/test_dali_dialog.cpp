@@ -556,6 +556,40 @@ private slots:
         QCOMPARE(dlg->access_grid().list_items(1, Acc_Function)[1], std::string("1 - Hall"));
     }
 
+    // The Function column is narrow: its open list widens to show every item whole.
+    void functionListOpensAsWideAsItsLongestItem() {
+        open();
+        dlg->function_grid().set_text(2, Fun_Mnemonic, "stairs and landing switch on");
+        click_tab(TFDALI_Access::Page_Set_Access);
+        GridView* v = view("ASG");
+        click_cell(v, 1, Acc_Function);
+        QTest::keyClick(v, Qt::Key_F2);
+        GridListEditor* combo = nullptr;
+        QTRY_VERIFY((combo = v->viewport()->findChild<GridListEditor*>()) != nullptr);
+        QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+        auto* list = qobject_cast<QListView*>(combo->view());
+        QVERIFY(list != nullptr);
+        QTRY_VERIFY(list->isVisible());
+        const QString longest = QStringLiteral("2 - stairs and landing switch on");
+        const int item = combo->findText(longest);
+        QVERIFY(item >= 0);
+        const QRect shown = list->visualRect(list->model()->index(item, 0));
+        // The items are drawn in the editor's type, the grid's.
+        const int text_width = combo->fontMetrics().horizontalAdvance(longest);
+        QVERIFY2(
+            list->viewport()->width() >= text_width,
+            qPrintable(
+                QStringLiteral("list %1 wide, item text %2").arg(list->viewport()->width()).arg(text_width)));
+        QVERIFY(shown.width() >= text_width);
+        QVERIFY(list->viewport()->width() > combo->width());
+        // Within the screen.
+        const QRect popup = list->window()->frameGeometry();
+        QVERIFY(list->screen()->availableGeometry().contains(popup));
+        combo->hidePopup();
+        QTest::keyClick(combo, Qt::Key_Escape);
+        QTRY_VERIFY(v->viewport()->findChild<GridListEditor*>() == nullptr);
+    }
+
     void enterKeyAndHeaderDoubleClickFollowTheOptions() {
         dlg->show();
         tabs()->setCurrentIndex(TFDALI_Access::Page_Functions);

@@ -266,6 +266,8 @@ private slots:
         QCOMPARE(p.window->state().DALI2_Access_File, p.dir / "PROJECTS/Plant A/DALI2_Access.xml");
         QCOMPARE(p.text("L_Name_Conf"), QStringLiteral("Opened Configuration of the Converter : "));
         QCOMPARE(p.text("L_Name_Conf_L2"), QStringLiteral("Plant A"));
+        QCOMPARE(p.window->windowTitle(),
+                 QStringLiteral("Orvalo - Configurator QC31590 - DALI / Modbus Master - Plant A"));
         test::save_screenshot(p.window.get(), QStringLiteral("main_window"));
         // With a configuration, steps 2 to 5 do not refuse.
         for (const char* b : {"Btn_Prm_Gen", "Btn_DALI_Access", "Btn_ModM_SetAccess", "Btn_CreateBin"})

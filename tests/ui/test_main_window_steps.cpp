@@ -78,6 +78,8 @@ void TestMainWindowSteps::new_configuration_then_communication_then_restart() {
     QVERIFY(fs::is_directory(p.dir / "PROJECTS" / "Site A" / "bin"));
     QCOMPARE(p.line("L_Name_Conf"), QStringLiteral("Opened Configuration of the Converter : "));
     QCOMPARE(p.line("L_Name_Conf_L2"), QStringLiteral("Site A"));
+    QCOMPARE(p.window->windowTitle(),
+             QStringLiteral("Orvalo - Configurator QC31590 - DALI / Modbus Master - Site A"));
 
     d = p.step("Btn_Prm_Gen", [](QDialog* dlg) {
         QCOMPARE(child<QLineEdit>(dlg, "E_IP1")->text(), QStringLiteral("192"));
@@ -117,6 +119,8 @@ void TestMainWindowSteps::open_activates_the_chosen_name() {
     QCOMPARE(p.window->state().Conf_Path, p.dir / "PROJECTS" / "beta");
     QCOMPARE(p.window->state().ParGen_File, p.dir / "PROJECTS" / "beta" / "ParGen.xml");
     QCOMPARE(p.line("L_Name_Conf_L2"), QStringLiteral("beta"));
+    QCOMPARE(p.window->windowTitle(),
+             QStringLiteral("Orvalo - Configurator QC31590 - DALI / Modbus Master - beta"));
 
     // Opening again preselects the active configuration; OK keeps it.
     int row = -2;
@@ -142,6 +146,8 @@ void TestMainWindowSteps::open_with_empty_list_leaves_none_active() {
     QCOMPARE(p.window->state().Conf_Name, std::string());
     QCOMPARE(p.line("L_Name_Conf"), QStringLiteral("None Configuration Opened "));
     QCOMPARE(p.line("L_Name_Conf_L2"), QStringLiteral("Use Step1 to open or create new configuration"));
+    QCOMPARE(p.window->windowTitle(),
+             QStringLiteral("Orvalo - Configurator QC31590 - DALI / Modbus Master "));
 }
 
 void TestMainWindowSteps::cancel_of_step_one_changes_nothing() {

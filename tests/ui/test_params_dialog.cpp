@@ -363,6 +363,12 @@ void TestParamsDialog::layout_all_expanded_and_all_collapsed() {
     QCOMPARE(child<QWidget>(dlg, "Btn_Cancel")->x(), 192);
     QCOMPARE(dlg.size(), QSize(312, 744));
     for (const char* b : box_names) QCOMPARE(child<QWidget>(dlg, b)->width(), 296);
+    // The four lists of Modbus Master: 82 from the box's edge, 192 wide, each 3 above its label.
+    const char* const lists[] = {"CB_Serial_Modbus_Master", "CB_Baud_Modbus_Master", "CB_Par_Modbus_Master",
+                                 "CB_StopBits_Modbus_Master"};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(child<QComboBox>(dlg, lists[i])->geometry(), QRect(82, 21 + 34 * i, 192, 21));
+    QCOMPARE(child<QWidget>(dlg, "E_TO_Modbus_Master")->geometry(), QRect(148, 157, 126, 21));
     QCOMPARE(dlg.palette().color(QPalette::Window), QColor(0xF8, 0xF7, 0xED));
 
     for (const char* c : collapse_names) QTest::mouseClick(child<QWidget>(dlg, c), Qt::LeftButton);

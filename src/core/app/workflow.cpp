@@ -64,7 +64,10 @@ std::pair<std::string, std::string> configuration_lines(const SharedState& state
 }
 
 std::string main_window_title(const SharedState& state) {
-    return std::string(Maker_Name) + " - Configurator " + state.SW_Code + " - DALI / Modbus Master ";
+    const std::string title =
+        std::string(Maker_Name) + " - Configurator " + state.SW_Code + " - DALI / Modbus Master ";
+    if (!state.has_configuration()) return title;
+    return trim(title) + " - " + state.Conf_Name;
 }
 
 std::string program_title() { return trim(main_window_title(SharedState{})); }

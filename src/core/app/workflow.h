@@ -26,7 +26,9 @@ void Restore_Last_Configuration(SharedState& state);
 // The two configuration lines of the main window for the current state.
 std::pair<std::string, std::string> configuration_lines(const SharedState& state, const StringTable& texts);
 
-// The main window's title: maker, "Configurator", product code and "DALI / Modbus Master ".
+// The main window's title: maker, "Configurator", product code and "DALI / Modbus Master ";
+// with a configuration active, its name follows after " - " (in place of the trailing blank),
+// so that the window is told apart in the task bar.
 std::string main_window_title(const SharedState& state);
 
 // The program's title for the message boxes: the main window's title without its trailing

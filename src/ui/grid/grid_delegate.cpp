@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <algorithm>
 
 #include "ui/grid/grid_model.h"
 #include "ui/qt_text.h"
@@ -47,6 +49,24 @@ void GridListEditor::keyPressEvent(QKeyEvent* event) {
         typed_choice_ = true;
     }
     event->accept();
+}
+
+void GridListEditor::showPopup() {
+    QComboBox::showPopup();
+    // Qt widens the list to its items only for styles that open it as a menu; the plain list
+    // this editor opens would stay as narrow as the cell and cut its items short.
+    QAbstractItemView* list = view();
+    QWidget* popup = list->window();
+    if (popup == window() || !popup->isVisible()) return;
+    const int around = popup->width() - list->viewport()->width();  // frames and scroll bar
+    const int needed = list->sizeHintForColumn(0) + around;
+    if (needed <= popup->width()) return;
+    QRect area = screen() != nullptr ? screen()->availableGeometry() : QRect();
+    QRect g = popup->geometry();
+    g.setWidth(area.isValid() ? std::min(needed, area.width()) : needed);
+    if (area.isValid() && g.right() > area.right()) g.moveRight(area.right());
+    if (area.isValid() && g.left() < area.left()) g.moveLeft(area.left());
+    popup->setGeometry(g);
 }
 
 void GridListEditor::hidePopup() {

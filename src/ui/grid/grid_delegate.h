@@ -14,6 +14,8 @@ class GridListEditor : public QComboBox {
     Q_OBJECT
 public:
     GridListEditor(bool editable, QWidget* parent = nullptr);
+    // The open list is as wide as its longest item (within the screen), however narrow the cell.
+    void showPopup() override;
     void hidePopup() override;
 
     QPersistentModelIndex index;

@@ -78,6 +78,12 @@ TEST(Workflow, ConfigurationLines) {
 TEST(Workflow, Title) {
     SharedState state;
     EXPECT_EQ(main_window_title(state), "Orvalo - Configurator QC31590 - DALI / Modbus Master ");
+    // A name remembered whose folder is gone is not active, and not named.
+    state.Conf_Name = "Plant";
+    EXPECT_EQ(main_window_title(state), "Orvalo - Configurator QC31590 - DALI / Modbus Master ");
+    state.Conf_Path = "/p/PROJECTS/Plant";
+    EXPECT_EQ(main_window_title(state), "Orvalo - Configurator QC31590 - DALI / Modbus Master - Plant");
+    EXPECT_EQ(program_title(), "Orvalo - Configurator QC31590 - DALI / Modbus Master");
 }
 
 TEST(Workflow, UpdateCheckNeedsBothFlags) {

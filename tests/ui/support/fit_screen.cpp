@@ -13,9 +13,12 @@
 #include "fit_checks.h"
 #include "tables/grid.h"
 #include "ui/dali_dialog.h"
+#include "ui/data_map_dialog.h"
 #include "ui/grid/grid_delegate.h"
 #include "ui/grid/grid_model.h"
 #include "ui/grid/grid_view.h"
+#include "ui/main_window.h"
+#include "ui/params_dialog.h"
 
 namespace varnisto::test {
 
@@ -160,6 +163,69 @@ void FitScreenTests::long_lists_open_at_twenty_items() {
     }
     QVERIFY2(longest > 200, "no long list found");  // the function list has 251 entries
     dali->hide();
+}
+
+// Collapsed, closed, opened again and expanded, the dialog grows back to its full height:
+// it moves up as far as needed, and OK and Cancel can still be reached and pressed.
+void FitScreenTests::parameters_dialog_stays_on_screen_as_its_boxes_open() {
+    ShippedProgram p("English");
+    TFParGen& d = p.window->FParGen();
+    const char* const boxes[] = {"Modbus_Master", "DALI", "Modbus_TCP_Slave"};
+    auto corner = [&d](const char* box, const char* which) {
+        auto* b = d.findChild<QAbstractButton*>(
+            QStringLiteral("Btn_%1_%2").arg(QLatin1String(box), QLatin1String(which)));
+        if (b == nullptr) qFatal("no corner button of %s", box);
+        return b;
+    };
+    show_and_settle(&d);
+    for (const char* box : boxes) QTest::mouseClick(corner(box, "Collapse"), Qt::LeftButton);
+    QVERIFY(!d.GB_Modbus_Master_Visible() && !d.GB_DALI_Visible() && !d.GB_Modbus_TCP_Slave_Visible());
+    d.close();
+    show_and_settle(&d);
+    // Where a window manager places the small window it maps again: in the middle.
+    QRect placed = d.frameGeometry();
+    placed.moveCenter(available().center());
+    d.move(placed.topLeft());
+    QApplication::processEvents();
+    const int collapsed_top = d.frameGeometry().top();
+    QCOMPARE(collapsed_top, placed.top());
+    for (const char* box : boxes) QTest::mouseClick(corner(box, "Expande"), Qt::LeftButton);
+    QApplication::processEvents();
+    const QRect frame = d.frameGeometry();
+    QVERIFY2(available().contains(frame), qPrintable(QStringLiteral("frame %1,%2 %3x%4 on %5x%6")
+                                                         .arg(frame.x())
+                                                         .arg(frame.y())
+                                                         .arg(frame.width())
+                                                         .arg(frame.height())
+                                                         .arg(available().width())
+                                                         .arg(available().height())));
+    QVERIFY(frame.top() < collapsed_top);  // it did have to move
+    auto* scroll = d.findChild<QScrollArea*>(QStringLiteral("Fit_Scroll"));
+    for (const char* name : {"Btn_OK", "Btn_Cancel"}) {
+        auto* b = d.findChild<QPushButton*>(QLatin1String(name));
+        if (scroll != nullptr) scroll->ensureWidgetVisible(b, 0, 0);
+        QApplication::processEvents();
+        const QRect on_screen(b->mapToGlobal(QPoint(0, 0)), b->size());
+        QVERIFY2(available().contains(on_screen), name);
+    }
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Btn_Cancel")), Qt::LeftButton);
+    QTRY_VERIFY(!d.isVisible());
+    QVERIFY(p.prompts.messages.empty());
+}
+
+// The data map, 1060 pixels wide where there is room, opens inside a smaller screen.
+void FitScreenTests::data_map_fits() {
+    // Its sixteen byte columns and the legend need about 810 pixels across.
+    if (available().width() < 1000) QSKIP("screen narrower than the map's sixteen columns");
+    ShippedProgram p("English");
+    TFDataMap& map = p.window->FDataMap();
+    map.Show_Data();
+    show_and_settle(&map);
+    const QRect frame = map.frameGeometry();
+    QVERIFY2(frame.width() <= available().width() && frame.height() <= available().height(),
+             qPrintable(QStringLiteral("%1x%2").arg(frame.width()).arg(frame.height())));
+    map.hide();
+    QVERIFY(p.prompts.messages.empty());
 }
 
 int run_fit_screen_tests(int argc, char** argv, const char* screen, const char* scale) {

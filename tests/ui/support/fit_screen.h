@@ -12,6 +12,8 @@ private slots:
     void every_window_fits_and_keeps_its_size_where_it_can();
     void every_button_can_be_reached_and_pressed();
     void long_lists_open_at_twenty_items();
+    void parameters_dialog_stays_on_screen_as_its_boxes_open();
+    void data_map_fits();
 };
 
 // Runs FitScreenTests on the offscreen screen described by tests/support/screens/`screen`
