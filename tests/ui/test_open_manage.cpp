@@ -156,7 +156,9 @@ void TestOpenManage::duplicate_refusals_make_nothing() {
 void TestOpenManage::duplicate_that_cannot_read_leaves_no_half_copy() {
     Env env;
     // A link to nothing: the copy cannot read what it names.
-    fs::create_symlink(env.dir / "gone", env.projects / "Site" / "lost.xml");
+    std::error_code ec;
+    fs::create_symlink(env.dir / "gone", env.projects / "Site" / "lost.xml", ec);
+    if (ec) QSKIP("links cannot be made here");  // Windows without the privilege
     TFOpenConf dlg(env.ctx);
     dlg.show();
     dlg.set_name_ask(answer("Copy"));
