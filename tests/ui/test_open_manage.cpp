@@ -1,4 +1,6 @@
 // Open Configuration: Duplicate, Rename and Delete of the configuration folders, by clicks.
+#include <algorithm>
+
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -159,6 +161,7 @@ void TestOpenManage::duplicate_that_cannot_read_leaves_no_half_copy() {
     std::error_code ec;
     fs::create_symlink(env.dir / "gone", env.projects / "Site" / "lost.xml", ec);
     if (ec) QSKIP("links cannot be made here");  // Windows without the privilege
+    const std::vector<std::string> before = env.folders();
     TFOpenConf dlg(env.ctx);
     dlg.show();
     dlg.set_name_ask(answer("Copy"));
@@ -169,7 +172,7 @@ void TestOpenManage::duplicate_that_cannot_read_leaves_no_half_copy() {
     const std::string error = env.prompts.errors().front();
     QVERIFY2(error.starts_with("Error! The configuration could not be copied\n"), error.c_str());
     QVERIFY2(error.find("lost.xml") != std::string::npos, error.c_str());
-    QVERIFY(!fs::exists(env.projects / "Copy"));
+    QCOMPARE(env.folders(), before);
     QCOMPARE(listed(dlg), (QStringList{QStringLiteral("Other"), QStringLiteral("Site")}));
     dlg.close();
 }

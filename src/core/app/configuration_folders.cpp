@@ -6,6 +6,7 @@
 #include "app/configurations.h"
 #include "util/names.h"
 #include "util/path_text.h"
+#include "util/staged_folder.h"
 
 namespace varnisto {
 
@@ -81,17 +82,13 @@ int Duplicate_Configuration(const fs::path& projects_path, const std::string& fr
     }
     if (int refusal = Check_New_Configuration_Name(projects_path, to)) return refusal;
     const fs::path target = projects_path / utf8_path(to);
-    std::error_code ec;
-    if (!fs::create_directory(target, ec) || ec) {
-        detail = ec ? ec.message() + ": " + utf8_text(target) : utf8_text(target);
-        return Entry_Copy_Failed;
-    }
     try {
-        copy_folder(source, target, 0);
-    } catch (const fs::filesystem_error& e) {
+        // Filled under a hidden name and renamed in place: never a half copy under the new name.
+        StagedFolder staged(target);
+        copy_folder(source, staged.path(), 0);
+        staged.put_in_place();
+    } catch (const std::exception& e) {
         detail = e.what();
-        // The target was made just now: a half copy must not look like a configuration.
-        fs::remove_all(target, ec);
         return Entry_Copy_Failed;
     }
     return 0;

@@ -22,7 +22,8 @@ int Check_New_Configuration_Name(const std::filesystem::path& projects_path, con
 // Copies the configuration `from` whole to the new configuration `to`. Every regular file is
 // read and written anew, a link is read through and becomes a file or folder of its own, so
 // the copy shares nothing with the original. Returns 0, a name refusal (as
-// Check_New_Configuration_Name) or Entry_Copy_Failed with `detail`; a failed copy is removed.
+// Check_New_Configuration_Name) or Entry_Copy_Failed with `detail`. The copy is made under a
+// hidden name and renamed in place, so a failed or killed copy never shows under the new name.
 int Duplicate_Configuration(const std::filesystem::path& projects_path, const std::string& from,
                             const std::string& to, std::string& detail);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/configuration_folders.h"
 #include "app/configurations.h"
 #include "test_files.h"
@@ -86,7 +88,11 @@ TEST(DuplicateConfiguration, AFailedCopyIsRemoved) {
     std::string detail;
     EXPECT_EQ(Duplicate_Configuration(p.projects, "Site", "Copy", detail), Entry_Copy_Failed);
     EXPECT_NE(detail.find("lost.xml"), std::string::npos) << detail;
-    EXPECT_FALSE(fs::exists(p.projects / "Copy"));
+    // Nothing is left in PROJECTS, not even a hidden half copy.
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(p.projects)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Other", "Site"}));
 }
 
 TEST(RenameConfiguration, MovesTheFolder) {
