@@ -452,7 +452,12 @@ void TFVarnistoreFirmWare::Create_New_Project() {
 }
 
 void TFVarnistoreFirmWare::Open_Project() {
-    if (FOpenConf().exec() != QDialog::Accepted) return;
+    const std::filesystem::path before = state_.Conf_Path;
+    if (FOpenConf().exec() != QDialog::Accepted) {
+        // Rename or Delete of the active configuration changed it even when nothing was chosen.
+        if (state_.Conf_Path != before) Show_Conf_Lines();
+        return;
+    }
     // An empty name (nothing to choose from) leaves no configuration active.
     Activate_Configuration(state_, FOpenConf().Name_Conf());
     Show_Conf_Lines();

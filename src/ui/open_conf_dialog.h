@@ -43,12 +43,36 @@ public:
     // recovered, and closes with it as the chosen name.
     void From_Image();
 
+    // A name the user types: title, label and the text offered; nullopt when the user gave up.
+    // The dialog asks as "From Image..." does; tests put in their own.
+    using NameAsk =
+        std::function<std::optional<std::string>(const std::string&, const std::string&, const std::string&)>;
+    void set_name_ask(NameAsk ask) { name_ask_ = std::move(ask); }
+
+    // "Duplicate...": copies the selected configuration under a new name and closes with the
+    // copy as the chosen name.
+    void Duplicate();
+    // "Rename...": a new name for the selected one; the active one stays active under it.
+    void Rename();
+    // "Delete...": after a question, moves the selected one to PROJECTS/.trash; when it was the
+    // active one, none is active.
+    void Delete();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void on_row_changed(int row);
     std::optional<ImageChoice> ask_for_image();
+    std::optional<std::string> ask_for_name(const std::string& title, const std::string& label,
+                                            const std::string& offered);
+    // The selected configuration's name; empty when none is selected.
+    std::string selected() const;
+    bool is_active(const std::string& name) const;
+    // Makes `name` active (empty: none) and remembers it in the settings at once.
+    void set_active(const std::string& name);
+    // Rereads the list and selects `name`.
+    void reload(const std::string& name);
 
     AppContext& ctx_;
     std::vector<std::string> SL_;
@@ -60,7 +84,11 @@ private:
     QPushButton* Btn_OK_;
     QPushButton* Btn_Cancel_;
     QPushButton* Btn_From_Image_;
+    QPushButton* Btn_Duplicate_;
+    QPushButton* Btn_Rename_;
+    QPushButton* Btn_Delete_;
     ImageAsk image_ask_;
+    NameAsk name_ask_;
 };
 
 }  // namespace varnisto

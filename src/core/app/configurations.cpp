@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "app/configuration_folders.h"
 #include "formats/project_files.h"
 #include "util/path_text.h"
 #include "util/text.h"
@@ -11,15 +12,9 @@ namespace varnisto {
 
 int Create_Configuration(const std::filesystem::path& projects_path, const std::string& name) {
     namespace fs = std::filesystem;
-    if (name.empty()) return Entry_Name_Empty;
-    // A name must stay one folder below PROJECTS: never probe or create anything elsewhere.
-    if (!is_plain_name(name)) return Entry_Name_Not_Created;
-    // A folder whose name starts with "." is hidden and never listed by Open: refuse it rather
-    // than make a configuration the program cannot find again.
-    if (name.front() == '.') return Entry_Name_Not_Created;
+    if (int refusal = Check_New_Configuration_Name(projects_path, name)) return refusal;
     const fs::path folder = projects_path / utf8_path(name);
     std::error_code ec;
-    if (fs::is_directory(folder, ec)) return Entry_Name_Exists;
     // create_directory also answers false without error when a file of that name exists.
     if (!fs::create_directory(folder, ec) || ec) return Entry_Name_Not_Created;
     // The folder counts as created from here on; bin cannot fail in a folder we just made

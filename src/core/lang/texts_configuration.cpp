@@ -58,6 +58,22 @@ void add_configuration(std::vector<std::string>& t) {
     t[229] = "Modbus read request %d: past the %d rows of the table";
     t[230] = "Modbus write request %d: past the %d rows of the table";
     t[231] = "Modbus request %d: function %d is neither a read nor a write";
+    t[232] = "Duplicate...";
+    t[233] = "Copy the selected configuration, whole, under a new name and open the copy";
+    t[234] = "Rename...";
+    t[235] = "Give the selected configuration a new name";
+    t[236] = "Delete...";
+    t[237] =
+        "Move the selected configuration to the folder PROJECTS/.trash, from where it can be brought back by "
+        "hand";
+    t[238] = "Duplicate Configuration";
+    t[239] = "Name of the copy";
+    t[240] = "Rename Configuration";
+    t[241] = "Error! The configuration could not be copied";
+    t[242] = "Error! The configuration could not be renamed";
+    t[243] = "Error! The configuration could not be moved to PROJECTS/.trash";
+    t[244] = "New name of the configuration";
+    t[245] = "Move this configuration folder to PROJECTS/.trash?";
 }
 
 }  // namespace varnisto::default_texts
