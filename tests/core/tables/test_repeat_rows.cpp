@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,8 @@ struct RefusalCase {
     int free_rows;  // rows left empty at the end of the table
     std::string message;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.what; }
 
 class Refusals : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -183,6 +186,12 @@ TEST(RepeatRows, AccessRulesStepTheChannelNumber) {
     EXPECT_EQ(rules[5][Acc_ChannelNumber], "5");
     EXPECT_EQ(rules[5][Acc_Position], "18");
     EXPECT_EQ(rules[5][Acc_Mnemonic], "lamp 3");
+    // The DALI-2 data array ends at byte 1440: the sensor's two bytes at 1440 do not fit.
+    std::vector<AccessRule> one(Access_Rule_Count);
+    one[0] = rules[0];
+    EXPECT_EQ(repeat_rows(one, {0, 1, 1, 1, 1430}, texts),
+              "Error! The copies would reach byte 1441: the data area ends at byte 1440");
+    EXPECT_FALSE(one[1].in_use());
     std::vector<AccessRule> full(Access_Rule_Count, rules[1]);
     full[0] = rules[0];
     EXPECT_EQ(repeat_rows(full, {0, 1, 1, 1, 3}, texts),
