@@ -25,6 +25,7 @@
 #include "ui/grid/grid_view.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
+#include "ui/repeat_dialog.h"
 #include "util/atomic_file.h"
 
 namespace varnisto {
@@ -615,6 +616,29 @@ void RuleTableDialog::paste_row() {
     });
 }
 
+void RuleTableDialog::repeat_rows() {
+    run_action([this] {
+        Table* t = row_target();
+        if (t == nullptr || t->spec->repeat == nullptr) return;
+        const RepeatSpec& repeat = *t->spec->repeat;
+        const RowRange r = row_range(*t);
+        ProjectTables tables;
+        t->spec->collect(t->grid, tables);
+        const RepeatRequest defaults{r.first - 1, r.count, 1, 1,
+                                     repeat.block_length(tables, r.first - 1, r.count)};
+        RepeatDialog dialog(
+            ctx_, repeat.step_label, defaults,
+            [&](const RepeatRequest& asked) {
+                auto refusal = repeat.repeat(tables, asked, ctx_.texts);
+                if (!refusal) t->spec->fill(t->grid, tables);
+                return refusal;
+            },
+            this);
+        dialog.exec();
+        t->view->refresh();
+    });
+}
+
 // ---- spreadsheet exchange of the table on screen ----
 
 void RuleTableDialog::enable_exchange(int tab) {
@@ -637,6 +661,14 @@ void RuleTableDialog::enable_exchange(int tab) {
         ex.push_back(a);
     }
     exchange_actions_[static_cast<size_t>(tab)] = std::move(ex);
+    if (repeat_actions_.size() < tables_.size()) repeat_actions_.resize(tables_.size(), nullptr);
+    if (tables_[static_cast<size_t>(tab)]->spec->repeat != nullptr) {
+        // No shortcut: reached from the context menu only.
+        auto* a = new QAction(v);
+        a->setObjectName(QStringLiteral("Act_Repeat_Rows"));
+        connect(a, &QAction::triggered, this, &RuleTableDialog::repeat_rows);
+        repeat_actions_[static_cast<size_t>(tab)] = a;
+    }
     v->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(v, &QWidget::customContextMenuRequested, this,
             [this, tab](const QPoint& pos) { show_exchange_menu(tab, pos); });
@@ -653,6 +685,11 @@ void RuleTableDialog::show_exchange_menu(int tab, const QPoint& pos) {
         ex[i]->setText(to_q(ctx_.texts[entries[i]]));
         menu.addAction(ex[i]);
         if (i == 1) menu.addSeparator();
+    }
+    if (QAction* repeat = repeat_actions_.at(static_cast<size_t>(tab))) {
+        repeat->setText(to_q(ctx_.texts[Text_Repeat_Command]));
+        menu.addSeparator();
+        menu.addAction(repeat);
     }
     GridView* v = view(tab);
     menu.exec(v->viewport()->mapToGlobal(pos));

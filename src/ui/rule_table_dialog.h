@@ -108,6 +108,9 @@ public:
     // Ctrl+C and Ctrl+V of a table: the row operations and the system clipboard agreed.
     void copy_shortcut();
     void paste_shortcut();
+    // Repeat for slaves on the selected rows (the current one when none), on tables whose
+    // spec has it: asks the copies and steps in a dialog, one step of undo.
+    void repeat_rows();
 
 protected:
     // One button of the dialog's own, placed in the bar after Cancel.
@@ -281,6 +284,7 @@ private:
 
     std::vector<std::unique_ptr<Table>> tables_;
     std::vector<std::vector<QAction*>> exchange_actions_;  // by tab: Export, Import, Copy, Paste
+    std::vector<QAction*> repeat_actions_;                 // by tab; nullptr without the command
     FileChooser* file_chooser_ = nullptr;
     std::unique_ptr<FileChooser> file_dialog_;
     std::unique_ptr<ButtonBar> bar_;

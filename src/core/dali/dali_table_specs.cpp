@@ -203,6 +203,13 @@ int used(const std::vector<Rule>& rules) {
     return n;
 }
 
+const RepeatSpec access_repeat{
+    Text_Repeat_Channel_Step,
+    [](const ProjectTables& t, int first, int count) { return block_length(t.rules.access, first, count); },
+    [](ProjectTables& t, const RepeatRequest& q, const StringTable& texts) {
+        return repeat_rows(t.rules.access, q, texts);
+    }};
+
 TableSpec make_access_spec() {
     TableSpec spec{
         TableId::Access,
@@ -222,6 +229,7 @@ TableSpec make_access_spec() {
         [](ProjectTables& t) { t.rules.access = RuleTables{}.access; },
         [](const ProjectTables& t, int row) { return t.rules.access.at(static_cast<size_t>(row)).in_use(); }};
     spec.exchange_only = access_exchange_only();
+    spec.repeat = &access_repeat;
     return spec;
 }
 

@@ -80,6 +80,16 @@ void add_modbus(std::vector<std::string>& t) {
     t[1762] = "Warning! [Modbus Read] ... and %d more pairs of rows that store into the same bytes";
     // How a screen reader names a table row.
     t[1763] = std::string("Row %d");
+    // Repeat for slaves (Set Access and DALI access rules).
+    t[1770] = "Repeat for slaves...";
+    t[1771] = "Copies";
+    t[1772] = "Slave ID step";
+    t[1773] = "Channel Number step";
+    t[1774] = "Position step";
+    t[1775] = "Error! %d copies need %d empty rows: the table has %d";
+    t[1776] = "Error! The copies would reach byte %d: the data area ends at byte %d";
+    t[1777] = "Error! Row %d: its slave and its Position must be numbers to be repeated";
+    t[1778] = "Error! Select the rows in use to repeat";
     // Line timing (Set Access's status line, OK and check); "%s" takes a figure or a name.
     t[1780] = "Read pass %s s at %s, line load %s %";
     t[1781] = "; %s requests slower than their Poll Time";

@@ -123,29 +123,40 @@ void set_modbus_row(std::vector<Rule>& rules, int row, const Cells& cells) {
 
 // Both tables' specs, over the member of ModbusTables each one is.
 template <auto Member>
+const RepeatSpec modbus_repeat{
+    Text_Repeat_Slave_Step,
+    [](const ProjectTables& t, int first, int count) { return block_length(t.modbus.*Member, first, count); },
+    [](ProjectTables& t, const RepeatRequest& q, const StringTable& texts) {
+        return repeat_rows(t.modbus.*Member, q, texts);
+    }};
+
+template <auto Member>
 TableSpec modbus_spec(TableId id, const char* name, std::vector<ColumnDef> columns) {
-    return {id,
-            name,
-            Modbus_Rule_Rows,
-            std::move(columns),
-            RowRule{false, ColumnScope::All, false},
-            [](Grid& g, const ProjectTables& t) { fill_modbus_grid(g, t.modbus.*Member); },
-            [](const Grid& g, ProjectTables& t) { collect_modbus_grid(g, t.modbus.*Member); },
-            load_modbus,
-            save_modbus,
-            [](const ProjectTables& t, const StringTable& texts, char) {
-                ModbusTables m;
-                m.*Member = t.modbus.*Member;
-                return check_one(m, texts);
-            },
-            [](const ProjectTables& t) { return first_gap_row(t.modbus.*Member); },
-            [](const ProjectTables& t) { return rows_in_use(t.modbus.*Member); },
-            [](const ProjectTables& t, int row) { return modbus_row(t.modbus.*Member, row); },
-            [](ProjectTables& t, int row, const Cells& c) { set_modbus_row(t.modbus.*Member, row, c); },
-            [](ProjectTables& t) { t.modbus.*Member = ModbusTables{}.*Member; },
-            [](const ProjectTables& t, int row) {
-                return (t.modbus.*Member).at(static_cast<size_t>(row)).in_use();
-            }};
+    TableSpec spec{
+        id,
+        name,
+        Modbus_Rule_Rows,
+        std::move(columns),
+        RowRule{false, ColumnScope::All, false},
+        [](Grid& g, const ProjectTables& t) { fill_modbus_grid(g, t.modbus.*Member); },
+        [](const Grid& g, ProjectTables& t) { collect_modbus_grid(g, t.modbus.*Member); },
+        load_modbus,
+        save_modbus,
+        [](const ProjectTables& t, const StringTable& texts, char) {
+            ModbusTables m;
+            m.*Member = t.modbus.*Member;
+            return check_one(m, texts);
+        },
+        [](const ProjectTables& t) { return first_gap_row(t.modbus.*Member); },
+        [](const ProjectTables& t) { return rows_in_use(t.modbus.*Member); },
+        [](const ProjectTables& t, int row) { return modbus_row(t.modbus.*Member, row); },
+        [](ProjectTables& t, int row, const Cells& c) { set_modbus_row(t.modbus.*Member, row, c); },
+        [](ProjectTables& t) { t.modbus.*Member = ModbusTables{}.*Member; },
+        [](const ProjectTables& t, int row) {
+            return (t.modbus.*Member).at(static_cast<size_t>(row)).in_use();
+        }};
+    spec.repeat = &modbus_repeat<Member>;
+    return spec;
 }
 
 }  // namespace

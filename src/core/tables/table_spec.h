@@ -15,6 +15,7 @@
 
 #include "lang/string_table.h"
 #include "tables/grid.h"
+#include "tables/repeat_rows.h"
 #include "tables/row_moves.h"
 #include "tables/row_operations.h"
 #include "tables/table_def.h"
@@ -62,6 +63,16 @@ struct RowKey {
     bool required;
 };
 
+// Repeat for slaves on a table's rows (tables/repeat_rows.h).
+struct RepeatSpec {
+    int step_label;  // string-table entry naming the slave step: Slave ID, Channel Number
+    // The block's bytes in its data area: the default Position step.
+    long long (*block_length)(const ProjectTables& tables, int first, int count);
+    // Makes the copies in `tables`, or says why not and changes nothing.
+    std::optional<std::string> (*repeat)(ProjectTables& tables, const RepeatRequest& request,
+                                         const StringTable& texts);
+};
+
 // One table, described once.
 struct TableSpec {
     TableId id;
@@ -99,6 +110,8 @@ struct TableSpec {
     bool (*row_in_use)(const ProjectTables& tables, int row);
     // What names this table's rows by number; nullptr when nothing does.
     const RowReferences* references = nullptr;
+    // Repeat for slaves on its rows; nullptr when the table has no such command.
+    const RepeatSpec* repeat = nullptr;
 
     // Columns only a CSV file carries, after the grid's: values the project file holds and no
     // dialog shows or keeps, which row_texts and set_row carry so that a file keeps them.
