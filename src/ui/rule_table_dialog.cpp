@@ -593,14 +593,20 @@ void RuleTableDialog::paste_row() {
     run_action([this] {
         Table* t = row_target();
         if (t == nullptr) return;
-        const int row = row_range(*t).first;
+        const RowRange range = row_range(*t);
+        const int row = range.first;
         const bool copied = t->copied != nullptr && *t->copied;
+        // One row copied into several selected fills each of them.
+        const int times = ctx_.state.Row_Clipboard.row_count() == 1 ? range.count : 1;
         // Tried on a copy first, so that one question covers the rows in use and those that
         // name a row the paste writes over.
         Grid trial = t->grid;
         TrialPrompts trial_prompts;
-        if (!Grid_Paste_Rows(trial_prompts, ctx_.texts, ctx_.state.Row_Clipboard, trial, row, copied,
-                             *t->spec->row_rule)) {
+        bool pasted = true;
+        for (int k = 0; k < times && pasted; ++k)
+            pasted = Grid_Paste_Rows(trial_prompts, ctx_.texts, ctx_.state.Row_Clipboard, trial, row + k,
+                                     copied, *t->spec->row_rule);
+        if (!pasted) {
             // Refused: the paste itself tells why, and changes nothing.
             Grid_Paste_Rows(ctx_.prompts, ctx_.texts, ctx_.state.Row_Clipboard, t->grid, row, copied,
                             *t->spec->row_rule);
@@ -746,9 +752,18 @@ void RuleTableDialog::paste_rows_from_clipboard() {
         const TableSpec* spec = exchange_target();
         if (spec == nullptr) return;
         GridView* v = view(current_tab());
-        const int first = std::max(v->current_row(), 1) - 1;
+        exchange::PasteTarget at{std::max(v->current_row(), 1) - 1, 1, v->current_cell().col};
+        // The rows of the selection holding the current cell, as a spreadsheet fills them.
+        int low = at.first, high = at.first;
+        bool holds_current = false;
+        for (const QModelIndex& i : v->selectionModel()->selectedIndexes()) {
+            low = std::min(low, i.row());
+            high = std::max(high, i.row());
+            holds_current = holds_current || i.row() == at.first;
+        }
+        if (holds_current) at = {low, high - low + 1, at.column};
         const exchange::Pasted got = exchange::paste_tsv(*spec, from_q(QGuiApplication::clipboard()->text()),
-                                                         first, collect_tables(), ctx_.texts);
+                                                         at, collect_tables(), ctx_.texts);
         if (!got.tables) {
             ctx_.prompts.error(got.refusal);
             return;

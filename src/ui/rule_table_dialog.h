@@ -37,7 +37,9 @@
 //      Down extend the block) or else on the current row, with the shortcuts Delete, Insert,
 //      Ctrl+C and Ctrl+V. Ctrl+C also puts the rows on the system clipboard (tables with the
 //      exchange); Ctrl+V pastes the program's rows while the system clipboard holds what that
-//      copy put there, else the rows from the spreadsheet.
+//      copy put there, else the rows from the spreadsheet. One row pasted into several
+//      selected fills each; a spreadsheet's single column goes into the selected cells of the
+//      current column.
 //   9. When rows move (insert, delete, any paste), what names them by number (the spec's
 //      references) follows in the same step; the one question of the operation also names
 //      the rows that would lose the row they name.

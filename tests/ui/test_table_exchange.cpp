@@ -287,6 +287,68 @@ private slots:
         QCOMPARE(dlg->read_table().text(6, RdSlaveID), std::string(""));
     }
 
+    // As a spreadsheet: one row into several selected fills each, a single column goes into the
+    // selected cells of the current column; each paste one step of undo.
+    void pasteFillsTheSelection() {
+        test::write_text(dir->path() / "ModbusM_SetAccess.xml", modbus_file);
+        auto dlg = modbus();
+        show(dlg.get());
+        GridView* v = dlg->read_view();
+        QGuiApplication::clipboard()->setText(QStringLiteral("same\n"));
+        click_cell(v, 2, RdMnemonic);
+        click_cell(v, 4, RdMnemonic, Qt::ShiftModifier);
+        key(v, Qt::Key_V);
+        QCOMPARE(prompts.questions(),
+                 std::vector<std::string>{"Row Already used. Do you want to overwrite the values?"});
+        for (int r : {2, 3, 4}) QCOMPARE(dlg->read_table().text(r, RdMnemonic), std::string("same"));
+        QCOMPARE(dlg->read_table().text(2, RdSlaveID), std::string("2"));
+        QCOMPARE(dlg->read_table().text(1, RdMnemonic), std::string("first"));
+        QCOMPARE(dlg->read_table().text(5, RdMnemonic), std::string(""));
+        key(v, Qt::Key_Z);
+        QCOMPARE(dlg->read_table().text(2, RdMnemonic), std::string("second"));
+        QCOMPARE(dlg->read_table().text(4, RdMnemonic), std::string(""));
+
+        // A column of two cells: from the current row down, in its column.
+        prompts.clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("7\r\n8\r\n"));
+        click_cell(v, 1, RdAddress);
+        key(v, Qt::Key_V);
+        QCOMPARE(dlg->read_table().text(1, RdAddress), std::string("7"));
+        QCOMPARE(dlg->read_table().text(2, RdAddress), std::string("8"));
+        QCOMPARE(dlg->read_table().text(2, RdMnemonic), std::string("second"));
+
+        // One whole row into two selected rows: both get it, after one question.
+        prompts.clear();
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("Y\t20\tInput Status\t7\t16\t10\t0\t100\t3\tN\tfrom the sheet\n"));
+        click_row_number(v, 3);
+        click_row_number(v, 4, Qt::ShiftModifier);
+        key(v, Qt::Key_V);
+        QCOMPARE(prompts.questions(),
+                 std::vector<std::string>{"Row Already used. Do you want to overwrite the values?"});
+        QCOMPARE(dlg->read_table().text(3, RdMnemonic), std::string("from the sheet"));
+        QCOMPARE(dlg->read_table().text(4, RdMnemonic), std::string("from the sheet"));
+        QCOMPARE(dlg->read_table().text(5, RdMnemonic), std::string(""));
+        key(v, Qt::Key_Z);
+        QCOMPARE(dlg->read_table().text(3, RdMnemonic), std::string("third, \"quoted\""));
+        QCOMPARE(dlg->read_table().text(4, RdMnemonic), std::string(""));
+
+        // The program's own copy of one row does the same.
+        prompts.clear();
+        click_row_number(v, 1);
+        key(v, Qt::Key_C);
+        click_row_number(v, 5);
+        click_row_number(v, 6, Qt::ShiftModifier);
+        key(v, Qt::Key_V);
+        QVERIFY(prompts.errors().empty());
+        QCOMPARE(dlg->read_table().text(5, RdMnemonic), std::string("first"));
+        QCOMPARE(dlg->read_table().text(6, RdMnemonic), std::string("first"));
+        QCOMPARE(dlg->read_table().text(7, RdMnemonic), std::string(""));
+        key(v, Qt::Key_Z);
+        QCOMPARE(dlg->read_table().text(5, RdMnemonic), std::string(""));
+        QCOMPARE(dlg->read_table().text(6, RdMnemonic), std::string(""));
+    }
+
     void copySelectedRowsAsTabSeparatedText() {
         test::write_text(dir->path() / "ModbusM_SetAccess.xml", modbus_file);
         auto dlg = modbus();
