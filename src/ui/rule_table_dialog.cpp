@@ -17,6 +17,7 @@
 #include <set>
 #include <utility>
 
+#include "tables/cell_fill.h"
 #include "tables/conversions.h"
 #include "tables/project_tables.h"
 #include "ui/file_chooser.h"
@@ -45,6 +46,7 @@ QKeySequence Key_Delete_Rows() { return QKeySequence(Qt::Key_Delete); }
 QKeySequence Key_Insert_Rows() { return QKeySequence(Qt::Key_Insert); }
 QKeySequence Key_Copy_Rows() { return QKeySequence(QKeySequence::Copy); }
 QKeySequence Key_Paste_Rows() { return QKeySequence(QKeySequence::Paste); }
+QKeySequence Key_Fill_Down() { return QKeySequence(Qt::CTRL | Qt::Key_D); }
 
 // An action of a grid, live while the grid (or its editor) has the focus; an editor's own
 // Copy, Paste and Delete win over these.
@@ -169,8 +171,11 @@ Grid& RuleTableDialog::add_table(const TableSpec& spec, const char* page_name, c
     GridView* v = table->view;
     undo_->add_table(&table->grid, v);
     v->installEventFilter(this);  // Shift+Up / Down on a block of rows
+    // Delete deletes whole rows selected (where the table has row operations), else clears
+    // the cells selected; Ctrl+D fills them down.
+    add_view_action(v, "Act_Delete_Rows", Key_Delete_Rows(), this, &RuleTableDialog::key_delete);
+    add_view_action(v, "Act_Fill_Down", Key_Fill_Down(), this, &RuleTableDialog::fill_down);
     if (spec.row_rule) {
-        add_view_action(v, "Act_Delete_Rows", Key_Delete_Rows(), this, [this] { key_row_operation(false); });
         add_view_action(v, "Act_Insert_Rows", Key_Insert_Rows(), this, [this] { key_row_operation(true); });
         add_view_action(v, "Act_Copy_Rows", Key_Copy_Rows(), this, &RuleTableDialog::copy_shortcut);
         add_view_action(v, "Act_Paste_Rows", Key_Paste_Rows(), this, &RuleTableDialog::paste_shortcut);
@@ -409,6 +414,45 @@ void RuleTableDialog::key_row_operation(bool insert) {
     else
         delete_row();
 }
+
+void RuleTableDialog::key_delete() {
+    const int tab = current_tab();
+    if (tab < 0 || tab >= static_cast<int>(tables_.size())) return;
+    GridView* v = view(tab);
+    if (QApplication::focusWidget() != v) return;
+    if (row_target() != nullptr && selected_block(v))
+        delete_row();
+    else
+        clear_cells();
+}
+
+std::vector<CellPos> RuleTableDialog::selected_cells(const GridView* v) {
+    std::vector<CellPos> cells;
+    for (const QModelIndex& i : v->selectionModel()->selectedIndexes())
+        if (i.column() > 0 && !v->isColumnHidden(i.column())) cells.push_back({i.row() + 1, i.column()});
+    if (cells.empty() && v->current_row() > 0 && v->current_cell().col > 0)
+        cells.push_back(v->current_cell());
+    return cells;
+}
+
+void RuleTableDialog::change_cells(bool fill) {
+    run_action([this, fill] {
+        const int tab = current_tab();
+        if (tab < 0 || tab >= static_cast<int>(tables_.size())) return;
+        Table& t = *tables_[static_cast<size_t>(tab)];
+        const std::vector<CellPos> cells = selected_cells(t.view);
+        const bool changed =
+            fill ? Grid_Fill_Down(t.grid, cells) : Grid_Clear_Cells(t.grid, t.spec->make_grid(), cells);
+        if (!changed) return;
+        t.view->refresh();
+        // Lists that follow the tables (the DALI dialog's Function list) are rebuilt.
+        tab_changed();
+    });
+}
+
+void RuleTableDialog::clear_cells() { change_cells(false); }
+
+void RuleTableDialog::fill_down() { change_cells(true); }
 
 std::string RuleTableDialog::rows_text(int tab, RowRange range) const {
     if (tab < 0 || tab >= static_cast<int>(tables_.size())) return {};

@@ -39,7 +39,8 @@
 //      exchange); Ctrl+V pastes the program's rows while the system clipboard holds what that
 //      copy put there, else the rows from the spreadsheet. One row pasted into several
 //      selected fills each; a spreadsheet's single column goes into the selected cells of the
-//      current column.
+//      current column. Delete with cells (not whole rows) selected clears them; Ctrl+D fills
+//      them down from the first selected row of each column.
 //   9. When rows move (insert, delete, any paste), what names them by number (the spec's
 //      references) follows in the same step; the one question of the operation also names
 //      the rows that would lose the row they name.
@@ -110,6 +111,10 @@ public:
     // Ctrl+C and Ctrl+V of a table: the row operations and the system clipboard agreed.
     void copy_shortcut();
     void paste_shortcut();
+    // Clears the selected cells (the current one when none) as a cleared table holds them.
+    void clear_cells();
+    // Fills each column of the selected cells down from its first selected row.
+    void fill_down();
 
 protected:
     // One button of the dialog's own, placed in the bar after Cancel.
@@ -242,6 +247,13 @@ private:
     bool extend_block(GridView* v, int delta);
     // Delete and Insert from the keyboard: only on a block of whole rows, never in an editor.
     void key_row_operation(bool insert);
+    // Delete from the keyboard, never in an editor: whole rows as the Delete button, else the
+    // selected cells cleared.
+    void key_delete();
+    // The selected cells of `v` outside column 0 and hidden columns; else the current cell.
+    static std::vector<CellPos> selected_cells(const GridView* v);
+    // Clears (or fills down) the selected cells of the active table, as one step.
+    void change_cells(bool fill);
     // Undo / redo went to `where`: its tab, its cell.
     void show_step(TableUndo::Where where);
     void place_find_bar();

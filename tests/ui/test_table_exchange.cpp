@@ -349,6 +349,54 @@ private slots:
         QCOMPARE(dlg->read_table().text(6, RdMnemonic), std::string(""));
     }
 
+    // Delete on cells clears them, on whole rows deletes the rows; Ctrl+D fills the selection
+    // down from its first row; each one step of undo, and OK saves what they did.
+    void deleteClearsCellsAndCtrlDFillsDown() {
+        test::write_text(dir->path() / "ModbusM_SetAccess.xml", modbus_file);
+        auto dlg = modbus();
+        show(dlg.get());
+        GridView* v = dlg->read_view();
+        click_cell(v, 1, RdMnemonic);
+        click_cell(v, 2, RdMnemonic, Qt::ShiftModifier);
+        QTest::keyClick(v, Qt::Key_Delete);
+        QVERIFY(prompts.messages.empty());
+        QCOMPARE(dlg->read_table().text(1, RdMnemonic), std::string(""));
+        QCOMPARE(dlg->read_table().text(2, RdMnemonic), std::string(""));
+        QCOMPARE(dlg->read_table().text(2, RdSlaveID), std::string("2"));
+        QCOMPARE(dlg->read_table().text(3, RdMnemonic), std::string("third, \"quoted\""));
+        key(v, Qt::Key_Z);
+        QCOMPARE(dlg->read_table().text(1, RdMnemonic), std::string("first"));
+        QCOMPARE(dlg->read_table().text(2, RdMnemonic), std::string("second"));
+
+        click_cell(v, 1, RdSlaveID);
+        click_cell(v, 3, RdAddress, Qt::ShiftModifier);
+        key(v, Qt::Key_D);
+        for (int r : {2, 3}) {
+            QCOMPARE(dlg->read_table().text(r, RdSlaveID), std::string("1"));
+            QCOMPARE(dlg->read_table().text(r, RdType), std::string("Holding Register"));
+            QCOMPARE(dlg->read_table().text(r, RdAddress), std::string("10"));
+        }
+        QCOMPARE(dlg->read_table().text(3, RdMnemonic), std::string("third, \"quoted\""));
+        key(v, Qt::Key_Z);
+        QCOMPARE(dlg->read_table().text(2, RdSlaveID), std::string("2"));
+        QCOMPARE(dlg->read_table().text(3, RdAddress), std::string("12"));
+        key(v, Qt::Key_Y);
+
+        // Whole rows selected: Delete still deletes them, after its question.
+        click_row_number(v, 1);
+        QTest::keyClick(v, Qt::Key_Delete);
+        QCOMPARE(prompts.questions().size(), std::size_t{1});
+        QCOMPARE(dlg->read_table().text(1, RdMnemonic), std::string("second"));
+        QCOMPARE(dlg->read_table().text(2, RdAddress), std::string("10"));
+
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("Btn_OK")), Qt::LeftButton);
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        const std::string saved = test::read_text(dir->path() / "ModbusM_SetAccess.xml");
+        QVERIFY(saved.find("Slave_ID=\"1\" Type=\"Holding Register\" Address=\"10\"") != std::string::npos);
+        QVERIFY(saved.find("Mnemonic=\"first\"") == std::string::npos);
+        QVERIFY(saved.find("Slave_ID=\"3\"") == std::string::npos);
+    }
+
     void copySelectedRowsAsTabSeparatedText() {
         test::write_text(dir->path() / "ModbusM_SetAccess.xml", modbus_file);
         auto dlg = modbus();
@@ -389,6 +437,20 @@ private slots:
         QVERIFY(pick_from_menu(fun, 1, 1, "Act_Import_CSV"));
         QVERIFY(prompts.messages.empty());
         QCOMPARE(dlg.function_grid().text(1, Fun_Value), std::string("12,5"));
+        click_tab(tabs, TFDALI_Access::Page_Set_Access);
+        QCOMPARE(dlg.access_grid().list_items(1, Acc_Function).at(1), std::string("1 - Pump"));
+        // A Mnemonic cleared by Delete: the list follows, and one undo brings both back.
+        click_tab(tabs, TFDALI_Access::Page_Functions);
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        click_cell(fun, 1, Fun_Mnemonic);
+        QTest::keyClick(fun, Qt::Key_Delete);
+        QCOMPARE(dlg.function_grid().text(1, Fun_Mnemonic), std::string(""));
+        QCOMPARE(dlg.function_grid().text(1, Fun_Value), std::string("12,5"));
+        click_tab(tabs, TFDALI_Access::Page_Set_Access);
+        QVERIFY(dlg.access_grid().list_items(1, Acc_Function).at(1) != "1 - Pump");
+        QTest::keyClick(&dlg, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(dlg.function_grid().text(1, Fun_Mnemonic), std::string("Pump"));
         click_tab(tabs, TFDALI_Access::Page_Set_Access);
         QCOMPARE(dlg.access_grid().list_items(1, Acc_Function).at(1), std::string("1 - Pump"));
 
