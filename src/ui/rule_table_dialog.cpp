@@ -181,7 +181,24 @@ Grid& RuleTableDialog::add_table(const TableSpec& spec, const char* page_name, c
         add_view_action(v, "Act_Paste_Rows", Key_Paste_Rows(), this, &RuleTableDialog::paste_shortcut);
     }
     tables_.push_back(std::move(table));
-    enable_exchange(static_cast<int>(tables_.size()) - 1);
+    const int tab = static_cast<int>(tables_.size()) - 1;
+    // The table's check, shown on the cell it refuses as the user types and after each change.
+    if (spec.check != nullptr) {
+        v->set_cell_check([this, tab](CellPos cell, const QString& text) {
+            Table& t = *tables_[static_cast<size_t>(tab)];
+            Grid trial = t.grid;
+            trial.cell(cell.row, cell.col).text = from_q(text);
+            ProjectTables tables = collect_tables();
+            t.spec->collect(trial, tables);
+            const auto refused = refused_cell(*t.spec, tables);
+            return refused && refused->first == cell ? to_q(refused->second) : QString();
+        });
+    }
+    QAbstractItemModel* m = v->grid_model();
+    connect(m, &QAbstractItemModel::modelReset, this, [this] { show_refusals(); });
+    connect(m, &QAbstractItemModel::layoutChanged, this, [this] { show_refusals(); });
+    connect(m, &QAbstractItemModel::dataChanged, this, [this] { show_refusals(); });
+    enable_exchange(tab);
     order_tabs();
     return tables_.back()->grid;
 }
@@ -413,6 +430,29 @@ void RuleTableDialog::key_row_operation(bool insert) {
         insert_row();
     else
         delete_row();
+}
+
+std::optional<std::pair<CellPos, std::string>> RuleTableDialog::refused_cell(
+    const TableSpec& spec, const ProjectTables& tables) const {
+    if (spec.check == nullptr) return std::nullopt;
+    const auto failure = spec.check(tables, ctx_.texts, Get_Decimal_Separator());
+    if (!failure) return std::nullopt;
+    const std::vector<const ColumnDef*> cols = spec.exchanged();
+    if (failure->column < 0 || static_cast<std::size_t>(failure->column) >= cols.size()) return std::nullopt;
+    for (std::size_t c = 1; c < spec.columns.size(); ++c)
+        if (&spec.columns[c] == cols[static_cast<std::size_t>(failure->column)])
+            return std::pair{CellPos{failure->row + 1, static_cast<int>(c)}, failure->text};
+    return std::nullopt;
+}
+
+void RuleTableDialog::show_refusals() {
+    const ProjectTables tables = collect_tables();
+    for (const auto& t : tables_) {
+        const auto refused = refused_cell(*t->spec, tables);
+        t->view->grid_model()->set_refused(refused ? refused->first : CellPos{},
+                                           refused ? to_q(refused->second) : QString());
+        t->view->viewport()->update();
+    }
 }
 
 void RuleTableDialog::key_delete() {

@@ -41,6 +41,8 @@
 //      selected fills each; a spreadsheet's single column goes into the selected cells of the
 //      current column. Delete with cells (not whole rows) selected clears them; Ctrl+D fills
 //      them down from the first selected row of each column.
+//  10. The cell a table's check refuses is red, the check's message its tool tip, after each
+//      change and in the editor while typing.
 //   9. When rows move (insert, delete, any paste), what names them by number (the spec's
 //      references) follows in the same step; the one question of the operation also names
 //      the rows that would lose the row they name.
@@ -50,6 +52,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app_context.h"
@@ -252,6 +255,11 @@ private:
     void key_delete();
     // The selected cells of `v` outside column 0 and hidden columns; else the current cell.
     static std::vector<CellPos> selected_cells(const GridView* v);
+    // The cell of `spec`'s table that its check refuses in `tables`, with the check's message.
+    std::optional<std::pair<CellPos, std::string>> refused_cell(const TableSpec& spec,
+                                                                const ProjectTables& tables) const;
+    // Paints the cell each table's check refuses (red, the message as tool tip).
+    void show_refusals();
     // Clears (or fills down) the selected cells of the active table, as one step.
     void change_cells(bool fill);
     // Undo / redo went to `where`: its tab, its cell.

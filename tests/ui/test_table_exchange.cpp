@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
@@ -395,6 +396,44 @@ private slots:
         QVERIFY(saved.find("Slave_ID=\"1\" Type=\"Holding Register\" Address=\"10\"") != std::string::npos);
         QVERIFY(saved.find("Mnemonic=\"first\"") == std::string::npos);
         QVERIFY(saved.find("Slave_ID=\"3\"") == std::string::npos);
+    }
+
+    // A cell the check will refuse shows it while typing, and after the edit, with the message
+    // OK then gives.
+    void refusedCellShowsWhileTyping() {
+        test::write_text(dir->path() / "ModbusM_SetAccess.xml", modbus_file);
+        auto dlg = modbus();
+        show(dlg.get());
+        GridView* v = dlg->read_view();
+        click_cell(v, 1, RdSlaveID);
+        QTest::keyClick(v, Qt::Key_9);  // opens the editor with the key
+        auto* line = v->findChild<QLineEdit*>();
+        QVERIFY(line != nullptr && line->isVisible());
+        QTest::keyClicks(line, QStringLiteral("99"));
+        QCOMPARE(line->text(), QStringLiteral("999"));
+        const QString why = line->toolTip();
+        QVERIFY(!why.isEmpty());
+        QCOMPARE(line->palette().color(QPalette::Text), QColor(Qt::red));
+        // Back to an accepted text: no longer red.
+        line->selectAll();
+        QTest::keyClicks(line, QStringLiteral("7"));
+        QVERIFY(line->toolTip().isEmpty());
+        QVERIFY(line->palette().color(QPalette::Text) != QColor(Qt::red));
+        line->selectAll();
+        QTest::keyClicks(line, QStringLiteral("999"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(line));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(dlg->read_table().text(1, RdSlaveID), std::string("999"));
+        const QModelIndex cell = v->grid_model()->index(0, RdSlaveID);
+        QCOMPARE(cell.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString(), why);
+        QVERIFY(!v->grid_model()->index(1, RdSlaveID).data(Qt::ToolTipRole).isValid());
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("Btn_OK")), Qt::LeftButton);
+        QCOMPARE(prompts.errors(), std::vector<std::string>{from_q(why)});
+        // Undone: the cell is plain again.
+        key(v, Qt::Key_Z);
+        QCOMPARE(dlg->read_table().text(1, RdSlaveID), std::string("1"));
+        QVERIFY(!cell.data(Qt::ToolTipRole).isValid());
     }
 
     void copySelectedRowsAsTabSeparatedText() {
