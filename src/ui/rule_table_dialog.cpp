@@ -17,6 +17,7 @@
 #include <set>
 #include <utility>
 
+#include "tables/cell_fill.h"
 #include "tables/conversions.h"
 #include "tables/project_tables.h"
 #include "ui/file_chooser.h"
@@ -46,6 +47,7 @@ QKeySequence Key_Delete_Rows() { return QKeySequence(Qt::Key_Delete); }
 QKeySequence Key_Insert_Rows() { return QKeySequence(Qt::Key_Insert); }
 QKeySequence Key_Copy_Rows() { return QKeySequence(QKeySequence::Copy); }
 QKeySequence Key_Paste_Rows() { return QKeySequence(QKeySequence::Paste); }
+QKeySequence Key_Fill_Down() { return QKeySequence(Qt::CTRL | Qt::Key_D); }
 
 // An action of a grid, live while the grid (or its editor) has the focus; an editor's own
 // Copy, Paste and Delete win over these.
@@ -170,14 +172,34 @@ Grid& RuleTableDialog::add_table(const TableSpec& spec, const char* page_name, c
     GridView* v = table->view;
     undo_->add_table(&table->grid, v);
     v->installEventFilter(this);  // Shift+Up / Down on a block of rows
+    // Delete deletes whole rows selected (where the table has row operations), else clears
+    // the cells selected; Ctrl+D fills them down.
+    add_view_action(v, "Act_Delete_Rows", Key_Delete_Rows(), this, &RuleTableDialog::key_delete);
+    add_view_action(v, "Act_Fill_Down", Key_Fill_Down(), this, &RuleTableDialog::fill_down);
     if (spec.row_rule) {
-        add_view_action(v, "Act_Delete_Rows", Key_Delete_Rows(), this, [this] { key_row_operation(false); });
         add_view_action(v, "Act_Insert_Rows", Key_Insert_Rows(), this, [this] { key_row_operation(true); });
         add_view_action(v, "Act_Copy_Rows", Key_Copy_Rows(), this, &RuleTableDialog::copy_shortcut);
         add_view_action(v, "Act_Paste_Rows", Key_Paste_Rows(), this, &RuleTableDialog::paste_shortcut);
     }
     tables_.push_back(std::move(table));
-    enable_exchange(static_cast<int>(tables_.size()) - 1);
+    const int tab = static_cast<int>(tables_.size()) - 1;
+    // The table's check, shown on the cell it refuses as the user types and after each change.
+    if (spec.check != nullptr) {
+        v->set_cell_check([this, tab](CellPos cell, const QString& text) {
+            Table& t = *tables_[static_cast<size_t>(tab)];
+            Grid trial = t.grid;
+            trial.cell(cell.row, cell.col).text = from_q(text);
+            ProjectTables tables = collect_tables();
+            t.spec->collect(trial, tables);
+            const auto refused = refused_cell(*t.spec, tables);
+            return refused && refused->first == cell ? to_q(refused->second) : QString();
+        });
+    }
+    QAbstractItemModel* m = v->grid_model();
+    connect(m, &QAbstractItemModel::modelReset, this, [this] { show_refusals(); });
+    connect(m, &QAbstractItemModel::layoutChanged, this, [this] { show_refusals(); });
+    connect(m, &QAbstractItemModel::dataChanged, this, [this] { show_refusals(); });
+    enable_exchange(tab);
     order_tabs();
     return tables_.back()->grid;
 }
@@ -411,6 +433,68 @@ void RuleTableDialog::key_row_operation(bool insert) {
         delete_row();
 }
 
+std::optional<std::pair<CellPos, std::string>> RuleTableDialog::refused_cell(
+    const TableSpec& spec, const ProjectTables& tables) const {
+    if (spec.check == nullptr) return std::nullopt;
+    const auto failure = spec.check(tables, ctx_.texts, Get_Decimal_Separator());
+    if (!failure) return std::nullopt;
+    const std::vector<const ColumnDef*> cols = spec.exchanged();
+    if (failure->column < 0 || static_cast<std::size_t>(failure->column) >= cols.size()) return std::nullopt;
+    for (std::size_t c = 1; c < spec.columns.size(); ++c)
+        if (&spec.columns[c] == cols[static_cast<std::size_t>(failure->column)])
+            return std::pair{CellPos{failure->row + 1, static_cast<int>(c)}, failure->text};
+    return std::nullopt;
+}
+
+void RuleTableDialog::show_refusals() {
+    const ProjectTables tables = collect_tables();
+    for (const auto& t : tables_) {
+        const auto refused = refused_cell(*t->spec, tables);
+        t->view->grid_model()->set_refused(refused ? refused->first : CellPos{},
+                                           refused ? to_q(refused->second) : QString());
+        t->view->viewport()->update();
+    }
+}
+
+void RuleTableDialog::key_delete() {
+    const int tab = current_tab();
+    if (tab < 0 || tab >= static_cast<int>(tables_.size())) return;
+    GridView* v = view(tab);
+    if (QApplication::focusWidget() != v) return;
+    if (row_target() != nullptr && selected_block(v))
+        delete_row();
+    else
+        clear_cells();
+}
+
+std::vector<CellPos> RuleTableDialog::selected_cells(const GridView* v) {
+    std::vector<CellPos> cells;
+    for (const QModelIndex& i : v->selectionModel()->selectedIndexes())
+        if (i.column() > 0 && !v->isColumnHidden(i.column())) cells.push_back({i.row() + 1, i.column()});
+    if (cells.empty() && v->current_row() > 0 && v->current_cell().col > 0)
+        cells.push_back(v->current_cell());
+    return cells;
+}
+
+void RuleTableDialog::change_cells(bool fill) {
+    run_action([this, fill] {
+        const int tab = current_tab();
+        if (tab < 0 || tab >= static_cast<int>(tables_.size())) return;
+        Table& t = *tables_[static_cast<size_t>(tab)];
+        const std::vector<CellPos> cells = selected_cells(t.view);
+        const bool changed =
+            fill ? Grid_Fill_Down(t.grid, cells) : Grid_Clear_Cells(t.grid, t.spec->make_grid(), cells);
+        if (!changed) return;
+        t.view->refresh();
+        // Lists that follow the tables (the DALI dialog's Function list) are rebuilt.
+        tab_changed();
+    });
+}
+
+void RuleTableDialog::clear_cells() { change_cells(false); }
+
+void RuleTableDialog::fill_down() { change_cells(true); }
+
 std::string RuleTableDialog::rows_text(int tab, RowRange range) const {
     if (tab < 0 || tab >= static_cast<int>(tables_.size())) return {};
     std::vector<int> rows;
@@ -594,14 +678,20 @@ void RuleTableDialog::paste_row() {
     run_action([this] {
         Table* t = row_target();
         if (t == nullptr) return;
-        const int row = row_range(*t).first;
+        const RowRange range = row_range(*t);
+        const int row = range.first;
         const bool copied = t->copied != nullptr && *t->copied;
+        // One row copied into several selected fills each of them.
+        const int times = ctx_.state.Row_Clipboard.row_count() == 1 ? range.count : 1;
         // Tried on a copy first, so that one question covers the rows in use and those that
         // name a row the paste writes over.
         Grid trial = t->grid;
         TrialPrompts trial_prompts;
-        if (!Grid_Paste_Rows(trial_prompts, ctx_.texts, ctx_.state.Row_Clipboard, trial, row, copied,
-                             *t->spec->row_rule)) {
+        bool pasted = true;
+        for (int k = 0; k < times && pasted; ++k)
+            pasted = Grid_Paste_Rows(trial_prompts, ctx_.texts, ctx_.state.Row_Clipboard, trial, row + k,
+                                     copied, *t->spec->row_rule);
+        if (!pasted) {
             // Refused: the paste itself tells why, and changes nothing.
             Grid_Paste_Rows(ctx_.prompts, ctx_.texts, ctx_.state.Row_Clipboard, t->grid, row, copied,
                             *t->spec->row_rule);
@@ -783,9 +873,18 @@ void RuleTableDialog::paste_rows_from_clipboard() {
         const TableSpec* spec = exchange_target();
         if (spec == nullptr) return;
         GridView* v = view(current_tab());
-        const int first = std::max(v->current_row(), 1) - 1;
+        exchange::PasteTarget at{std::max(v->current_row(), 1) - 1, 1, v->current_cell().col};
+        // The rows of the selection holding the current cell, as a spreadsheet fills them.
+        int low = at.first, high = at.first;
+        bool holds_current = false;
+        for (const QModelIndex& i : v->selectionModel()->selectedIndexes()) {
+            low = std::min(low, i.row());
+            high = std::max(high, i.row());
+            holds_current = holds_current || i.row() == at.first;
+        }
+        if (holds_current) at = {low, high - low + 1, at.column};
         const exchange::Pasted got = exchange::paste_tsv(*spec, from_q(QGuiApplication::clipboard()->text()),
-                                                         first, collect_tables(), ctx_.texts);
+                                                         at, collect_tables(), ctx_.texts);
         if (!got.tables) {
             ctx_.prompts.error(got.refusal);
             return;

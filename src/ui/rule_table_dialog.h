@@ -37,7 +37,12 @@
 //      Down extend the block) or else on the current row, with the shortcuts Delete, Insert,
 //      Ctrl+C and Ctrl+V. Ctrl+C also puts the rows on the system clipboard (tables with the
 //      exchange); Ctrl+V pastes the program's rows while the system clipboard holds what that
-//      copy put there, else the rows from the spreadsheet.
+//      copy put there, else the rows from the spreadsheet. One row pasted into several
+//      selected fills each; a spreadsheet's single column goes into the selected cells of the
+//      current column. Delete with cells (not whole rows) selected clears them; Ctrl+D fills
+//      them down from the first selected row of each column.
+//  10. The cell a table's check refuses is red, the check's message its tool tip, after each
+//      change and in the editor while typing.
 //   9. When rows move (insert, delete, any paste), what names them by number (the spec's
 //      references) follows in the same step; the one question of the operation also names
 //      the rows that would lose the row they name.
@@ -47,6 +52,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app_context.h"
@@ -111,6 +117,10 @@ public:
     // Repeat for slaves on the selected rows (the current one when none), on tables whose
     // spec has it: asks the copies and steps in a dialog, one step of undo.
     void repeat_rows();
+    // Clears the selected cells (the current one when none) as a cleared table holds them.
+    void clear_cells();
+    // Fills each column of the selected cells down from its first selected row.
+    void fill_down();
 
 protected:
     // One button of the dialog's own, placed in the bar after Cancel.
@@ -243,6 +253,18 @@ private:
     bool extend_block(GridView* v, int delta);
     // Delete and Insert from the keyboard: only on a block of whole rows, never in an editor.
     void key_row_operation(bool insert);
+    // Delete from the keyboard, never in an editor: whole rows as the Delete button, else the
+    // selected cells cleared.
+    void key_delete();
+    // The selected cells of `v` outside column 0 and hidden columns; else the current cell.
+    static std::vector<CellPos> selected_cells(const GridView* v);
+    // The cell of `spec`'s table that its check refuses in `tables`, with the check's message.
+    std::optional<std::pair<CellPos, std::string>> refused_cell(const TableSpec& spec,
+                                                                const ProjectTables& tables) const;
+    // Paints the cell each table's check refuses (red, the message as tool tip).
+    void show_refusals();
+    // Clears (or fills down) the selected cells of the active table, as one step.
+    void change_cells(bool fill);
     // Undo / redo went to `where`: its tab, its cell.
     void show_step(TableUndo::Where where);
     void place_find_bar();

@@ -1,4 +1,8 @@
 // varnisto-cli export and import, run as a user would.
+// GCC 12 warns wrongly about std::string concatenation at -O3 (its bug 105329).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 #include <gtest/gtest.h>
 
 #include <algorithm>

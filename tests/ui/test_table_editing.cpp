@@ -682,16 +682,20 @@ private slots:
         QCOMPARE(dlg->function_grid().text(5, 1), std::string(""));
     }
 
-    // Delete and Insert act on rows selected whole only: with a cell selected they change nothing.
+    // Delete and Insert act on rows selected whole only: with a cell selected no row goes or
+    // comes; Delete clears that cell alone.
     void rowKeysNeedWholeRows() {
         auto dlg = modbus(4);
         show(dlg.get());
+        const std::string address_3 = dlg->read_table().text(3, RdAddress);
         click_cell(dlg->read_view(), 2, RdAddress);
         key(dlg.get(), Qt::Key_Delete);
         key(dlg.get(), Qt::Key_Insert);
         QVERIFY(prompts.messages.empty());
         QCOMPARE(dlg->read_table().text(2, RdMnemonic), std::string("rule 2"));
-        QCOMPARE(dlg->undo_stack().count(), 0);
+        QCOMPARE(dlg->read_table().text(2, RdAddress), std::string(""));
+        QCOMPARE(dlg->read_table().text(3, RdAddress), address_3);
+        QCOMPARE(dlg->undo_stack().count(), 1);
     }
 
     // The buttons stay where they were and name their shortcuts; pictures of the find bar and

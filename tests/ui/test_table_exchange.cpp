@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
@@ -287,6 +288,154 @@ private slots:
         QCOMPARE(dlg->read_table().text(6, RdSlaveID), std::string(""));
     }
 
+    // As a spreadsheet: one row into several selected fills each, a single column goes into the
+    // selected cells of the current column; each paste one step of undo.
+    void pasteFillsTheSelection() {
+        test::write_text(dir->path() / "ModbusM_SetAccess.xml", modbus_file);
+        auto dlg = modbus();
+        show(dlg.get());
+        GridView* v = dlg->read_view();
+        QGuiApplication::clipboard()->setText(QStringLiteral("same\n"));
+        click_cell(v, 2, RdMnemonic);
+        click_cell(v, 4, RdMnemonic, Qt::ShiftModifier);
+        key(v, Qt::Key_V);
+        QCOMPARE(prompts.questions(),
+                 std::vector<std::string>{"Row Already used. Do you want to overwrite the values?"});
+        for (int r : {2, 3, 4}) QCOMPARE(dlg->read_table().text(r, RdMnemonic), std::string("same"));
+        QCOMPARE(dlg->read_table().text(2, RdSlaveID), std::string("2"));
+        QCOMPARE(dlg->read_table().text(1, RdMnemonic), std::string("first"));
+        QCOMPARE(dlg->read_table().text(5, RdMnemonic), std::string(""));
+        key(v, Qt::Key_Z);
+        QCOMPARE(dlg->read_table().text(2, RdMnemonic), std::string("second"));
+        QCOMPARE(dlg->read_table().text(4, RdMnemonic), std::string(""));
+
+        // A column of two cells: from the current row down, in its column.
+        prompts.clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("7\r\n8\r\n"));
+        click_cell(v, 1, RdAddress);
+        key(v, Qt::Key_V);
+        QCOMPARE(dlg->read_table().text(1, RdAddress), std::string("7"));
+        QCOMPARE(dlg->read_table().text(2, RdAddress), std::string("8"));
+        QCOMPARE(dlg->read_table().text(2, RdMnemonic), std::string("second"));
+
+        // One whole row into two selected rows: both get it, after one question.
+        prompts.clear();
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("Y\t20\tInput Status\t7\t16\t10\t0\t100\t3\tN\tfrom the sheet\n"));
+        click_row_number(v, 3);
+        click_row_number(v, 4, Qt::ShiftModifier);
+        key(v, Qt::Key_V);
+        QCOMPARE(prompts.questions(),
+                 std::vector<std::string>{"Row Already used. Do you want to overwrite the values?"});
+        QCOMPARE(dlg->read_table().text(3, RdMnemonic), std::string("from the sheet"));
+        QCOMPARE(dlg->read_table().text(4, RdMnemonic), std::string("from the sheet"));
+        QCOMPARE(dlg->read_table().text(5, RdMnemonic), std::string(""));
+        key(v, Qt::Key_Z);
+        QCOMPARE(dlg->read_table().text(3, RdMnemonic), std::string("third, \"quoted\""));
+        QCOMPARE(dlg->read_table().text(4, RdMnemonic), std::string(""));
+
+        // The program's own copy of one row does the same.
+        prompts.clear();
+        click_row_number(v, 1);
+        key(v, Qt::Key_C);
+        click_row_number(v, 5);
+        click_row_number(v, 6, Qt::ShiftModifier);
+        key(v, Qt::Key_V);
+        QVERIFY(prompts.errors().empty());
+        QCOMPARE(dlg->read_table().text(5, RdMnemonic), std::string("first"));
+        QCOMPARE(dlg->read_table().text(6, RdMnemonic), std::string("first"));
+        QCOMPARE(dlg->read_table().text(7, RdMnemonic), std::string(""));
+        key(v, Qt::Key_Z);
+        QCOMPARE(dlg->read_table().text(5, RdMnemonic), std::string(""));
+        QCOMPARE(dlg->read_table().text(6, RdMnemonic), std::string(""));
+    }
+
+    // Delete on cells clears them, on whole rows deletes the rows; Ctrl+D fills the selection
+    // down from its first row; each one step of undo, and OK saves what they did.
+    void deleteClearsCellsAndCtrlDFillsDown() {
+        test::write_text(dir->path() / "ModbusM_SetAccess.xml", modbus_file);
+        auto dlg = modbus();
+        show(dlg.get());
+        GridView* v = dlg->read_view();
+        click_cell(v, 1, RdMnemonic);
+        click_cell(v, 2, RdMnemonic, Qt::ShiftModifier);
+        QTest::keyClick(v, Qt::Key_Delete);
+        QVERIFY(prompts.messages.empty());
+        QCOMPARE(dlg->read_table().text(1, RdMnemonic), std::string(""));
+        QCOMPARE(dlg->read_table().text(2, RdMnemonic), std::string(""));
+        QCOMPARE(dlg->read_table().text(2, RdSlaveID), std::string("2"));
+        QCOMPARE(dlg->read_table().text(3, RdMnemonic), std::string("third, \"quoted\""));
+        key(v, Qt::Key_Z);
+        QCOMPARE(dlg->read_table().text(1, RdMnemonic), std::string("first"));
+        QCOMPARE(dlg->read_table().text(2, RdMnemonic), std::string("second"));
+
+        click_cell(v, 1, RdSlaveID);
+        click_cell(v, 3, RdAddress, Qt::ShiftModifier);
+        key(v, Qt::Key_D);
+        for (int r : {2, 3}) {
+            QCOMPARE(dlg->read_table().text(r, RdSlaveID), std::string("1"));
+            QCOMPARE(dlg->read_table().text(r, RdType), std::string("Holding Register"));
+            QCOMPARE(dlg->read_table().text(r, RdAddress), std::string("10"));
+        }
+        QCOMPARE(dlg->read_table().text(3, RdMnemonic), std::string("third, \"quoted\""));
+        key(v, Qt::Key_Z);
+        QCOMPARE(dlg->read_table().text(2, RdSlaveID), std::string("2"));
+        QCOMPARE(dlg->read_table().text(3, RdAddress), std::string("12"));
+        key(v, Qt::Key_Y);
+
+        // Whole rows selected: Delete still deletes them, after its question.
+        click_row_number(v, 1);
+        QTest::keyClick(v, Qt::Key_Delete);
+        QCOMPARE(prompts.questions().size(), std::size_t{1});
+        QCOMPARE(dlg->read_table().text(1, RdMnemonic), std::string("second"));
+        QCOMPARE(dlg->read_table().text(2, RdAddress), std::string("10"));
+
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("Btn_OK")), Qt::LeftButton);
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        const std::string saved = test::read_text(dir->path() / "ModbusM_SetAccess.xml");
+        QVERIFY(saved.find("Slave_ID=\"1\" Type=\"Holding Register\" Address=\"10\"") != std::string::npos);
+        QVERIFY(saved.find("Mnemonic=\"first\"") == std::string::npos);
+        QVERIFY(saved.find("Slave_ID=\"3\"") == std::string::npos);
+    }
+
+    // A cell the check will refuse shows it while typing, and after the edit, with the message
+    // OK then gives.
+    void refusedCellShowsWhileTyping() {
+        test::write_text(dir->path() / "ModbusM_SetAccess.xml", modbus_file);
+        auto dlg = modbus();
+        show(dlg.get());
+        GridView* v = dlg->read_view();
+        click_cell(v, 1, RdSlaveID);
+        QTest::keyClick(v, Qt::Key_9);  // opens the editor with the key
+        auto* line = v->findChild<QLineEdit*>();
+        QVERIFY(line != nullptr && line->isVisible());
+        QTest::keyClicks(line, QStringLiteral("99"));
+        QCOMPARE(line->text(), QStringLiteral("999"));
+        const QString why = line->toolTip();
+        QVERIFY(!why.isEmpty());
+        QCOMPARE(line->palette().color(QPalette::Text), QColor(Qt::red));
+        // Back to an accepted text: no longer red.
+        line->selectAll();
+        QTest::keyClicks(line, QStringLiteral("7"));
+        QVERIFY(line->toolTip().isEmpty());
+        QVERIFY(line->palette().color(QPalette::Text) != QColor(Qt::red));
+        line->selectAll();
+        QTest::keyClicks(line, QStringLiteral("999"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(line));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(dlg->read_table().text(1, RdSlaveID), std::string("999"));
+        const QModelIndex cell = v->grid_model()->index(0, RdSlaveID);
+        QCOMPARE(cell.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString(), why);
+        QVERIFY(!v->grid_model()->index(1, RdSlaveID).data(Qt::ToolTipRole).isValid());
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("Btn_OK")), Qt::LeftButton);
+        QCOMPARE(prompts.errors(), std::vector<std::string>{from_q(why)});
+        // Undone: the cell is plain again.
+        key(v, Qt::Key_Z);
+        QCOMPARE(dlg->read_table().text(1, RdSlaveID), std::string("1"));
+        QVERIFY(!cell.data(Qt::ToolTipRole).isValid());
+    }
+
     void copySelectedRowsAsTabSeparatedText() {
         test::write_text(dir->path() / "ModbusM_SetAccess.xml", modbus_file);
         auto dlg = modbus();
@@ -327,6 +476,20 @@ private slots:
         QVERIFY(pick_from_menu(fun, 1, 1, "Act_Import_CSV"));
         QVERIFY(prompts.messages.empty());
         QCOMPARE(dlg.function_grid().text(1, Fun_Value), std::string("12,5"));
+        click_tab(tabs, TFDALI_Access::Page_Set_Access);
+        QCOMPARE(dlg.access_grid().list_items(1, Acc_Function).at(1), std::string("1 - Pump"));
+        // A Mnemonic cleared by Delete: the list follows, and one undo brings both back.
+        click_tab(tabs, TFDALI_Access::Page_Functions);
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        click_cell(fun, 1, Fun_Mnemonic);
+        QTest::keyClick(fun, Qt::Key_Delete);
+        QCOMPARE(dlg.function_grid().text(1, Fun_Mnemonic), std::string(""));
+        QCOMPARE(dlg.function_grid().text(1, Fun_Value), std::string("12,5"));
+        click_tab(tabs, TFDALI_Access::Page_Set_Access);
+        QVERIFY(dlg.access_grid().list_items(1, Acc_Function).at(1) != "1 - Pump");
+        QTest::keyClick(&dlg, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(dlg.function_grid().text(1, Fun_Mnemonic), std::string("Pump"));
         click_tab(tabs, TFDALI_Access::Page_Set_Access);
         QCOMPARE(dlg.access_grid().list_items(1, Acc_Function).at(1), std::string("1 - Pump"));
 

@@ -250,7 +250,20 @@ std::string rows_as_tsv(const TableSpec& desc, const ProjectTables& tables, cons
 
 Pasted paste_tsv(const TableSpec& desc, std::string_view text, int first, const ProjectTables& current,
                  const StringTable& texts) {
+    return paste_tsv(desc, text, PasteTarget{first, 1, 0}, current, texts);
+}
+
+Pasted paste_tsv(const TableSpec& desc, std::string_view text, const PasteTarget& at,
+                 const ProjectTables& current, const StringTable& texts) {
+    const int first = at.first;
     const std::vector<const ColumnDef*> cols = clipboard_columns(desc);
+    // The place of the current column among the clipboard's; none for a column it leaves out.
+    std::optional<std::size_t> one_column;
+    if (at.column > 0 && static_cast<std::size_t>(at.column) < desc.columns.size() && cols.size() > 1) {
+        const auto it =
+            std::find(cols.begin(), cols.end(), &desc.columns[static_cast<std::size_t>(at.column)]);
+        if (it != cols.end()) one_column = static_cast<std::size_t>(it - cols.begin());
+    }
     Pasted result;
     if (text.size() > Max_Exchange_Bytes) {
         result.refusal = format_entry(texts[Text_Too_Large], {static_cast<long long>(Max_Exchange_Bytes)});
@@ -285,10 +298,19 @@ Pasted paste_tsv(const TableSpec& desc, std::string_view text, int first, const 
         result.refusal = texts[Text_Clipboard_Empty];
         return result;
     }
+    // A single column: every row one cell, going into the current column.
+    bool column_only = one_column.has_value() && skip == 0;
+    for (std::size_t k = start; column_only && k < parsed.records.size(); ++k)
+        column_only = parsed.records[k].cells.size() == 1;
     TextRows rows;
     std::vector<int> lines;
     for (std::size_t k = start; k < parsed.records.size(); ++k) {
         const CsvRecord& rec = parsed.records[k];
+        if (column_only) {
+            rows.push_back({read_guarded_cell(rec.cells[0])});
+            lines.push_back(rec.line);
+            continue;
+        }
         if (rec.cells.size() != cols.size() + skip) {
             const Cells names = headers_of(cols);
             result.refusal =
@@ -303,11 +325,24 @@ Pasted paste_tsv(const TableSpec& desc, std::string_view text, int first, const 
         rows.push_back(std::move(cells));
         lines.push_back(rec.line);
     }
+    // One row given into several selected: each of them gets it.
+    if (rows.size() == 1 && at.count > 1 && !parsed.truncated) {
+        rows.assign(static_cast<std::size_t>(at.count), rows.front());
+        lines.assign(static_cast<std::size_t>(at.count), lines.front());
+    }
     const int count = static_cast<int>(rows.size());
     if (parsed.truncated || first < 0 || first + count > desc.rows) {
         const auto given = static_cast<long long>(rows.size() + parsed.left_out);
         result.refusal = format_entry(texts[Text_Rows_Past_End], {given, first + 1, desc.rows});
         return result;
+    }
+    if (column_only) {
+        // The other cells of each row stay as they are.
+        for (int r = 0; r < count; ++r) {
+            Cells cells = desc.row_texts(current, first + r);
+            cells[*one_column] = rows[static_cast<size_t>(r)][0];
+            rows[static_cast<size_t>(r)] = std::move(cells);
+        }
     }
     if (auto why = refuse_rows(desc, rows, lines, false, texts)) {
         result.refusal = *why;

@@ -124,4 +124,17 @@ struct Pasted {
 Pasted paste_tsv(const TableSpec& desc, std::string_view text, int first, const ProjectTables& current,
                  const StringTable& texts);
 
+// Where a paste lands: the rows selected (0-based, `count` from `first`) and the grid column
+// of the current cell.
+struct PasteTarget {
+    int first = 0;
+    int count = 1;
+    int column = 0;
+};
+// As above, with a spreadsheet's habits: one row given fills every selected row, and rows of
+// one cell each (a single column copied) go into `column` of the rows from `first` on (one
+// cell into every selected row), the other cells kept.
+Pasted paste_tsv(const TableSpec& desc, std::string_view text, const PasteTarget& at,
+                 const ProjectTables& current, const StringTable& texts);
+
 }  // namespace varnisto::exchange

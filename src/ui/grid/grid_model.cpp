@@ -63,6 +63,12 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         case Qt::AccessibleDescriptionRole:
             if (grid_->column(col).hint.empty()) return {};
             return to_q(grid_->column(col).hint);
+        case Qt::ForegroundRole:
+            if (refused_.row != 0 && refused_ == CellPos{row, col}) return QColor(Qt::red);
+            return {};
+        case Qt::ToolTipRole:
+            if (refused_.row != 0 && refused_ == CellPos{row, col}) return refused_why_;
+            return {};
         case Qt::BackgroundRole: {
             auto bg = grid_->background(row, col);
             if (!bg) return {};
@@ -71,6 +77,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         default:
             return {};
     }
+}
+
+void GridModel::set_refused(CellPos cell, const QString& why) {
+    refused_ = cell;
+    refused_why_ = why;
 }
 
 QString GridModel::accessible_text(const QModelIndex& index) const {

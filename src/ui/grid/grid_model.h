@@ -35,12 +35,18 @@ public:
 
     static int grid_row(const QModelIndex& index) { return index.row() + 1; }
 
+    // The cell the table's check refuses, shown in red with `why` as its tool tip; row 0: none.
+    // Only repaints: no dataChanged, which would count as an edit.
+    void set_refused(CellPos cell, const QString& why);
+
 private:
     // "Title, Row 3: text": the cell read with its column title and row.
     QString accessible_text(const QModelIndex& index) const;
 
     Grid* grid_;
     QString row_format_;
+    CellPos refused_;
+    QString refused_why_;
 };
 
 }  // namespace varnisto

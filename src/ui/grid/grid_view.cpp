@@ -251,8 +251,22 @@ void GridView::watch_editor(const QModelIndex& index) {
     QWidget* editor = indexWidget(index);
     if (editor == nullptr) return;
     editor->installEventFilter(this);
-    if (auto* combo = qobject_cast<QComboBox*>(editor); combo != nullptr && combo->lineEdit() != nullptr)
+    QLineEdit* line = qobject_cast<QLineEdit*>(editor);
+    if (auto* combo = qobject_cast<QComboBox*>(editor); combo != nullptr && combo->lineEdit() != nullptr) {
         combo->lineEdit()->installEventFilter(this);
+        line = combo->lineEdit();
+    }
+    if (line == nullptr || !cell_check_ || line->property("varnisto_checked").toBool()) return;
+    line->setProperty("varnisto_checked", true);
+    const CellPos cell{GridModel::grid_row(index), index.column()};
+    const QPalette normal = line->palette();
+    connect(line, &QLineEdit::textChanged, line, [this, line, cell, normal](const QString& text) {
+        const QString why = cell_check_ ? cell_check_(cell, text) : QString();
+        QPalette p = normal;
+        if (!why.isEmpty()) p.setColor(QPalette::Text, Qt::red);
+        line->setPalette(p);
+        line->setToolTip(why);
+    });
 }
 
 namespace {

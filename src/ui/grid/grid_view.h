@@ -82,6 +82,10 @@ public:
     void set_header_double_click_rule(std::function<bool()> enabled);
     // How a screen reader names a cell's row ("Row %d"); see GridModel::set_row_format.
     void set_row_format(const QString& format);
+    // What the table's check says of `text` in `cell`: its message, empty when accepted. While
+    // a text is typed the editor shows a refused one in red with the message as tool tip.
+    using CellCheck = std::function<QString(CellPos cell, const QString& text)>;
+    void set_cell_check(CellCheck check) { cell_check_ = std::move(check); }
 
 signals:
     // An item was picked from the list of cell (row, col); the grid already holds `text`.
@@ -117,6 +121,7 @@ private:
     QWidget* corner_ = nullptr;
     QPersistentModelIndex popup_for_;  // list cell whose list opens with its editor
     QString row_format_;
+    CellCheck cell_check_;
 };
 
 // A tab page named `page_name` holding one GridView named `view_name` over `grid`, `margin`

@@ -512,3 +512,56 @@ TEST(TableExchange, TablesByCommandLineName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The grid column of the exchanged column named `name`.
+int grid_column(const TableSpec& spec, const std::string& name) {
+    for (std::size_t c = 1; c < spec.columns.size(); ++c)
+        if (spec.columns[c].exchange_name() == name) return static_cast<int>(c);
+    return 0;
+}
+
+}  // namespace
+
+TEST(TableExchange, OneRowPastedIntoSeveralSelectedFillsEach) {
+    const TableSpec& f = table_spec(TableId::Functions);
+    ProjectTables current;
+    current.rules.functions[5][Fun_Function] = "Set Out";
+    const Pasted got = paste_tsv(f, "Toggle\tNo Condition\t0\tDALI Broadcast\t\t\tlamp\n",
+                                 PasteTarget{3, 3, 1}, current, english());
+    ASSERT_TRUE(got.tables) << got.refusal;
+    EXPECT_TRUE(got.overwrites);
+    const auto& fun = got.tables->rules.functions;
+    for (int r : {3, 4, 5}) {
+        EXPECT_EQ(fun[r][Fun_Function], "Toggle") << r;
+        EXPECT_EQ(fun[r][Fun_Mnemonic], "lamp") << r;
+    }
+    EXPECT_FALSE(fun[2].in_use());
+    EXPECT_FALSE(fun[6].in_use());
+}
+
+TEST(TableExchange, ASingleColumnPastesIntoTheCurrentColumnKeepingTheOtherCells) {
+    const TableSpec& f = table_spec(TableId::Functions);
+    ProjectTables current;
+    current.rules.functions[0][Fun_Function] = "Toggle";
+    current.rules.functions[0][Fun_Condition] = "No Condition";
+    current.rules.functions[0][Fun_Mnemonic] = "old";
+    const int mnemonic = grid_column(f, "Mnemonic");
+    Pasted got = paste_tsv(f, "first\nsecond\n", PasteTarget{0, 1, mnemonic}, current, english());
+    ASSERT_TRUE(got.tables) << got.refusal;
+    EXPECT_EQ(got.rows, 2);
+    const auto& fun = got.tables->rules.functions;
+    EXPECT_EQ(fun[0][Fun_Function], "Toggle");
+    EXPECT_EQ(fun[0][Fun_Mnemonic], "first");
+    EXPECT_EQ(fun[1][Fun_Mnemonic], "second");
+    EXPECT_FALSE(fun[2].in_use());
+
+    // One cell into several selected rows: each of them.
+    got = paste_tsv(f, "same\n", PasteTarget{4, 3, mnemonic}, current, english());
+    ASSERT_TRUE(got.tables) << got.refusal;
+    for (int r : {4, 5, 6}) EXPECT_EQ(got.tables->rules.functions[r][Fun_Mnemonic], "same") << r;
+    EXPECT_EQ(got.tables->rules.functions[7][Fun_Mnemonic], "");
+    // Without a column to go to, a single column does not fit the table.
+    EXPECT_FALSE(paste_tsv(f, "same\n", PasteTarget{4, 1, 0}, current, english()).tables);
+}
