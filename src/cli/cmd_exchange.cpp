@@ -38,47 +38,47 @@ bool is_folder(const std::string& command, const fs::path& folder, std::ostream&
     return false;
 }
 
-int export_table(const fs::path& folder, const TableSpec& spec, const fs::path& file, std::ostream& out,
+int export_table(const fs::path& folder, const TableSpec& table_desc, const fs::path& file, std::ostream& out,
                  std::ostream& err) {
     if (!is_folder("export", folder, err)) return 1;
     exchange::ProjectTables tables;
-    spec.load(folder, tables);
-    write_file_atomic(file, exchange::export_csv(spec, tables), Durability::Flushed,
+    table_desc.load(folder, tables);
+    write_file_atomic(file, exchange::export_csv(table_desc, tables), Durability::Flushed,
                       exchange::export_limits());
-    out << file.string() << ": " << exchange::exported_rows(spec, tables).size() << " rows of " << spec.name
-        << "\n";
+    out << file.string() << ": " << exchange::exported_rows(table_desc, tables).size() << " rows of "
+        << table_desc.name << "\n";
     return 0;
 }
 
-int import_table(const fs::path& folder, const TableSpec& spec, const fs::path& file, std::ostream& out,
+int import_table(const fs::path& folder, const TableSpec& table_desc, const fs::path& file, std::ostream& out,
                  std::ostream& err) {
     if (!is_folder("import", folder, err)) return 1;
     // Another writer between the read and the save would lose its change or this one.
     const FolderLock lock(folder);
     exchange::ProjectTables tables;
-    if (spec.load(folder, tables)) {
+    if (table_desc.load(folder, tables)) {
         // Saving would drop the rows the tables could not take, from either table of the file.
         CliPrompts(err, "import")
-            .error(std::string("the project file of ") + spec.name +
+            .error(std::string("the project file of ") + table_desc.name +
                    " holds more rows than its tables; nothing was changed");
         return 1;
     }
     const StringTable texts;  // built-in English, as every command speaks
     const exchange::Imported result =
-        exchange::import_csv_file(spec, file, tables, texts, Get_Decimal_Separator());
+        exchange::import_csv_file(table_desc, file, tables, texts, Get_Decimal_Separator());
     if (!result.tables) {
         CliPrompts(err, "import").error("\"" + file.string() + "\": " + result.refusal);
         return 1;
     }
     // Rows placed by number may leave an empty row above rows in use, which the save would drop.
-    if (const int gap = spec.first_gap_row(*result.tables); gap != 0) {
+    if (const int gap = table_desc.first_gap_row(*result.tables); gap != 0) {
         CliPrompts(err, "import")
-            .error("\"" + file.string() + "\": row " + std::to_string(gap) + " of " + spec.name +
+            .error("\"" + file.string() + "\": row " + std::to_string(gap) + " of " + table_desc.name +
                    " is empty, so the rows below it would be lost; nothing was changed");
         return 1;
     }
-    spec.save(folder, *result.tables);
-    out << folder.string() << ": " << result.rows << " rows of " << spec.name << " imported\n";
+    table_desc.save(folder, *result.tables);
+    out << folder.string() << ": " << result.rows << " rows of " << table_desc.name << " imported\n";
     return 0;
 }
 

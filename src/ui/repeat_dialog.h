@@ -1,6 +1,6 @@
 #pragma once
 // Repeat for slaves: asks how many copies of the selected rows to make and the steps of their
-// slave and Position, and makes them through the table's spec.
+// slave and Position, and makes them through the table's description.
 #include <QDialog>
 #include <functional>
 #include <optional>

@@ -163,9 +163,9 @@ void RuleTableDialog::name_tables() {
 // The views read the grids the frame keeps: they must go before the grids do.
 RuleTableDialog::~RuleTableDialog() { delete tabs_; }
 
-Grid& RuleTableDialog::add_table(const TableSpec& spec, const char* page_name, const char* view_name,
+Grid& RuleTableDialog::add_table(const TableSpec& table_desc, const char* page_name, const char* view_name,
                                  bool* copied) {
-    auto table = std::make_unique<Table>(Table{&spec, spec.make_grid(), copied, nullptr});
+    auto table = std::make_unique<Table>(Table{&table_desc, table_desc.make_grid(), copied, nullptr});
     // No tab change is reported while the dialog is still being built.
     const QSignalBlocker quiet(tabs_);
     table->view = add_grid_page(tabs_, page_name, view_name, &table->grid, page_margin_);
@@ -176,7 +176,7 @@ Grid& RuleTableDialog::add_table(const TableSpec& spec, const char* page_name, c
     // the cells selected; Ctrl+D fills them down.
     add_view_action(v, "Act_Delete_Rows", Key_Delete_Rows(), this, &RuleTableDialog::key_delete);
     add_view_action(v, "Act_Fill_Down", Key_Fill_Down(), this, &RuleTableDialog::fill_down);
-    if (spec.row_rule) {
+    if (table_desc.row_rule) {
         add_view_action(v, "Act_Insert_Rows", Key_Insert_Rows(), this, [this] { key_row_operation(true); });
         add_view_action(v, "Act_Copy_Rows", Key_Copy_Rows(), this, &RuleTableDialog::copy_shortcut);
         add_view_action(v, "Act_Paste_Rows", Key_Paste_Rows(), this, &RuleTableDialog::paste_shortcut);
@@ -184,14 +184,14 @@ Grid& RuleTableDialog::add_table(const TableSpec& spec, const char* page_name, c
     tables_.push_back(std::move(table));
     const int tab = static_cast<int>(tables_.size()) - 1;
     // The table's check, shown on the cell it refuses as the user types and after each change.
-    if (spec.check != nullptr) {
+    if (table_desc.check != nullptr) {
         v->set_cell_check([this, tab](CellPos cell, const QString& text) {
             Table& t = *tables_[static_cast<size_t>(tab)];
             Grid trial = t.grid;
             trial.cell(cell.row, cell.col).text = from_q(text);
             ProjectTables tables = collect_tables();
-            t.spec->collect(trial, tables);
-            const auto refused = refused_cell(*t.spec, tables);
+            t.table_desc->collect(trial, tables);
+            const auto refused = refused_cell(*t.table_desc, tables);
             return refused && refused->first == cell ? to_q(refused->second) : QString();
         });
     }
@@ -226,7 +226,7 @@ QPushButton* RuleTableDialog::bar_button(const char* name) const {
 void RuleTableDialog::show_row_buttons() {
     const int tab = current_tab();
     const bool rows = tab >= 0 && tab < static_cast<int>(tables_.size()) &&
-                      tables_[static_cast<size_t>(tab)]->spec->row_rule.has_value();
+                      tables_[static_cast<size_t>(tab)]->table_desc->row_rule.has_value();
     for (QPushButton* b : {Btn_Delete_Row_, Btn_Insert_Row_, Btn_Copy_Row_, Btn_Paste_Row_})
         b->setVisible(rows);
 }
@@ -434,14 +434,14 @@ void RuleTableDialog::key_row_operation(bool insert) {
 }
 
 std::optional<std::pair<CellPos, std::string>> RuleTableDialog::refused_cell(
-    const TableSpec& spec, const ProjectTables& tables) const {
-    if (spec.check == nullptr) return std::nullopt;
-    const auto failure = spec.check(tables, ctx_.texts, Get_Decimal_Separator());
+    const TableSpec& table_desc, const ProjectTables& tables) const {
+    if (table_desc.check == nullptr) return std::nullopt;
+    const auto failure = table_desc.check(tables, ctx_.texts, Get_Decimal_Separator());
     if (!failure) return std::nullopt;
-    const std::vector<const ColumnDef*> cols = spec.exchanged();
+    const std::vector<const ColumnDef*> cols = table_desc.exchanged();
     if (failure->column < 0 || static_cast<std::size_t>(failure->column) >= cols.size()) return std::nullopt;
-    for (std::size_t c = 1; c < spec.columns.size(); ++c)
-        if (&spec.columns[c] == cols[static_cast<std::size_t>(failure->column)])
+    for (std::size_t c = 1; c < table_desc.columns.size(); ++c)
+        if (&table_desc.columns[c] == cols[static_cast<std::size_t>(failure->column)])
             return std::pair{CellPos{failure->row + 1, static_cast<int>(c)}, failure->text};
     return std::nullopt;
 }
@@ -449,7 +449,7 @@ std::optional<std::pair<CellPos, std::string>> RuleTableDialog::refused_cell(
 void RuleTableDialog::show_refusals() {
     const ProjectTables tables = collect_tables();
     for (const auto& t : tables_) {
-        const auto refused = refused_cell(*t->spec, tables);
+        const auto refused = refused_cell(*t->table_desc, tables);
         t->view->grid_model()->set_refused(refused ? refused->first : CellPos{},
                                            refused ? to_q(refused->second) : QString());
         t->view->viewport()->update();
@@ -483,7 +483,7 @@ void RuleTableDialog::change_cells(bool fill) {
         Table& t = *tables_[static_cast<size_t>(tab)];
         const std::vector<CellPos> cells = selected_cells(t.view);
         const bool changed =
-            fill ? Grid_Fill_Down(t.grid, cells) : Grid_Clear_Cells(t.grid, t.spec->make_grid(), cells);
+            fill ? Grid_Fill_Down(t.grid, cells) : Grid_Clear_Cells(t.grid, t.table_desc->make_grid(), cells);
         if (!changed) return;
         t.view->refresh();
         // Lists that follow the tables (the DALI dialog's Function list) are rebuilt.
@@ -499,7 +499,7 @@ std::string RuleTableDialog::rows_text(int tab, RowRange range) const {
     if (tab < 0 || tab >= static_cast<int>(tables_.size())) return {};
     std::vector<int> rows;
     for (int r = range.first; r < range.first + range.count; ++r) rows.push_back(r - 1);
-    return exchange::rows_as_tsv(*tables_[static_cast<size_t>(tab)]->spec, collect_tables(), rows);
+    return exchange::rows_as_tsv(*tables_[static_cast<size_t>(tab)]->table_desc, collect_tables(), rows);
 }
 
 void RuleTableDialog::copy_shortcut() {
@@ -554,7 +554,7 @@ void RuleTableDialog::point_at(int tab, int row, int column) {
 bool RuleTableDialog::refuse_gap() {
     const ProjectTables tables = collect_tables();
     for (int tab = 0; tab < static_cast<int>(tables_.size()); ++tab) {
-        const int row = tables_[static_cast<size_t>(tab)]->spec->first_gap_row(tables);
+        const int row = tables_[static_cast<size_t>(tab)]->table_desc->first_gap_row(tables);
         if (row == 0) continue;
         point_at(tab, row, 0);
         ctx_.prompts.error(from_q(tabs_->tabText(tab)) + " - " +
@@ -587,39 +587,39 @@ RuleTableDialog::Table* RuleTableDialog::row_target() {
     const int tab = current_tab();
     if (tab < 0 || tab >= static_cast<int>(tables_.size())) return nullptr;
     Table* t = tables_[static_cast<size_t>(tab)].get();
-    if (!t->spec->row_rule || t->view->current_row() < 1) return nullptr;
+    if (!t->table_desc->row_rule || t->view->current_row() < 1) return nullptr;
     return t;
 }
 
 TableGrids RuleTableDialog::table_grids() const {
     TableGrids grids;
-    for (const auto& t : tables_) grids.by_id[static_cast<size_t>(t->spec->id)] = &t->grid;
+    for (const auto& t : tables_) grids.by_id[static_cast<size_t>(t->table_desc->id)] = &t->grid;
     return grids;
 }
 
-bool RuleTableDialog::confirm_moves(const TableSpec& spec, const RowMoves& moves,
+bool RuleTableDialog::confirm_moves(const TableSpec& table_desc, const RowMoves& moves,
                                     const std::string& question) {
     std::string text = question;
-    if (spec.references != nullptr && moves.any()) {
-        const std::string lost = spec.references->lost(table_grids(), moves, ctx_.texts);
+    if (table_desc.references != nullptr && moves.any()) {
+        const std::string lost = table_desc.references->lost(table_grids(), moves, ctx_.texts);
         if (!lost.empty()) text = text.empty() ? lost : text + "\n\n" + lost;
     }
     return text.empty() || ctx_.prompts.question(text);
 }
 
-void RuleTableDialog::follow_moves(const TableSpec& spec, const RowMoves& moves) {
-    if (spec.references == nullptr || !moves.any()) return;
+void RuleTableDialog::follow_moves(const TableSpec& table_desc, const RowMoves& moves) {
+    if (table_desc.references == nullptr || !moves.any()) return;
     TableGrids grids = table_grids();
-    spec.references->follow(grids, moves);
+    table_desc.references->follow(grids, moves);
     for (const auto& t : tables_) t->view->refresh();
 }
 
 RowMoves RuleTableDialog::row_moves(const Table& t, const Grid& after) const {
-    if (t.spec->references == nullptr) return rows_kept(t.grid.data_rows());
+    if (t.table_desc->references == nullptr) return rows_kept(t.grid.data_rows());
     ProjectTables before, now;
-    t.spec->collect(t.grid, before);
-    t.spec->collect(after, now);
-    return t.spec->moves_between(before, now);
+    t.table_desc->collect(t.grid, before);
+    t.table_desc->collect(after, now);
+    return t.table_desc->moves_between(before, now);
 }
 
 void RuleTableDialog::delete_row() {
@@ -632,9 +632,9 @@ void RuleTableDialog::delete_row() {
                                          : delete_question(r.first);
         // One question, naming the rows that would lose the row they name.
         const RowMoves moves = moves_of_delete(t->grid.data_rows(), r.first, r.count);
-        if (!confirm_moves(*t->spec, moves, question)) return;
-        Grid_Delete_Rows(r.first, r.count, t->grid, *t->spec->row_rule);
-        follow_moves(*t->spec, moves);
+        if (!confirm_moves(*t->table_desc, moves, question)) return;
+        Grid_Delete_Rows(r.first, r.count, t->grid, *t->table_desc->row_rule);
+        follow_moves(*t->table_desc, moves);
         t->view->refresh();
     });
 }
@@ -646,9 +646,9 @@ void RuleTableDialog::insert_row() {
         const RowRange r = row_range(*t);
         // Rows pushed past the last row are lost: asked only when something names them.
         const RowMoves moves = moves_of_insert(t->grid.data_rows(), r.first, r.count);
-        if (!confirm_moves(*t->spec, moves, {})) return;
-        Grid_Insert_Rows(r.first, r.count, t->grid, *t->spec->row_rule);
-        follow_moves(*t->spec, moves);
+        if (!confirm_moves(*t->table_desc, moves, {})) return;
+        Grid_Insert_Rows(r.first, r.count, t->grid, *t->table_desc->row_rule);
+        follow_moves(*t->table_desc, moves);
         t->view->refresh();
     });
 }
@@ -659,7 +659,7 @@ void RuleTableDialog::copy_row() {
         if (t == nullptr) return;
         const RowRange r = row_range(*t);
         RowClipboard& clip = ctx_.state.Row_Clipboard;
-        Grid_Copy_Rows(clip, t->grid, r.first, r.count, *t->spec->row_rule);
+        Grid_Copy_Rows(clip, t->grid, r.first, r.count, *t->table_desc->row_rule);
         if (one_copy_) {
             for (const auto& other : tables_)
                 if (other->copied != nullptr) *other->copied = false;
@@ -690,18 +690,19 @@ void RuleTableDialog::paste_row() {
         bool pasted = true;
         for (int k = 0; k < times && pasted; ++k)
             pasted = Grid_Paste_Rows(trial_prompts, ctx_.texts, ctx_.state.Row_Clipboard, trial, row + k,
-                                     copied, *t->spec->row_rule);
+                                     copied, *t->table_desc->row_rule);
         if (!pasted) {
             // Refused: the paste itself tells why, and changes nothing.
             Grid_Paste_Rows(ctx_.prompts, ctx_.texts, ctx_.state.Row_Clipboard, t->grid, row, copied,
-                            *t->spec->row_rule);
+                            *t->table_desc->row_rule);
             return;
         }
         const RowMoves moves = row_moves(*t, trial);
-        if (!confirm_moves(*t->spec, moves, trial_prompts.asked ? ctx_.texts[Text_Row_Already_Used] : ""))
+        if (!confirm_moves(*t->table_desc, moves,
+                           trial_prompts.asked ? ctx_.texts[Text_Row_Already_Used] : ""))
             return;
         t->grid = std::move(trial);
-        follow_moves(*t->spec, moves);
+        follow_moves(*t->table_desc, moves);
         t->view->refresh();
     });
 }
@@ -709,18 +710,18 @@ void RuleTableDialog::paste_row() {
 void RuleTableDialog::repeat_rows() {
     run_action([this] {
         Table* t = row_target();
-        if (t == nullptr || t->spec->repeat == nullptr) return;
-        const RepeatSpec& repeat = *t->spec->repeat;
+        if (t == nullptr || t->table_desc->repeat == nullptr) return;
+        const RepeatSpec& repeat = *t->table_desc->repeat;
         const RowRange r = row_range(*t);
         ProjectTables tables;
-        t->spec->collect(t->grid, tables);
+        t->table_desc->collect(t->grid, tables);
         const RepeatRequest defaults{r.first - 1, r.count, 1, 1,
                                      repeat.block_length(tables, r.first - 1, r.count)};
         RepeatDialog dialog(
             ctx_, repeat.step_label, defaults,
             [&](const RepeatRequest& asked) {
                 auto refusal = repeat.repeat(tables, asked, ctx_.texts);
-                if (!refusal) t->spec->fill(t->grid, tables);
+                if (!refusal) t->table_desc->fill(t->grid, tables);
                 return refusal;
             },
             this);
@@ -752,7 +753,7 @@ void RuleTableDialog::enable_exchange(int tab) {
     }
     exchange_actions_[static_cast<size_t>(tab)] = std::move(ex);
     if (repeat_actions_.size() < tables_.size()) repeat_actions_.resize(tables_.size(), nullptr);
-    if (tables_[static_cast<size_t>(tab)]->spec->repeat != nullptr) {
+    if (tables_[static_cast<size_t>(tab)]->table_desc->repeat != nullptr) {
         // No shortcut: reached from the context menu only.
         auto* a = new QAction(v);
         a->setObjectName(QStringLiteral("Act_Repeat_Rows"));
@@ -790,22 +791,22 @@ void RuleTableDialog::set_file_chooser(FileChooser* chooser) { file_chooser_ = c
 const TableSpec* RuleTableDialog::exchange_target() const {
     const int tab = current_tab();
     if (tab < 0 || tab >= static_cast<int>(tables_.size())) return nullptr;
-    return tables_[static_cast<size_t>(tab)]->spec;
+    return tables_[static_cast<size_t>(tab)]->table_desc;
 }
 
 ProjectTables RuleTableDialog::collect_tables() const {
     ProjectTables t;
-    for (const auto& table : tables_) table->spec->collect(table->grid, t);
+    for (const auto& table : tables_) table->table_desc->collect(table->grid, t);
     return t;
 }
 
 void RuleTableDialog::fill_tables(const ProjectTables& tables) {
-    for (const auto& table : tables_) table->spec->fill(table->grid, tables);
+    for (const auto& table : tables_) table->table_desc->fill(table->grid, tables);
 }
 
 void RuleTableDialog::fill_exchange(const exchange::ProjectTables& tables) {
     Table& t = *tables_.at(static_cast<size_t>(current_tab()));
-    t.spec->fill(t.grid, tables);
+    t.table_desc->fill(t.grid, tables);
     t.view->refresh();
     // Lists that follow the tables (the DALI dialog's Function list) are rebuilt as on a tab change.
     tab_changed();
@@ -813,9 +814,9 @@ void RuleTableDialog::fill_exchange(const exchange::ProjectTables& tables) {
 
 void RuleTableDialog::export_table() {
     run_action([this] {
-        const TableSpec* spec = exchange_target();
-        if (spec == nullptr) return;
-        const TableSpec& desc = *spec;
+        const TableSpec* table_desc = exchange_target();
+        if (table_desc == nullptr) return;
+        const TableSpec& desc = *table_desc;
         if (!file_chooser_ && !file_dialog_) file_dialog_ = std::make_unique<FileDialogChooser>();
         FileChooser& chooser = file_chooser_ ? *file_chooser_ : *file_dialog_;
         const auto file = chooser.save_file(this, to_q(ctx_.texts[exchange::Text_Export_Title]),
@@ -829,9 +830,9 @@ void RuleTableDialog::export_table() {
 
 void RuleTableDialog::import_table() {
     run_action([this] {
-        const TableSpec* spec = exchange_target();
-        if (spec == nullptr) return;
-        const TableSpec& desc = *spec;
+        const TableSpec* table_desc = exchange_target();
+        if (table_desc == nullptr) return;
+        const TableSpec& desc = *table_desc;
         if (!file_chooser_ && !file_dialog_) file_dialog_ = std::make_unique<FileDialogChooser>();
         FileChooser& chooser = file_chooser_ ? *file_chooser_ : *file_dialog_;
         const auto file =
@@ -855,23 +856,23 @@ void RuleTableDialog::import_table() {
 
 void RuleTableDialog::copy_rows_to_clipboard() {
     run_action([this] {
-        const TableSpec* spec = exchange_target();
-        if (spec == nullptr) return;
+        const TableSpec* table_desc = exchange_target();
+        if (table_desc == nullptr) return;
         GridView* v = view(current_tab());
         std::set<int> rows;
         for (const QModelIndex& i : v->selectionModel()->selectedIndexes()) rows.insert(i.row());
         if (rows.empty() && v->current_row() > 0) rows.insert(v->current_row() - 1);
         if (rows.empty()) return;
         const std::string tsv =
-            exchange::rows_as_tsv(*spec, collect_tables(), std::vector<int>(rows.begin(), rows.end()));
+            exchange::rows_as_tsv(*table_desc, collect_tables(), std::vector<int>(rows.begin(), rows.end()));
         QGuiApplication::clipboard()->setText(to_q(tsv));
     });
 }
 
 void RuleTableDialog::paste_rows_from_clipboard() {
     run_action([this] {
-        const TableSpec* spec = exchange_target();
-        if (spec == nullptr) return;
+        const TableSpec* table_desc = exchange_target();
+        if (table_desc == nullptr) return;
         GridView* v = view(current_tab());
         exchange::PasteTarget at{std::max(v->current_row(), 1) - 1, 1, v->current_cell().col};
         // The rows of the selection holding the current cell, as a spreadsheet fills them.
@@ -883,18 +884,19 @@ void RuleTableDialog::paste_rows_from_clipboard() {
             holds_current = holds_current || i.row() == at.first;
         }
         if (holds_current) at = {low, high - low + 1, at.column};
-        const exchange::Pasted got = exchange::paste_tsv(*spec, from_q(QGuiApplication::clipboard()->text()),
-                                                         at, collect_tables(), ctx_.texts);
+        const exchange::Pasted got = exchange::paste_tsv(
+            *table_desc, from_q(QGuiApplication::clipboard()->text()), at, collect_tables(), ctx_.texts);
         if (!got.tables) {
             ctx_.prompts.error(got.refusal);
             return;
         }
-        const RowMoves moves = spec->references != nullptr
-                                   ? spec->moves_between(collect_tables(), *got.tables)
-                                   : rows_kept(spec->rows);
-        if (!confirm_moves(*spec, moves, got.overwrites ? ctx_.texts[Text_Row_Already_Used] : "")) return;
+        const RowMoves moves = table_desc->references != nullptr
+                                   ? table_desc->moves_between(collect_tables(), *got.tables)
+                                   : rows_kept(table_desc->rows);
+        if (!confirm_moves(*table_desc, moves, got.overwrites ? ctx_.texts[Text_Row_Already_Used] : ""))
+            return;
         fill_exchange(*got.tables);
-        follow_moves(*spec, moves);
+        follow_moves(*table_desc, moves);
     });
 }
 

@@ -43,7 +43,7 @@
 //      them down from the first selected row of each column.
 //  10. The cell a table's check refuses is red, the check's message its tool tip, after each
 //      change and in the editor while typing.
-//   9. When rows move (insert, delete, any paste), what names them by number (the spec's
+//   9. When rows move (insert, delete, any paste), what names them by number (the description's
 //      references) follows in the same step; the one question of the operation also names
 //      the rows that would lose the row they name.
 #include <QDialog>
@@ -115,7 +115,7 @@ public:
     void copy_shortcut();
     void paste_shortcut();
     // Repeat for slaves on the selected rows (the current one when none), on tables whose
-    // spec has it: asks the copies and steps in a dialog, one step of undo.
+    // description has it: asks the copies and steps in a dialog, one step of undo.
     void repeat_rows();
     // Clears the selected cells (the current one when none) as a cleared table holds them.
     void clear_cells();
@@ -134,11 +134,11 @@ protected:
     RuleTableDialog(AppContext& ctx, const char* tabs_name, int page_margin,
                     std::initializer_list<BarButton> extra, QWidget* parent);
 
-    // Adds the next tab (page `page_name`, GridView `view_name`) showing a grid of `spec`,
-    // which the frame keeps and returns: the row operations of the spec's row rule (none
+    // Adds the next tab (page `page_name`, GridView `view_name`) showing a grid of `table_desc`,
+    // which the frame keeps and returns: the row operations of the description's row rule (none
     // without one) and the spreadsheet exchange. `copied` is the table's "a row has been
     // copied" flag.
-    Grid& add_table(const TableSpec& spec, const char* page_name, const char* view_name,
+    Grid& add_table(const TableSpec& table_desc, const char* page_name, const char* view_name,
                     bool* copied = nullptr);
     GridView* view(int tab) const;
     Grid& grid(int tab) const;
@@ -150,9 +150,9 @@ protected:
     // Shows the row buttons exactly on tabs whose table has row operations.
     void show_row_buttons();
 
-    // The typed tables of every tab, collected through their specs (the others left cleared).
+    // The typed tables of every tab, collected through their descriptions (the others left cleared).
     ProjectTables collect_tables() const;
-    // Fills every tab's grid from its table of `tables`, through its spec.
+    // Fills every tab's grid from its table of `tables`, through its description.
     void fill_tables(const ProjectTables& tables);
 
     // Ends the edit in progress in every table, keeping what was typed.
@@ -232,7 +232,7 @@ protected:
 
 private:
     struct Table {
-        const TableSpec* spec;
+        const TableSpec* table_desc;
         Grid grid;
         bool* copied = nullptr;  // the table's "a row has been copied" flag
         GridView* view = nullptr;
@@ -258,8 +258,8 @@ private:
     void key_delete();
     // The selected cells of `v` outside column 0 and hidden columns; else the current cell.
     static std::vector<CellPos> selected_cells(const GridView* v);
-    // The cell of `spec`'s table that its check refuses in `tables`, with the check's message.
-    std::optional<std::pair<CellPos, std::string>> refused_cell(const TableSpec& spec,
+    // The cell of `table_desc`'s table that its check refuses in `tables`, with the check's message.
+    std::optional<std::pair<CellPos, std::string>> refused_cell(const TableSpec& table_desc,
                                                                 const ProjectTables& tables) const;
     // Paints the cell each table's check refuses (red, the message as tool tip).
     void show_refusals();
@@ -275,9 +275,9 @@ private:
     RowMoves row_moves(const Table& t, const Grid& after) const;
     // Asks `question` (none when empty) together with the rows that the move would leave
     // without the row they name; true when nothing needs asking or the answer is Yes.
-    bool confirm_moves(const TableSpec& spec, const RowMoves& moves, const std::string& question);
-    // After rows of a table moved: what names them follows (the spec's references).
-    void follow_moves(const TableSpec& spec, const RowMoves& moves);
+    bool confirm_moves(const TableSpec& table_desc, const RowMoves& moves, const std::string& question);
+    // After rows of a table moved: what names them follows (the description's references).
+    void follow_moves(const TableSpec& table_desc, const RowMoves& moves);
     // The rows as tab-separated text, for the system clipboard; empty without the exchange.
     std::string rows_text(int tab, RowRange range) const;
     void report(const std::exception& e);

@@ -20,8 +20,8 @@ enum DeviceColumn {
 };
 
 // The access and function rule grids' columns are AccessColumn and FunctionColumn (rule_tables.h).
-// The grids' columns are their specs' (dali_table_specs.h); the grid makers and texts below
-// are defined with the specs.
+// The grids' columns are their descriptions' (dali_table_specs.h); the grid makers and texts below
+// are defined with the descriptions.
 
 // The device grid: widths, editors, lists; the Dimming Mode column hidden.
 Grid make_device_grid();

@@ -85,34 +85,34 @@ void set_device_row(ProjectTables& t, int row, const Cells& cells) {
 }
 
 TableSpec make_device_spec() {
-    TableSpec spec{TableId::Devices,
-                   "devices",
-                   DALI_Device_Count,
-                   device_spec_columns(),
-                   std::nullopt,
-                   [](Grid& g, const ProjectTables& t) { fill_device_grid(g, t.devices); },
-                   [](const Grid& g, ProjectTables& t) { t.devices = collect_device_grid(g); },
-                   [](const std::filesystem::path& folder, ProjectTables& t) {
-                       t.devices = read_device_table(ProjectFiles::in_folder(folder).DALI_Access_File);
-                       return false;
-                   },
-                   [](const std::filesystem::path& folder, const ProjectTables& t) {
-                       write_device_table(t.devices, ProjectFiles::in_folder(folder).DALI_Access_File,
-                                          DimmingModes::Kept);
-                   },
-                   nullptr,
-                   [](const ProjectTables&) { return 0; },
-                   [](const ProjectTables&) { return DALI_Device_Count; },
-                   device_row,
-                   set_device_row,
-                   [](ProjectTables& t) { t.devices = default_device_table(); },
-                   [](const ProjectTables& t, int row) {
-                       return t.devices.at(static_cast<size_t>(row)) != DaliDevice{};
-                   }};
+    TableSpec table_desc{TableId::Devices,
+                         "devices",
+                         DALI_Device_Count,
+                         device_spec_columns(),
+                         std::nullopt,
+                         [](Grid& g, const ProjectTables& t) { fill_device_grid(g, t.devices); },
+                         [](const Grid& g, ProjectTables& t) { t.devices = collect_device_grid(g); },
+                         [](const std::filesystem::path& folder, ProjectTables& t) {
+                             t.devices = read_device_table(ProjectFiles::in_folder(folder).DALI_Access_File);
+                             return false;
+                         },
+                         [](const std::filesystem::path& folder, const ProjectTables& t) {
+                             write_device_table(t.devices, ProjectFiles::in_folder(folder).DALI_Access_File,
+                                                DimmingModes::Kept);
+                         },
+                         nullptr,
+                         [](const ProjectTables&) { return 0; },
+                         [](const ProjectTables&) { return DALI_Device_Count; },
+                         device_row,
+                         set_device_row,
+                         [](ProjectTables& t) { t.devices = default_device_table(); },
+                         [](const ProjectTables& t, int row) {
+                             return t.devices.at(static_cast<size_t>(row)) != DaliDevice{};
+                         }};
     // Row k is DALI short address k: a sorted spreadsheet still puts each device in its place.
-    spec.row_key = {Device_Address_Column, 0, true};
-    spec.exchange_only = device_exchange_only();
-    return spec;
+    table_desc.row_key = {Device_Address_Column, 0, true};
+    table_desc.exchange_only = device_exchange_only();
+    return table_desc;
 }
 
 // ---- the two rule tables of DALI2_Access.xml ----
@@ -211,7 +211,7 @@ const RepeatSpec access_repeat{
     }};
 
 TableSpec make_access_spec() {
-    TableSpec spec{
+    TableSpec table_desc{
         TableId::Access,
         "access",
         Access_Rule_Count,
@@ -228,9 +228,9 @@ TableSpec make_access_spec() {
         set_access_row,
         [](ProjectTables& t) { t.rules.access = RuleTables{}.access; },
         [](const ProjectTables& t, int row) { return t.rules.access.at(static_cast<size_t>(row)).in_use(); }};
-    spec.exchange_only = access_exchange_only();
-    spec.repeat = &access_repeat;
-    return spec;
+    table_desc.exchange_only = access_exchange_only();
+    table_desc.repeat = &access_repeat;
+    return table_desc;
 }
 
 std::vector<ColumnDef> function_spec_columns() {
@@ -304,21 +304,21 @@ TableSpec make_function_spec() {
 }  // namespace
 
 const TableSpec& device_table_spec() {
-    static const TableSpec spec = make_device_spec();
-    return spec;
+    static const TableSpec table_desc = make_device_spec();
+    return table_desc;
 }
 
 const TableSpec& access_table_spec() {
-    static const TableSpec spec = make_access_spec();
-    return spec;
+    static const TableSpec table_desc = make_access_spec();
+    return table_desc;
 }
 
 const TableSpec& function_table_spec() {
-    static const TableSpec spec = make_function_spec();
-    return spec;
+    static const TableSpec table_desc = make_function_spec();
+    return table_desc;
 }
 
-// The grid helpers of dali_grids.h, over the specs.
+// The grid helpers of dali_grids.h, over the descriptions.
 
 Grid make_device_grid() { return device_table_spec().make_grid(); }
 

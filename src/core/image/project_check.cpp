@@ -355,13 +355,13 @@ void modbus_section_differences(pugi::xml_node section, const char* sec, bool wr
         // and a taken row without one stops the build; their own lines say so.
         if (!in_use) continue;
         // A yes/no text other than Y or N ("TRUE", "1", "yes") reads as no; the exchange refuses it.
-        const TableSpec& spec = write ? write_table_spec() : read_table_spec();
+        const TableSpec& table_desc = write ? write_table_spec() : read_table_spec();
         auto yes_no = [&](N::Name name, bool build_yes, const char* yes_does, const char* no_does) {
             const pugi::xml_attribute a = row.attribute(name);
-            const auto col = std::find_if(spec.columns.begin(), spec.columns.end(), [&](const ColumnDef& c) {
-                return same_name(c.attribute, F::attribute(name));
-            });
-            if (!a || col == spec.columns.end() || col->allows(a.value())) return;
+            const auto col =
+                std::find_if(table_desc.columns.begin(), table_desc.columns.end(),
+                             [&](const ColumnDef& c) { return same_name(c.attribute, F::attribute(name)); });
+            if (!a || col == table_desc.columns.end() || col->allows(a.value())) return;
             const std::string field = F::attribute(name);
             d.add(where, field, a.value(),
                   (F::dialog_yes(a.value()) ? "shows " + field + " ticked" : "shows " + field + " clear"),
@@ -402,7 +402,7 @@ void modbus_differences(const pugi::xml_document& doc, Differences& d) {
 
 // One tab of a dialog: its table and the entry of the tab's title.
 struct DialogTab {
-    const TableSpec& spec;
+    const TableSpec& table_desc;
     int title;
 };
 
@@ -410,7 +410,7 @@ struct DialogTab {
 std::optional<std::string> gap_refusal(std::initializer_list<DialogTab> tabs, int refusal,
                                        const ProjectTables& tables, const StringTable& texts) {
     for (const DialogTab& tab : tabs)
-        if (const int row = tab.spec.first_gap_row(tables); row != 0)
+        if (const int row = tab.table_desc.first_gap_row(tables); row != 0)
             return texts[tab.title] + " - " + format_entry(texts[refusal], {row});
     return std::nullopt;
 }

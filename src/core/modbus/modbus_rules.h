@@ -82,8 +82,8 @@ struct ModbusTables {
     std::vector<WriteRule> write = std::vector<WriteRule>(Modbus_Rule_Rows);
 };
 
-// The tables' columns are their specs' (modbus_table_specs.h); the grid makers and titles
-// below are defined with the specs.
+// The tables' columns are their descriptions' (modbus_table_specs.h); the grid makers and titles
+// below are defined with the descriptions.
 
 // A 512-row read table with its editors, widths, colours and lists, titles from `texts`.
 Grid make_read_table(const StringTable& texts);

@@ -121,7 +121,7 @@ void set_modbus_row(std::vector<Rule>& rules, int row, const Cells& cells) {
     std::copy(cells.begin(), cells.end(), rules.at(static_cast<size_t>(row)).texts.begin() + 1);
 }
 
-// Both tables' specs, over the member of ModbusTables each one is.
+// Both tables' descriptions, over the member of ModbusTables each one is.
 template <auto Member>
 const RepeatSpec modbus_repeat{
     Text_Repeat_Slave_Step,
@@ -132,7 +132,7 @@ const RepeatSpec modbus_repeat{
 
 template <auto Member>
 TableSpec modbus_spec(TableId id, const char* name, std::vector<ColumnDef> columns) {
-    TableSpec spec{
+    TableSpec table_desc{
         id,
         name,
         Modbus_Rule_Rows,
@@ -155,25 +155,25 @@ TableSpec modbus_spec(TableId id, const char* name, std::vector<ColumnDef> colum
         [](const ProjectTables& t, int row) {
             return (t.modbus.*Member).at(static_cast<size_t>(row)).in_use();
         }};
-    spec.repeat = &modbus_repeat<Member>;
-    return spec;
+    table_desc.repeat = &modbus_repeat<Member>;
+    return table_desc;
 }
 
 }  // namespace
 
 const TableSpec& read_table_spec() {
-    static const TableSpec spec =
+    static const TableSpec table_desc =
         modbus_spec<&ModbusTables::read>(TableId::Read, "modbus-read", read_spec_columns());
-    return spec;
+    return table_desc;
 }
 
 const TableSpec& write_table_spec() {
-    static const TableSpec spec =
+    static const TableSpec table_desc =
         modbus_spec<&ModbusTables::write>(TableId::Write, "modbus-write", write_spec_columns());
-    return spec;
+    return table_desc;
 }
 
-// The grid helpers of modbus_rules.h, over the specs.
+// The grid helpers of modbus_rules.h, over the descriptions.
 
 void set_read_titles(Grid& read, const StringTable& texts) { read_table_spec().set_titles(read, texts); }
 

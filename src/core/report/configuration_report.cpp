@@ -67,8 +67,8 @@ std::vector<ParameterGroup> parameter_groups(const ParGen& p, const StringTable&
 }
 
 // The titles of the columns a table shows, from `first` on (hidden columns left out).
-std::vector<std::string> headers(const TableSpec& spec, const StringTable& t, size_t first = 0) {
-    const std::vector<ColumnDef>& columns = spec.columns;
+std::vector<std::string> headers(const TableSpec& table_desc, const StringTable& t, size_t first = 0) {
+    const std::vector<ColumnDef>& columns = table_desc.columns;
     std::vector<std::string> out;
     for (size_t c = first; c < columns.size(); ++c)
         if (!columns[c].hidden)
@@ -116,10 +116,10 @@ ReportTable function_table(const std::vector<FunctionRule>& rules, const StringT
 
 // The visible cells of Modbus requests in use, Enable and the other check boxes as Yes / No.
 template <typename Rule>
-ReportTable request_table(const std::vector<Rule>& rules, const TableSpec& spec, std::string title,
+ReportTable request_table(const std::vector<Rule>& rules, const TableSpec& table_desc, std::string title,
                           const StringTable& t) {
-    const std::vector<ColumnDef>& columns = spec.columns;
-    ReportTable out{std::move(title), headers(spec, t), {}, {}};
+    const std::vector<ColumnDef>& columns = table_desc.columns;
+    ReportTable out{std::move(title), headers(table_desc, t), {}, {}};
     const int used = rows_in_use(rules);
     for (int i = 0; i < used; ++i) {
         std::vector<std::string> row{std::to_string(i + 1)};

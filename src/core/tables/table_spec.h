@@ -3,7 +3,7 @@
 // described once, by its TableSpec: its columns, its rows and how the row operations treat
 // them, how its grid is filled from its typed rows and collected back, its project file, its
 // check and its name in the exchange. The grid, the rule-table frame, the row operations, the
-// exchange, the report and the CLI all take the spec; nothing switches over the table.
+// exchange, the report and the CLI all take the description; nothing switches over the table.
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -117,7 +117,7 @@ struct TableSpec {
     // dialog shows or keeps, which row_texts and set_row carry so that a file keeps them.
     // Rows on the clipboard, which go to a dialog, leave them out.
     std::vector<ColumnDef> exchange_only = {};
-    // The key column of the exchange: the row number unless the spec says otherwise.
+    // The key column of the exchange: the row number unless the description says otherwise.
     RowKey row_key = {"Row", 1, false};
 
     // The columns a spreadsheet sees, the key aside: the grid's with an exchange name, in

@@ -7,9 +7,9 @@
 
 namespace varnisto {
 
-// The specs of the five tables, in TableId order.
+// The descriptions of the five tables, in TableId order.
 std::span<const std::reference_wrapper<const TableSpec>> table_specs();
-// The spec of a table.
+// The description of a table.
 const TableSpec& table_spec(TableId id);
 // The table with an exchange name; nullptr for any other name.
 const TableSpec* table_spec_named(std::string_view name);

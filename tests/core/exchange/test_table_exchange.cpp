@@ -516,9 +516,9 @@ TEST(TableExchange, TablesByCommandLineName) {
 namespace {
 
 // The grid column of the exchanged column named `name`.
-int grid_column(const TableSpec& spec, const std::string& name) {
-    for (std::size_t c = 1; c < spec.columns.size(); ++c)
-        if (spec.columns[c].exchange_name() == name) return static_cast<int>(c);
+int grid_column(const TableSpec& table_desc, const std::string& name) {
+    for (std::size_t c = 1; c < table_desc.columns.size(); ++c)
+        if (table_desc.columns[c].exchange_name() == name) return static_cast<int>(c);
     return 0;
 }
 

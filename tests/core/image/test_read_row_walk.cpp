@@ -1,5 +1,5 @@
 // One Modbus read row on its way from the grid to the image and back through inspect, unpack
-// and diff: the read table's spec and the request record's field table, which meet only in
+// and diff: the read table's description and the request record's field table, which meet only in
 // the project file's attribute names, must agree on every field.
 #include <gtest/gtest.h>
 
@@ -32,9 +32,9 @@ const std::map<std::string, std::string> Typed = {
 };
 
 // The grid column of the read table kept under `attribute`; -1 when none is.
-int column_of(const TableSpec& spec, const std::string& attribute) {
-    for (std::size_t c = 1; c < spec.columns.size(); ++c)
-        if (spec.columns[c].attribute == attribute) return static_cast<int>(c);
+int column_of(const TableSpec& table_desc, const std::string& attribute) {
+    for (std::size_t c = 1; c < table_desc.columns.size(); ++c)
+        if (table_desc.columns[c].attribute == attribute) return static_cast<int>(c);
     return -1;
 }
 
@@ -43,22 +43,22 @@ void save_site(const fs::path& folder, const std::map<std::string, std::string>&
     fs::create_directories(folder);
     for (const char* f : {"ParGen.xml", "DALI_Access.xml", "DALI2_Access.xml"})
         fs::copy_file(test::fixtures_dir() / "image_full" / f, folder / f);
-    const TableSpec& spec = read_table_spec();
-    Grid grid = spec.make_grid();
+    const TableSpec& table_desc = read_table_spec();
+    Grid grid = table_desc.make_grid();
     for (const auto& [attribute, text] : row) {
-        const int c = column_of(spec, attribute);
+        const int c = column_of(table_desc, attribute);
         ASSERT_GE(c, 1) << attribute;
         grid.set_text(1, c, text);
     }
     ProjectTables tables;
-    spec.collect(grid, tables);
-    spec.save(folder, tables);
+    table_desc.collect(grid, tables);
+    table_desc.save(folder, tables);
 }
 
 }  // namespace
 
 TEST(ReadRowWalk, EveryFieldOfTheRecordComesFromTheColumnOfItsAttributeAndGoesBack) {
-    const TableSpec& spec = read_table_spec();
+    const TableSpec& table_desc = read_table_spec();
     test::TempDir dir;
     save_site(dir / "a", Typed);
     const BuildResult built = Build_Image(ImageFiles::in_folder(dir / "a"));
@@ -83,12 +83,12 @@ TEST(ReadRowWalk, EveryFieldOfTheRecordComesFromTheColumnOfItsAttributeAndGoesBa
         SCOPED_TRACE(f.name);
         if (f.source) {
             const std::string attribute = source_name(*f.source);
-            EXPECT_GE(column_of(spec, attribute), 1)
+            EXPECT_GE(column_of(table_desc, attribute), 1)
                 << "no column of the read table is kept under " << attribute;
         } else if (f.kind == Kind::Flags) {
             // Each bit from the column of its name; a read row has only Swap of the three.
             for (const FlagBit& bit : f.bits) {
-                if (column_of(spec, bit.name) < 1) continue;
+                if (column_of(table_desc, bit.name) < 1) continue;
                 EXPECT_EQ((get(record, f) & bit.mask) != 0, Typed.at(bit.name) == "Y") << bit.name;
             }
         } else {
@@ -110,12 +110,12 @@ TEST(ReadRowWalk, EveryFieldOfTheRecordComesFromTheColumnOfItsAttributeAndGoesBa
     const UnpackResult unpacked = unpack_image(built.image, dir / "b");
     EXPECT_TRUE(unpacked.round_trip);
     ProjectTables back;
-    spec.load(dir / "b", back);
-    Grid grid = spec.make_grid();
-    spec.fill(grid, back);
+    table_desc.load(dir / "b", back);
+    Grid grid = table_desc.make_grid();
+    table_desc.fill(grid, back);
     for (const auto& [attribute, text] : Typed) {
         SCOPED_TRACE(attribute);
-        EXPECT_EQ(grid.text(1, column_of(spec, attribute)), attribute == "Mnemonic" ? "" : text);
+        EXPECT_EQ(grid.text(1, column_of(table_desc, attribute)), attribute == "Mnemonic" ? "" : text);
     }
 
     // Diff names a changed field by the title of its column in the dialog.
@@ -127,8 +127,9 @@ TEST(ReadRowWalk, EveryFieldOfTheRecordComesFromTheColumnOfItsAttributeAndGoesBa
         diff_configurations(load_diff_side(dir / "a"), load_diff_side(dir / "c"), texts);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].section, "modbus_read");
-    EXPECT_EQ(lines[0].field,
-              texts[spec.columns[static_cast<std::size_t>(column_of(spec, "Address"))].title_entry]);
+    EXPECT_EQ(
+        lines[0].field,
+        texts[table_desc.columns[static_cast<std::size_t>(column_of(table_desc, "Address"))].title_entry]);
     EXPECT_EQ(lines[0].a, "4660");
     EXPECT_EQ(lines[0].b, "4661");
 }
