@@ -1,11 +1,11 @@
 // new: a configuration folder, empty as the New dialog makes it, or a copy of another
 // configuration or of what an image holds, put in place whole.
-#include <array>
 #include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "cli_command.h"
 #include "cli_prompts.h"
@@ -21,30 +21,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<const char*, 4> Project_Files{ParGen_File_Name, DALI_Access_File_Name,
-                                                   DALI2_Access_File_Name, ModbusM_SetAccess_File_Name};
-
 // The project files of `from` copied into the new folder `folder`. The image is not copied:
 // `build` makes it from the files, and a copied one would name the other site until then.
 int copy_configuration(const fs::path& from, const fs::path& folder, CliPrompts& prompts, std::ostream& out) {
-    std::error_code ec;
-    int found = 0;
-    for (const char* f : Project_Files) found += fs::exists(from / f, ec) ? 1 : 0;
-    if (found == 0) {
+    const std::vector<const char*> held = project_files_in(from);
+    if (held.empty()) {
         prompts.error("\"" + utf8_text(from) + "\" holds no project file");
         return 1;
     }
     StagedFolder staged(folder);
-    for (const char* f : Project_Files) {
-        if (!fs::exists(from / f, ec)) continue;
+    for (const char* f : held) {
         // Read through links, written as plain files: the copy shares nothing with its source.
         write_file_atomic(staged.path() / f, read_file(from / f), Durability::Flushed,
                           project_file_limits(staged.path() / f));
     }
     fs::create_directory(staged.path() / Image_Folder_Name);
     staged.put_in_place();
-    out << utf8_text(folder) << ": " << found << (found == 1 ? " project file" : " project files") << " of "
-        << utf8_text(from) << "\n";
+    out << utf8_text(folder) << ": " << held.size() << (held.size() == 1 ? " project file" : " project files")
+        << " of " << utf8_text(from) << "\n";
     return 0;
 }
 

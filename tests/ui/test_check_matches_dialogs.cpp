@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "image/project_check.h"
+#include "project_file_texts.h"
 #include "scripted_prompts.h"
 #include "test_files.h"
 #include "ui/dali_dialog.h"
@@ -14,30 +15,11 @@ using namespace varnisto;
 
 namespace {
 
-const char* const Access_Row =
-    "<row Enable=\"Y\" DeviceSensor=\"Device\" Type=\"Dimmer\" ChannelNumber=\"1\" Instance=\"0\" "
-    "Command=\"0\" TimeSend=\"0\" TimeOut=\"0\" Position=\"0\" Function=\"0 - None\" NumBytes=\"1\" "
-    "Mnemonic=\"\"/>";
-const char* const Function_Row =
-    "<row Function=\"Toggle\" Condition=\"No Condition\" Value=\"1\" Channel=\"DALI Broadcast\" Val=\"\" "
-    "Next_Function=\"\" Mnemonic=\"\"/>";
-
-std::string request(const std::string& slave_id) {
-    return "<row Enable=\"Y\" Slave_ID=\"" + slave_id +
-           "\" Type=\"Holding Register\" Address=\"0\" NPoint=\"1\" PollTime=\"100\" MaxError=\"0\" "
-           "Position=\"0\" Bit=\"\" OnChange=\"N\" OnCMD=\"N\" Swap=\"N\" Mnemonic=\"\"/>";
-}
-
-std::string dali2(const std::string& access, const std::string& functions) {
-    return "<DALI2_Access><DALI2_SetAccess_Rules>" + access +
-           "</DALI2_SetAccess_Rules><DALI2_Functions_Rules>" + functions +
-           "</DALI2_Functions_Rules></DALI2_Access>";
-}
-
-std::string modbus(const std::string& reads, const std::string& writes) {
-    return "<EtherNetIP_to_Modbus><Modbus_Read>" + reads + "</Modbus_Read><Modbus_Write>" + writes +
-           "</Modbus_Write></EtherNetIP_to_Modbus>";
-}
+using test::Access_Row;
+using test::dali2;
+using test::Function_Row;
+using test::modbus;
+using test::request;
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <filesystem>
+#include <vector>
 
 namespace varnisto {
 
@@ -10,6 +12,15 @@ inline constexpr const char* DALI2_Access_File_Name = "DALI2_Access.xml";
 inline constexpr const char* ModbusM_SetAccess_File_Name = "ModbusM_SetAccess.xml";
 inline constexpr const char* Image_Folder_Name = "bin";
 inline constexpr const char* Image_File_Name = "bank.bin";
+
+// The four project files' names, in the order above.
+inline constexpr std::array<const char*, 4> Project_File_Names{
+    ParGen_File_Name, DALI_Access_File_Name, DALI2_Access_File_Name, ModbusM_SetAccess_File_Name};
+
+// The names of the project files `folder` holds (anything under such a name counts, a link to
+// nothing included), in the order above. Without any, the folder is no configuration: every
+// file would be read as its defaults.
+std::vector<const char*> project_files_in(const std::filesystem::path& folder);
 
 // The four project files of one configuration.
 struct ProjectFiles {

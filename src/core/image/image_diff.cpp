@@ -414,13 +414,7 @@ DiffSide load_diff_side(const fs::path& path, BadChecksum bad_checksum) {
     if (fs::is_directory(path, ec)) {
         const ProjectFiles files = ProjectFiles::in_folder(path);
         // Each missing file builds as its defaults: with none at all, any folder would compare.
-        const fs::path all[] = {files.ParGen_File, files.DALI_Access_File, files.DALI2_Access_File,
-                                files.ModbusM_SetAccess_File};
-        const bool none = std::all_of(std::begin(all), std::end(all), [](const fs::path& f) {
-            std::error_code ec2;
-            return fs::symlink_status(f, ec2).type() == fs::file_type::not_found;
-        });
-        if (none) {
+        if (project_files_in(path).empty()) {
             throw VarnistoError("\"" + path.string() + "\" holds no project file (" + ParGen_File_Name +
                                 ", " + DALI_Access_File_Name + ", " + DALI2_Access_File_Name + ", " +
                                 ModbusM_SetAccess_File_Name + "): it is no configuration folder");
