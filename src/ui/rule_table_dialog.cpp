@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
@@ -92,6 +93,13 @@ RuleTableDialog::RuleTableDialog(AppContext& ctx, const char* tabs_name, int pag
     L_SW_Code_ = title.code;
     L_SW_Desc_ = title.desc;
     layout->addWidget(title.panel);
+
+    // A paste, an undo or a file's load changes many cells at once: the tables are checked
+    // once after the burst, not after each cell.
+    refusal_timer_ = new QTimer(this);
+    refusal_timer_->setSingleShot(true);
+    refusal_timer_->setInterval(0);
+    connect(refusal_timer_, &QTimer::timeout, this, &RuleTableDialog::show_refusals);
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QString::fromLatin1(tabs_name));
@@ -196,9 +204,10 @@ Grid& RuleTableDialog::add_table(const TableSpec& table_desc, const char* page_n
         });
     }
     QAbstractItemModel* m = v->grid_model();
-    connect(m, &QAbstractItemModel::modelReset, this, [this] { show_refusals(); });
-    connect(m, &QAbstractItemModel::layoutChanged, this, [this] { show_refusals(); });
-    connect(m, &QAbstractItemModel::dataChanged, this, [this] { show_refusals(); });
+    auto later = [this] { refusal_timer_->start(); };
+    connect(m, &QAbstractItemModel::modelReset, this, later);
+    connect(m, &QAbstractItemModel::layoutChanged, this, later);
+    connect(m, &QAbstractItemModel::dataChanged, this, later);
     enable_exchange(tab);
     order_tabs();
     return tables_.back()->grid;

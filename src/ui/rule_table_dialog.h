@@ -68,6 +68,7 @@
 class QAction;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 
 namespace varnisto {
 
@@ -316,6 +317,7 @@ private:
     bool prepared_ = false;                      // Show_Data ran for the coming showing
     std::vector<std::vector<CellValue>> shown_;  // cell_values() after the last reading
     std::unique_ptr<TableUndo> undo_;
+    QTimer* refusal_timer_ = nullptr;  // show_refusals once after a burst of changes
     FindBar* find_bar_ = nullptr;
     SaveGuard save_guard_;
 };

@@ -425,7 +425,8 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_COMPARE(dlg->read_table().text(1, RdSlaveID), std::string("999"));
         const QModelIndex cell = v->grid_model()->index(0, RdSlaveID);
-        QCOMPARE(cell.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        // The tables are checked once after a burst of changes, on the next pass of the loop.
+        QTRY_COMPARE(cell.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
         QCOMPARE(cell.data(Qt::ToolTipRole).toString(), why);
         QVERIFY(!v->grid_model()->index(1, RdSlaveID).data(Qt::ToolTipRole).isValid());
         QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("Btn_OK")), Qt::LeftButton);
@@ -433,7 +434,8 @@ private slots:
         // Undone: the cell is plain again.
         key(v, Qt::Key_Z);
         QCOMPARE(dlg->read_table().text(1, RdSlaveID), std::string("1"));
-        QVERIFY(!cell.data(Qt::ToolTipRole).isValid());
+        QTRY_VERIFY(!cell.data(Qt::ToolTipRole).isValid());
+        QVERIFY(cell.data(Qt::ForegroundRole).value<QColor>() != QColor(Qt::red));
     }
 
     void copySelectedRowsAsTabSeparatedText() {
