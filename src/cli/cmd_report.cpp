@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "cli_command.h"
 #include "cli_prompts.h"
@@ -13,7 +14,7 @@
 #include "report/configuration_report.h"
 #include "util/atomic_file.h"
 #ifdef VARNISTO_HAVE_PDF
-#include "pdf/report_pdf.h"
+#include "platform/program.h"
 #endif
 
 namespace varnisto::cli {
@@ -58,6 +59,15 @@ int report(const ReportArgs& a, std::ostream& out, std::ostream& err) {
         prompts.error("this build has no PDF writer (it was built without Qt); use --html");
         return 1;
     }
+#else
+    // The PDF is written by a program of its own beside this one, so that only --pdf loads Qt Gui.
+    const fs::path here = program_folder();
+    const fs::path writer = here / "varnisto-report-pdf";
+    if (!a.pdf.empty() && (here.empty() || !fs::is_regular_file(writer, ec))) {
+        prompts.error("cannot write the PDF: its writer \"" + writer.string() +
+                      "\" is missing (it belongs beside varnisto-cli); --html still works");
+        return 1;
+    }
 #endif
     StringTable texts;  // built-in English unless a language file is named
     if (!a.language.empty() && !texts.Load_Language_File(a.language)) {
@@ -67,16 +77,29 @@ int report(const ReportArgs& a, std::ostream& out, std::ostream& err) {
     const fs::path folder = fs::absolute(a.folder);
     const std::string name =
         folder.filename().empty() ? folder.parent_path().filename().string() : folder.filename().string();
-    const report::ConfigurationReport r =
-        report::make_report(ProjectFiles::in_folder(folder), name, local_date_time(), texts);
-    const std::string html = report::report_html(r, texts);
+    const std::string date = local_date_time();
     if (!a.html.empty()) {
-        write_file_atomic(a.html, html, Durability::Rebuildable);
+        const report::ConfigurationReport r =
+            report::make_report(ProjectFiles::in_folder(folder), name, date, texts);
+        write_file_atomic(a.html, report::report_html(r, texts), Durability::Rebuildable);
         out << a.html << "\n";
     }
 #ifdef VARNISTO_HAVE_PDF
     if (!a.pdf.empty()) {
-        write_report_pdf(r, texts, a.pdf);
+        std::vector<std::string> args{folder.string(), a.pdf, name, date};
+        if (!a.language.empty()) args.push_back(a.language);
+        out.flush();
+        const ProgramEnd end = run_to_end(writer, args);  // it says what went wrong itself
+        if (!end.started) {
+            prompts.error("cannot start the PDF writer \"" + writer.string() + "\": " + end.reason);
+            return 1;
+        }
+        if (end.code != 0) {
+            if (end.signal != 0)
+                prompts.error("the PDF writer \"" + writer.string() + "\" was stopped by signal " +
+                              std::to_string(end.signal));
+            return end.code > 0 ? end.code : 1;
+        }
         out << a.pdf << "\n";
     }
 #endif

@@ -51,11 +51,14 @@ int main(int argc, char** argv) {
         CLI::App* app;
         Action action;
     };
+    // Only a command named among the arguments gets its options: CLI11's set-up of them all
+    // was most of the cost of a short command, and a command is parsed only where it is named.
     std::vector<Sub> subs;
     for (const Command& c : commands()) {
         CLI::App* sub = app.add_subcommand(c.name, c.summary);
         sub->allow_windows_style_options(false);
-        subs.push_back({&c, sub, c.setup(*sub)});
+        const bool named = std::find(args.begin(), args.end(), c.name) != args.end();
+        subs.push_back({&c, sub, named ? c.setup(*sub) : Action()});
     }
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first

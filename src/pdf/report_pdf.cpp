@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -67,6 +68,18 @@ struct Table {
 
 using Block = std::shared_ptr<const QTextLayout>;
 
+// What a text laid out in a column depends on: the same key gives the same lines.
+struct BlockKey {
+    QString text;
+    int font = 0;
+    double width = 0;
+    int align = 0;
+    bool operator==(const BlockKey&) const = default;
+};
+size_t qHash(const BlockKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.text, k.font, k.width, k.align);
+}
+
 constexpr double Page_Width = Report_Page_Width;
 constexpr double Page_Height = Report_Page_Height;
 constexpr double Margin = Report_Margin;
@@ -96,7 +109,7 @@ public:
 
     const std::vector<std::vector<Op>>& pages() const { return pages_; }
     const QFont& font(FontId id) const { return fonts_[id]; }
-    double text_width(FontId id, const QString& text) const { return metrics_[id].horizontalAdvance(text); }
+    double text_width(FontId id, const QString& text) const { return advance(id, text); }
 
     void space(double points) {
         y_ += points;
@@ -180,7 +193,17 @@ private:
 
     // `text` broken into lines `width` points wide: at word boundaries, and inside a word that
     // is wider than that, so nothing is cut.
-    Block block(QString text, FontId font, double width, Qt::Alignment align) const {
+    // A report repeats many texts (units, kinds, numbers): each is shaped once per font and
+    // column, its lines shared by every cell that shows it.
+    Block block(const QString& text, FontId font, double width, Qt::Alignment align) const {
+        BlockKey key{text, font, width, static_cast<int>(align)};
+        if (const auto found = blocks_.constFind(key); found != blocks_.cend()) return *found;
+        Block b = make_block(text, font, width, align);
+        blocks_.insert(std::move(key), b);
+        return b;
+    }
+
+    Block make_block(QString text, FontId font, double width, Qt::Alignment align) const {
         text.replace(QLatin1Char('\n'), QChar::LineSeparator);
         auto layout = std::make_shared<QTextLayout>(text, fonts_[font], device_);
         QTextOption option(align);
@@ -204,12 +227,22 @@ private:
         add({Op::Text, box, QColor(Qt::black), b, line, origin});
     }
 
-    static double longest_word(const QFontMetricsF& m, const QString& text) {
+    // The width of `text` in `font`, measured once per text and font.
+    double advance(FontId font, const QString& text) const {
+        QHash<QString, double>& known = advances_[font];
+        if (const auto found = known.constFind(text); found != known.cend()) return *found;
+        const double w = metrics_[font].horizontalAdvance(text);
+        known.insert(text, w);
+        return w;
+    }
+
+    double longest_word(FontId font, const QString& text) const {
+        if (!text.contains(QLatin1Char(' '))) return advance(font, text);  // one word: the whole
         double w = 0;
         qsizetype start = 0;
         for (qsizetype i = 0; i <= text.size(); ++i) {
             if (i == text.size() || text[i] == QLatin1Char(' ')) {
-                if (i > start) w = std::max(w, m.horizontalAdvance(text.mid(start, i - start)));
+                if (i > start) w = std::max(w, advance(font, text.mid(start, i - start)));
                 start = i + 1;
             }
         }
@@ -221,11 +254,11 @@ private:
         std::vector<double> natural(columns, 0), minimum(columns, 0);
         auto measure = [&](const std::vector<Cell>& row, FontId font, bool words) {
             for (size_t c = 0; c < columns && c < row.size(); ++c) {
-                const QFontMetricsF& m = metrics_[row[c].bold ? bold_of(font) : font];
+                const FontId f = row[c].bold ? bold_of(font) : font;
                 if (!words)
-                    natural[c] = std::max(natural[c], m.horizontalAdvance(row[c].text) * 1.03 + 2 * Pad + 1);
+                    natural[c] = std::max(natural[c], advance(f, row[c].text) * 1.03 + 2 * Pad + 1);
                 else
-                    minimum[c] = std::max(minimum[c], longest_word(m, row[c].text) * 1.03 + 2 * Pad + 1);
+                    minimum[c] = std::max(minimum[c], longest_word(f, row[c].text) * 1.03 + 2 * Pad + 1);
             }
         };
         measure(t.header, t.header_font, false);
@@ -311,6 +344,8 @@ private:
     QPaintDevice* device_;
     std::array<QFont, Font_Count> fonts_;
     std::vector<QFontMetricsF> metrics_;
+    mutable std::array<QHash<QString, double>, Font_Count> advances_;
+    mutable QHash<BlockKey, Block> blocks_;
     std::vector<std::vector<Op>> pages_;
     double y_ = Margin;
 };

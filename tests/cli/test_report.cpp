@@ -134,6 +134,55 @@ TEST(CliReport, MaximalConfigurationBreaksItsTablesAcrossPages) {
     EXPECT_GE(pdf_pages(varnisto::test::read_text(pdf)), 40);
 }
 
+// The PDF is written by a program of its own beside varnisto-cli: without it --pdf names what is
+// missing and writes nothing, and --html goes on working.
+TEST(CliReport, PdfWriterMissingBesideTheCliIsNamed) {
+#ifndef VARNISTO_HAVE_PDF
+    GTEST_SKIP() << "built without the PDF writer";
+#endif
+    Site site;
+    const fs::path alone = site.dir / "alone";
+    fs::create_directories(alone);
+    fs::copy_file(varnisto::test::cli_under_test(), alone / "varnisto-cli");
+    fs::permissions(alone / "varnisto-cli", fs::perms::owner_all);
+    const fs::path html = site.dir / "r.html", pdf = site.dir / "r.pdf";
+    const WithoutVariable no_display("DISPLAY");
+    const CliRun r = varnisto::test::run_program(
+        alone / "varnisto-cli", {"report", arg(site.folder), "--html", arg(html), "--pdf", arg(pdf)});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("varnisto-cli report: cannot write the PDF: its writer \"" +
+                         arg(alone / "varnisto-report-pdf") + "\" is missing"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(pdf));
+    EXPECT_FALSE(fs::exists(html));
+    const CliRun only_html = varnisto::test::run_program(alone / "varnisto-cli",
+                                                         {"report", arg(site.folder), "--html", arg(html)});
+    EXPECT_EQ(only_html.code, 0) << only_html.err;
+    EXPECT_TRUE(fs::exists(html));
+}
+
+// What stops the PDF writer reaches the user as varnisto-cli's own message, with its exit status.
+TEST(CliReport, PdfWriterMessagesAndExitStatusArePassedOn) {
+#ifndef VARNISTO_HAVE_PDF
+    GTEST_SKIP() << "built without the PDF writer";
+#endif
+    Site site;
+    varnisto::test::write_text(site.folder / "DALI2_Access.xml", "<DALI2_Access><");
+    const fs::path pdf = site.dir / "r.pdf";
+    const CliRun r = run_cli({"report", arg(site.folder), "--pdf", arg(pdf)});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("varnisto-cli report: \"", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("DALI2_Access.xml\" is not a valid XML file"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(pdf));
+    // A language file that cannot be read is refused before anything is written.
+    const CliRun language =
+        run_cli({"report", arg(site.folder), "--pdf", arg(pdf), "--language", arg(site.dir / "none.lng")});
+    EXPECT_EQ(language.code, 1);
+    EXPECT_NE(language.err.find("cannot read the language file"), std::string::npos) << language.err;
+}
+
 // Two reads storing into the same bytes are a warning of the check: named with both rows and the
 // bytes, exit 1, and a note with exit 0 under --lenient.
 TEST(CliCheckWarnings, ReadRequestsStoringIntoTheSameBytesAreNamed) {

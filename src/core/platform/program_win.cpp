@@ -46,4 +46,32 @@ void use_utf8_output() {
     ::SetConsoleOutputCP(CP_UTF8);
 }
 
+ProgramEnd run_to_end(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+    std::vector<std::wstring> args;
+    for (const std::string& a : arguments) args.push_back(win::widen(a));
+    std::wstring line = win::command_line(program.native(), args);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process{};
+    ProgramEnd end;
+    // The program file by its full name (no search along PATH); the standard handles passed on.
+    if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                          &process)) {
+        end.reason = win::error_text(::GetLastError());
+        return end;
+    }
+    ::CloseHandle(process.hThread);
+    end.started = true;
+    DWORD code = 0;
+    if (::WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+        ::GetExitCodeProcess(process.hProcess, &code))
+        end.code = static_cast<int>(code);
+    ::CloseHandle(process.hProcess);
+    return end;
+}
+
 }  // namespace varnisto
