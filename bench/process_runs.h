@@ -19,6 +19,7 @@ namespace varnisto::bench {
 
 struct Sample {
     double ms = 0;
+    double cpu_ms = 0;  // the child's user and system time
     long max_rss_kb = 0;
 };
 
@@ -31,9 +32,10 @@ inline std::vector<char*> c_strings(std::vector<std::string>& v) {
 
 // Runs `args` to its end with `extra_env` added to this program's environment; the wall time
 // from spawn to exit and the child's peak memory. Its output goes to `out_file` and its errors
-// to `err_file` (each /dev/null when not given). A child that fails ends this program.
+// to `err_file` (each /dev/null when not given). A child that fails (ends with another status
+// than `expected`) ends this program.
 inline Sample run(std::vector<std::string> args, const std::vector<std::string>& extra_env,
-                  const char* err_file = nullptr, const char* out_file = nullptr) {
+                  const char* err_file = nullptr, const char* out_file = nullptr, int expected = 0) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
     env.insert(env.end(), extra_env.begin(), extra_env.end());
@@ -57,8 +59,11 @@ inline Sample run(std::vector<std::string> args, const std::vector<std::string>&
     ::wait4(pid, &status, 0, &use);
     s.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     s.max_rss_kb = use.ru_maxrss;
+    s.cpu_ms = (static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e6 +
+                static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec)) /
+               1e3;
     posix_spawn_file_actions_destroy(&fa);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != expected) {
         std::fprintf(stderr, "%s failed%s%s\n", args[0].c_str(), err_file ? ", see " : "",
                      err_file ? err_file : "");
         std::exit(1);
