@@ -15,6 +15,11 @@ std::vector<Command>& registry() {
     return r;
 }
 
+bool& registry_sorted() {
+    static bool sorted = false;
+    return sorted;
+}
+
 void print_usage(std::ostream& os) {
     os << "Usage: varnisto-cli COMMAND [ARGS]\n\nCommands:\n";
     for (const Command& c : commands()) os << "  " << c.usage << "\n      " << c.summary << "\n";
@@ -23,12 +28,19 @@ void print_usage(std::ostream& os) {
 }  // namespace
 
 void register_command(Command c) {
-    auto& r = registry();
-    r.push_back(std::move(c));
-    std::sort(r.begin(), r.end(), [](const Command& a, const Command& b) { return a.name < b.name; });
+    registry().push_back(std::move(c));
+    registry_sorted() = false;
 }
 
-const std::vector<Command>& commands() { return registry(); }
+const std::vector<Command>& commands() {
+    // Sorted when first asked for, not at each registration (they all come before main).
+    auto& r = registry();
+    if (!registry_sorted()) {
+        std::sort(r.begin(), r.end(), [](const Command& a, const Command& b) { return a.name < b.name; });
+        registry_sorted() = true;
+    }
+    return r;
+}
 
 }  // namespace varnisto::cli
 
@@ -51,14 +63,19 @@ int main(int argc, char** argv) {
         CLI::App* app;
         Action action;
     };
-    // Only a command named among the arguments gets its options: CLI11's set-up of them all
-    // was most of the cost of a short command, and a command is parsed only where it is named.
+    // CLI11's set-up of every command and its options was most of the cost of a short command:
+    // only the commands named among the arguments are set up (a command is parsed only where it
+    // is named); without one (--help, --version, a mistake) all are listed, without options.
+    const auto named = [&](const Command& c) {
+        return std::find(args.begin(), args.end(), c.name) != args.end();
+    };
+    const bool any_named = std::any_of(commands().begin(), commands().end(), named);
     std::vector<Sub> subs;
     for (const Command& c : commands()) {
+        if (any_named && !named(c)) continue;
         CLI::App* sub = app.add_subcommand(c.name, c.summary);
         sub->allow_windows_style_options(false);
-        const bool named = std::find(args.begin(), args.end(), c.name) != args.end();
-        subs.push_back({&c, sub, named ? c.setup(*sub) : Action()});
+        subs.push_back({&c, sub, any_named ? c.setup(*sub) : Action()});
     }
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first

@@ -1,6 +1,6 @@
 #pragma once
 // The configuration report as a PDF: the report's model laid out on A4 pages and painted
-// with Qt's PDF writer. No Qt type in this interface, so varnisto-cli includes it without the
+// with Qt's PDF writer. No Qt type in this interface, so its callers need none of the
 // toolkit's headers.
 #include <filesystem>
 #include <string>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli_prompts.h"
+#include "cli/cli_prompts.h"
 #include "formats/project_files.h"
 #include "lang/string_table.h"
 #include "pdf/report_pdf.h"
