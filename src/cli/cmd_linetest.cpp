@@ -274,7 +274,7 @@ int linetest(const Args& a, std::ostream& out, std::ostream& err) {
     PortError port_error;
     std::unique_ptr<ModbusPort> port = ModbusPort::open(settings, port_error);
     if (!port) {
-        prompts.error(terminal_text(port_error.message));
+        prompts.error(port_error.message);  // the prompts escape what the device name holds
         return Status_Cannot_Run;
     }
     stop_requested.store(false);
