@@ -55,8 +55,12 @@ double show_and_close(QWidget& window, const char* name) {
         auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (d == nullptr) return;
         // As the baselines do: the pending events (the window's exposure), then the painting.
-        for (int i = 0; i < 100 && !(d->windowHandle() && d->windowHandle()->isExposed()); ++i)
-            QApplication::processEvents();
+        // An X server exposes the window a little later: waited for, 10 s at most.
+        QTimer limit;
+        limit.setSingleShot(true);
+        limit.start(10000);
+        while (!(d->windowHandle() && d->windowHandle()->isExposed()) && limit.isActive())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QApplication::processEvents();
         d->repaint();
         ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
