@@ -66,56 +66,61 @@ Range range_of(const std::vector<double>& v) {
 }
 
 // An Xvfb of the benchmark's own: it picks a free display itself (-displayfd) and is ended
-// with the benchmark.
-class XServer {
-public:
-    // The display name, empty when no server answered within 10 seconds.
-    std::string start(const fs::path& log) {
-        int fds[2];
-        if (::pipe(fds) != 0) return {};
-        ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-        std::vector<std::string> args{
-            "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-        auto argv = bench::c_strings(args);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int spawned = ::posix_spawnp(&pid_, argv[0], &fa, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&fa);
-        ::close(fds[1]);
-        if (spawned != 0) pid_ = -1;
-        std::string number;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (pid_ > 0 && number.find('\n') == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                until - std::chrono::steady_clock::now());
-            pollfd p{fds[0], POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-            char buf[16];
-            const ssize_t n = ::read(fds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            number.append(buf, static_cast<size_t>(n));
-        }
-        ::close(fds[0]);
-        if (number.find('\n') == std::string::npos) {
-            stop();
-            return {};
-        }
-        return ":" + number.substr(0, number.find('\n'));
-    }
-    void stop() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-    ~XServer() { stop(); }
+// when the benchmark ends, also when a failing child ends it early (bench::run exits).
+pid_t own_x_server = -1;
 
-private:
-    pid_t pid_ = -1;
-};
+void end_own_x_server() {
+    if (own_x_server <= 0) return;
+    ::kill(own_x_server, SIGTERM);
+    int status = 0;
+    // 5 s to end, then it is killed.
+    for (int i = 0; i < 50 && ::waitpid(own_x_server, &status, WNOHANG) == 0; ++i) ::usleep(100000);
+    if (::waitpid(own_x_server, &status, WNOHANG) == 0) {
+        ::kill(own_x_server, SIGKILL);
+        ::waitpid(own_x_server, &status, 0);
+    }
+    own_x_server = -1;
+}
+
+// The display name of a new Xvfb, empty when none answered within 10 seconds.
+std::string start_own_x_server(const fs::path& log) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    std::vector<std::string> args{
+        "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+    auto argv = bench::c_strings(args);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(fds[1]);
+    if (spawned == 0) {
+        own_x_server = pid;
+        std::atexit(end_own_x_server);
+    }
+    std::string number;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (own_x_server > 0 && number.find('\n') == std::string::npos) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd p{fds[0], POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+        char buf[16];
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        number.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+        end_own_x_server();
+        return {};
+    }
+    return ":" + number.substr(0, number.find('\n'));
+}
 
 // The instructions of each showing of one child run under callgrind, in millions, in the order
 // shown (the child counts each showing alone and dumps it); empty when valgrind is missing.
@@ -188,10 +193,10 @@ int main(int argc, char** argv) {
     fs::copy_file(VARNISTO_SHARE "/LANGUAGE/Italiano.lng", dir / "LANGUAGE" / "Italiano.lng");
 
     const std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen"};
-    XServer xvfb;
-    if (x11 && display.empty()) display = xvfb.start(dir / "xvfb.log");
+    if (x11 && display.empty()) display = start_own_x_server(dir / "xvfb.log");
     if (x11 && display.empty()) {
-        std::fprintf(stderr, "no X server: Xvfb did not start (see %s)\n", (dir / "xvfb.log").c_str());
+        std::fprintf(stderr, "no X server: Xvfb did not start, or gave no display within 10 s\n%s",
+                     read_all(dir / "xvfb.log").c_str());
         return 1;
     }
     const std::vector<std::string> x11_env{"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display};
