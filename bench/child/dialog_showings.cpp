@@ -6,6 +6,10 @@
 //       first in this fresh process, the later ones reopening the same dialog.
 //   dialog_showings <program folder> all
 //       "rss_kb <now> hwm_kb <peak>": after every dialog was shown once and closed.
+//
+// Run under callgrind with --collect-atstart=no, each showing (click to painted dialog) is
+// counted alone and dumped, in the order shown.
+#include <unistd.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -16,6 +20,13 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(name) (void)(name)
+#endif
 
 #include "scripted_prompts.h"
 #include "ui/main_window.h"
@@ -31,19 +42,33 @@ double show_and_close(QWidget& window, const char* name) {
     auto* button = window.findChild<QAbstractButton*>(QString::fromLatin1(name));
     if (button == nullptr) return -1;
     double ms = -1;
+    bool counting = true;
+    const auto stop_counting = [&] {
+        if (!counting) return;
+        CALLGRIND_TOGGLE_COLLECT;
+        counting = false;
+        CALLGRIND_DUMP_STATS_AT(name);
+    };
+    CALLGRIND_TOGGLE_COLLECT;
     const auto start = std::chrono::steady_clock::now();
     QTimer::singleShot(0, &window, [&] {
         auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (d == nullptr) return;
         // As the baselines do: the pending events (the window's exposure), then the painting.
-        for (int i = 0; i < 100 && !(d->windowHandle() && d->windowHandle()->isExposed()); ++i)
-            QApplication::processEvents();
+        // An X server exposes the window a little later: waited for, 10 s at most.
+        QTimer limit;
+        limit.setSingleShot(true);
+        limit.start(10000);
+        while (!(d->windowHandle() && d->windowHandle()->isExposed()) && limit.isActive())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QApplication::processEvents();
         d->repaint();
         ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        stop_counting();
         d->reject();
     });
     button->click();
+    stop_counting();
     return ms;
 }
 
@@ -61,6 +86,7 @@ long status_kb(const char* key) {
 
 int main(int argc, char** argv) {
     if (argc < 3) return 2;
+    alarm(600);  // a dialog that never shows (or closes) must not hold the benchmark forever
     QApplication app(argc, argv);
     test::ScriptedPrompts prompts;
     TFVarnistoreFirmWare window(path_from_q(QString::fromLocal8Bit(argv[1])), prompts);

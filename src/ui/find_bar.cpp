@@ -10,6 +10,7 @@
 
 #include "ui/grid/grid_model.h"
 #include "ui/grid/grid_view.h"
+#include "ui/icons.h"
 #include "ui/qt_text.h"
 
 namespace varnisto {
@@ -62,17 +63,17 @@ FindBar::FindBar(const StringTable& texts, QWidget* parent) : QFrame(parent), te
     L_Find_Count_ = new QLabel(this);
     L_Find_Count_->setObjectName(QStringLiteral("L_Find_Count"));
     L_Find_Count_->setMinimumWidth(110);
-    auto tool = [this](const char* name, QStyle::StandardPixmap icon) {
+    auto tool = [this](const char* name, const QIcon& icon) {
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(icon);
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);  // the focus stays in the field
         return b;
     };
-    Btn_Find_Previous_ = tool("Btn_Find_Previous", QStyle::SP_ArrowUp);
-    Btn_Find_Next_ = tool("Btn_Find_Next", QStyle::SP_ArrowDown);
-    Btn_Find_Close_ = tool("Btn_Find_Close", QStyle::SP_TitleBarCloseButton);
+    Btn_Find_Previous_ = tool("Btn_Find_Previous", previous_icon());
+    Btn_Find_Next_ = tool("Btn_Find_Next", next_icon());
+    Btn_Find_Close_ = tool("Btn_Find_Close", dismiss_icon());
     for (QWidget* w : std::initializer_list<QWidget*>{L_Find_, E_Find_, L_Find_Count_, Btn_Find_Previous_,
                                                       Btn_Find_Next_, Btn_Find_Close_})
         layout->addWidget(w);

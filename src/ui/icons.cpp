@@ -22,6 +22,39 @@ QIcon draw(const std::function<void(QPainter&)>& paint) {
     return QIcon(pixmap);
 }
 
+// A small icon drawn at each size it is shown at, from the same 64-unit drawing.
+QIcon draw_small(const std::function<void(QPainter&)>& paint) {
+    QIcon icon;
+    for (const int size : {16, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / double(icon_size), size / double(icon_size));
+        paint(p);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+// A white arrow on a green disc, pointing up or down.
+QIcon arrow_icon(bool up) {
+    return draw_small([up](QPainter& p) {
+        if (!up) {
+            p.translate(0, icon_size);
+            p.scale(1, -1);
+        }
+        p.setPen(QPen(QColor(0x2c, 0x6e, 0x1e), 3));
+        p.setBrush(QColor(0x4c, 0x9e, 0x32));
+        p.drawEllipse(QRectF(3, 3, icon_size - 6, icon_size - 6));
+        const QPointF arrow[] = {{32, 11}, {52, 33}, {40, 33}, {40, 52}, {24, 52}, {24, 33}, {12, 33}};
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPolygon(arrow, 7);
+    });
+}
+
 void disc(QPainter& p, const QColor& fill) {
     p.setPen(QPen(fill.darker(130), 2));
     p.setBrush(fill);
@@ -71,6 +104,22 @@ QIcon close_icon() {
         p.setPen(QPen(Qt::white, 7, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(21, 21), QPointF(43, 43));
         p.drawLine(QPointF(43, 21), QPointF(21, 43));
+    });
+}
+
+QIcon previous_icon() { return arrow_icon(true); }
+
+QIcon next_icon() { return arrow_icon(false); }
+
+QIcon dismiss_icon() {
+    return draw_small([](QPainter& p) {
+        // The box's edges fall on whole pixels at 16 and 32 pixels, so that they stay sharp.
+        p.setPen(QPen(QColor(0x80, 0x80, 0x80), 4));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(10, 10, 44, 44), 4, 4);
+        p.setPen(QPen(QColor(0x50, 0x50, 0x50), 7, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(QPointF(19, 19), QPointF(45, 45));
+        p.drawLine(QPointF(45, 19), QPointF(19, 45));
     });
 }
 

@@ -8,4 +8,10 @@ QIcon information_icon();
 QIcon options_icon();
 QIcon close_icon();
 
+// The find bar's buttons, drawn at 16 and 32 pixels: the style's standard icons look in the
+// icon theme first, which costs a window's first showing more than all the rest of it.
+QIcon previous_icon();  // white arrow up on a green disc
+QIcon next_icon();      // white arrow down on a green disc
+QIcon dismiss_icon();   // grey cross in a box
+
 }  // namespace varnisto

@@ -266,12 +266,13 @@ bool RuleTableDialog::Show_Data() {
         const TableUndo::Scope reading(*undo_);
         save_guard_.files_read(written_files());
         load_tables();
+        // The steps start from the tables as read; taken before the scope ends, so that the
+        // reading itself is not recorded as a step (every cell, the first time) only to be dropped.
+        undo_->reset();
     } catch (const std::exception& e) {
         report(e);
         return false;
     }
-    // The steps start from the tables as read.
-    undo_->reset();
     loaded_ = true;
     prepared_ = true;
     shown_ = cell_values();

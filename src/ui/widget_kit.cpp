@@ -1,5 +1,6 @@
 #include "ui/widget_kit.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
@@ -96,7 +97,29 @@ void keep_on_screen(QWidget* window) {
     if (to != frame.topLeft()) window->move(to);
 }
 
-QFont dialog_font() { return QFont(QStringLiteral("Verdana"), 8); }
+QStringList dialog_font_preferences() {
+    return {QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"), QStringLiteral("Bitstream Vera Sans")};
+}
+
+QString first_installed(const QStringList& preferred, const QStringList& installed) {
+    for (const QString& want : preferred) {
+        for (const QString& have : installed) {
+            const qsizetype foundry = have.indexOf(QLatin1String(" ["));
+            if (QStringView(have)
+                    .left(foundry < 0 ? have.size() : foundry)
+                    .compare(want, Qt::CaseInsensitive) == 0)
+                return want;
+        }
+    }
+    return preferred.value(0);
+}
+
+QString dialog_font_family() {
+    static const QString family = first_installed(dialog_font_preferences(), QFontDatabase::families());
+    return family;
+}
+
+QFont dialog_font() { return QFont(dialog_font_family(), 8); }
 
 void style_title_labels(QLabel* code, QLabel* desc) {
     QFont code_font = dialog_font();

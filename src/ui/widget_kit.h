@@ -18,14 +18,28 @@
 #include <QPushButton>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <string>
 #include <utility>
 
 namespace varnisto {
 
-// Verdana 8, the type of every dialog and table.
+// Verdana 8, the type of every dialog and table; where Verdana is not installed, the family
+// of dialog_font_family().
 QFont dialog_font();
+
+// The dialog font's families in the order wanted: Verdana first, then those that look most
+// like it (what fontconfig itself puts in its place).
+QStringList dialog_font_preferences();
+
+// The first of `preferred` that `installed` holds (as QFontDatabase::families() names them,
+// case aside, a foundry in brackets aside); the first of `preferred` when it holds none.
+QString first_installed(const QStringList& preferred, const QStringList& installed);
+
+// The dialog font's family, chosen once per process from the installed ones: a family that is
+// not installed makes every font made of it search fontconfig's fallbacks again.
+QString dialog_font_family();
 
 // The title panel every dialog carries: the product code in large grey type (L_SW_Code)
 // over a bold grey description (L_SW_Desc).

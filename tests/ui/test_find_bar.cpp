@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QtTest>
 
 #include "app/app_context.h"
@@ -40,6 +41,14 @@ ModbusTables rules_with_pir(int rows) {
             r == 1 || r == rows - 1 ? "PIR " + std::to_string(r + 1) : "lamp " + std::to_string(r + 1)};
     }
     return t;
+}
+
+// Pixels of `image` that are not fully transparent.
+int drawn_pixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+    return n;
 }
 
 QRect on_dialog(GridView* v, const CellPos& cell, QWidget* dialog) {
@@ -127,6 +136,33 @@ private slots:
             QVERIFY(cells.contains(bar->geometry()));
         }
         QVERIFY(prompts.messages.empty());
+    }
+
+    // Each of the bar's three buttons shows a picture of its own at the size it is drawn at, and
+    // says what it does in its tool tip.
+    void buttonsShowPicturesAndTips() {
+        QWidget window;
+        auto* bar = new FindBar(texts, &window);
+        window.show();
+        const std::pair<const char*, QString> buttons[] = {
+            {"Btn_Find_Previous", QStringLiteral("Previous match (Shift+Enter)")},
+            {"Btn_Find_Next", QStringLiteral("Next match (Enter)")},
+            {"Btn_Find_Close", QStringLiteral("Close the find bar (Esc)")}};
+        std::vector<QImage> pictures;
+        for (const auto& [name, tip] : buttons) {
+            auto* b = bar->findChild<QToolButton*>(QString::fromLatin1(name));
+            QVERIFY2(b != nullptr, name);
+            QCOMPARE(b->toolTip(), tip);
+            QVERIFY2(!b->icon().isNull(), name);
+            const QImage picture = b->icon().pixmap(b->iconSize()).toImage();
+            QCOMPARE(picture.size(), b->iconSize());
+            // Drawn, but not a filled square.
+            const int drawn = drawn_pixels(picture);
+            QVERIFY2(drawn > picture.width() * picture.height() / 4, name);
+            QVERIFY2(drawn < picture.width() * picture.height(), name);
+            for (const QImage& other : pictures) QVERIFY2(other != picture, name);
+            pictures.push_back(picture);
+        }
     }
 
     // The longest thing the count says, "No match" in Italian, shows whole.
