@@ -242,6 +242,7 @@ void TFLineTest::Set_Lang() {
     Btn_Stop_->setText(to_q(t[Stop]));
     Btn_Close_->setText(to_q(t[Close]));
     ACG_Results_->setAccessibleName(to_q(t[Results_Name]));
+    CB_Port_->lineEdit()->setPlaceholderText(to_q(t[No_Port]));
     for (QPushButton* b : {Btn_Start_, Btn_Send_Writes_, Btn_Stop_})
         b->setMinimumWidth(std::max(110, b->sizeHint().width()));
     model_->retranslate();
@@ -262,11 +263,12 @@ void TFLineTest::set_configuration(const ModbusTables& tables, const ParGen& par
     CB_Stop_Bits_->setCurrentIndex(line.stop_bits == 2 ? 1 : 0);
     SE_Timeout_->setValue(std::clamp(line.response_timeout_ms, Min_Timeout_ms, Max_Timeout_ms));
 
-    // The list as the computer has it now; the port typed or chosen last stays.
+    // The list as the computer has it now; the port typed or chosen last stays. None is taken
+    // for the user: the first one found may be wired to something else.
     const QString port = CB_Port_->currentText();
     CB_Port_->clear();
     for (const std::string& p : serial_ports()) CB_Port_->addItem(to_q(p));
-    if (!port.isEmpty() || CB_Port_->count() == 0) CB_Port_->setEditText(port);
+    CB_Port_->setEditText(port);
 
     // What an earlier run still sends back no longer belongs here.
     shown_run_.reset();

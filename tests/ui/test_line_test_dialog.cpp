@@ -233,6 +233,8 @@ private slots:
         QVERIFY(w != nullptr);
         QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("CB_Baud"))->currentText(), QStringLiteral("19200"));
         QCOMPARE(w->findChild<QSpinBox*>(QStringLiteral("SE_Timeout"))->value(), 300);
+        // No port is taken for the user.
+        QVERIFY(w->findChild<QComboBox*>(QStringLiteral("CB_Port"))->currentText().isEmpty());
         type_port(w, bench->port);
         click(w, "Btn_Start");
         QTRY_VERIFY_WITH_TIMEOUT(!w->running(), Wait_ms);
@@ -339,8 +341,8 @@ private slots:
         click(w, "Btn_Send_Writes");
         QCOMPARE(prompts.questions().size(), size_t{1});
         const std::string question = prompts.questions()[0];
-        QVERIFY2(question.find("Send 2 writes to slaves 1, 2 on " + bench->port.toStdString() +
-                               " (19200 8N1)") == 0,
+        QVERIFY2(question.find("Writes to send: 2, to slave IDs 1, 2, on " + bench->port.toStdString() +
+                               " (19200 8N1).") == 0,
                  question.c_str());
         QVERIFY(!w->running());
         // A read run after it: the slave took that read and nothing before it.

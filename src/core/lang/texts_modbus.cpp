@@ -152,8 +152,8 @@ void add_modbus(std::vector<std::string>& t) {
     t[1868] = "Sent %s of %s requests...";
     t[1869] = "Stopping...";
     t[1870] =
-        "Send %s writes to slaves %s on %s? Writes move real plant: each write sends the value 0 to every "
-        "point of its row.";
+        "Writes to send: %s, to slave IDs %s, on %s. Writes move real plant: each sends the value 0 to every "
+        "point of its row. Send them?";
     t[1871] = "The port %s does not exist";
     t[1872] =
         "The port %s cannot be opened: permission denied (on Linux the user must be in the group dialout)";
