@@ -225,7 +225,15 @@ TFLineTest::TFLineTest(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
     Set_Lang();
 }
 
-TFLineTest::~TFLineTest() { join_worker(); }
+TFLineTest::~TFLineTest() {
+    // A request on the line may wait up to its TimeOut: the window does not wait with it.
+    if (run_) {
+        const std::lock_guard<std::mutex> lock(run_->mutex);
+        run_->window = nullptr;
+        run_->stop = true;
+    }
+    if (worker_.joinable()) worker_.detach();
+}
 
 void TFLineTest::Set_Lang() {
     const StringTable& t = ctx_.texts;
@@ -386,6 +394,7 @@ void TFLineTest::start_run(std::vector<LineRow> rows, bool writes) {
     shown_table_ = writes ? TableId::Write : TableId::Read;
     planned_ = static_cast<int>(rows.size());
     auto run = std::make_shared<Run>();
+    run->window = this;
     run_ = run;
     shown_run_ = run;
     LineTestOptions options;
@@ -397,27 +406,19 @@ void TFLineTest::start_run(std::vector<LineRow> rows, bool writes) {
             PortError error;
             std::unique_ptr<ModbusPort> port = ModbusPort::open(line, error);
             if (!port) {
-                QMetaObject::invokeMethod(
-                    this, [this, run, error, device = line.device] { port_failed(run, error, device); },
-                    Qt::QueuedConnection);
+                post(*run, [this, run, error, device = line.device] { port_failed(run, error, device); });
             } else {
-                const LineTestSummary summary =
-                    run_line_test(*port, plan, options, [this, run](const RowResult& r) {
-                        QMetaObject::invokeMethod(
-                            this, [this, run, r] { row_done(run, r); }, Qt::QueuedConnection);
-                    });
+                const LineTestSummary summary = run_line_test(
+                    *port, plan, options,
+                    [this, run](const RowResult& r) { post(*run, [this, run, r] { row_done(run, r); }); });
                 port.reset();  // closed before the window hears the run ended
-                QMetaObject::invokeMethod(
-                    this, [this, run, summary] { run_ended(run, summary); }, Qt::QueuedConnection);
+                post(*run, [this, run, summary] { run_ended(run, summary); });
             }
         } catch (const std::exception& e) {
             PortError error{PortProblem::Other, e.what()};
-            QMetaObject::invokeMethod(
-                this, [this, run, error, device = line.device] { port_failed(run, error, device); },
-                Qt::QueuedConnection);
+            post(*run, [this, run, error, device = line.device] { port_failed(run, error, device); });
         }
-        QMetaObject::invokeMethod(
-            this, [this, run] { worker_ended(run); }, Qt::QueuedConnection);
+        post(*run, [this, run] { worker_ended(run); });
     });
     set_buttons();
     show_progress();
@@ -453,7 +454,6 @@ void TFLineTest::worker_ended(const std::shared_ptr<Run>& run) {
 }
 
 void TFLineTest::join_worker() {
-    if (run_) run_->stop = true;
     if (worker_.joinable()) worker_.join();
 }
 

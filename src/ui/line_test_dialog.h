@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,7 +32,8 @@ class TFLineTest : public QDialog {
     Q_OBJECT
 public:
     explicit TFLineTest(AppContext& ctx, QWidget* parent = nullptr);
-    // Ends a run still going and waits for its worker.
+    // Ends a run still going without waiting for it: its worker closes the port once the
+    // request on the line returns.
     ~TFLineTest() override;
 
     // (Re)applies every text from the string table.
@@ -59,10 +61,20 @@ protected:
     void done(int result) override;
 
 private:
-    // What a worker shares with the window: the stop flag it reads before each request.
+    // What a worker shares with the window: the stop flag it reads before each request, and
+    // the window it reports to, null once the window is gone.
     struct Run {
         std::atomic<bool> stop{false};
+        std::mutex mutex;
+        TFLineTest* window = nullptr;
     };
+    // Hands `call` to the window's thread, unless the window is gone; from the worker.
+    template <typename F>
+    static void post(Run& run, F&& call) {
+        const std::lock_guard<std::mutex> lock(run.mutex);
+        if (run.window != nullptr)
+            QMetaObject::invokeMethod(run.window, std::forward<F>(call), Qt::QueuedConnection);
+    }
 
     // The rows of `table` that a run sends: in use, enabled.
     std::vector<LineRow> rows_to_send(TableId table) const;
@@ -73,7 +85,7 @@ private:
     void port_failed(const std::shared_ptr<Run>& run, const PortError& error, const std::string& device);
     void run_ended(const std::shared_ptr<Run>& run, const LineTestSummary& summary);
     void worker_ended(const std::shared_ptr<Run>& run);
-    // Asks the worker to stop and waits for it.
+    // Waits for a worker that has said it ended.
     void join_worker();
     void show_progress();
     void set_buttons();

@@ -323,6 +323,28 @@ private slots:
         QVERIFY(prompts.messages.empty());
     }
 
+    // Set Access (and the window with it) goes away during a run: its worker reports to nobody,
+    // ends after the request on the line and closes the port.
+    void windowGoneDuringARun() {
+        need_bench();
+        ModbusTables t;
+        for (int r = 0; r < 10; ++r)
+            t.read[static_cast<std::size_t>(r)] =
+                read_row(test::modbus_row({{"slave", "9"}, {"position", std::to_string(2 * r).c_str()}}));
+        open_access(t, 1000);
+        TFLineTest* w = open_line_test();
+        QVERIFY(w != nullptr);
+        type_port(w, bench->port);
+        click(w, "Btn_Start");
+        QVERIFY(w->running());
+        const SerialSettings line = w->settings();
+        access.reset();
+        PortError error;
+        std::unique_ptr<ModbusPort> port;
+        QTRY_VERIFY_WITH_TIMEOUT((port = ModbusPort::open(line, error)) != nullptr, 3000);
+        QVERIFY(prompts.messages.empty());
+    }
+
     // The writes go out only after the question is answered Yes; No sends nothing.
     void writesOnlyAfterYes() {
         need_bench();
