@@ -4,13 +4,10 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QtTest>
 #include <filesystem>
@@ -25,6 +22,7 @@
 #include "params/par_gen.h"
 #include "platform/modbus_port.h"
 #include "scripted_prompts.h"
+#include "serial_line.h"
 #include "test_files.h"
 #include "ui/grid/grid_view.h"
 #include "ui/line_result_model.h"
@@ -44,71 +42,42 @@ constexpr int Wait_ms = 15000;
 const char* const Slaves = R"({"1": {"hr": {"0": 4660, "1": 22136}, "co": {"0": 1}},
                                "2": {"hr": {"0": 7}, "co": {"0": 0}}})";
 
-QString python() { return QStringLiteral("/usr/bin/python3"); }
-
-// Why the bench cannot be set up here; empty when it can.
-QString missing_tools() {
-    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
-        return QStringLiteral("socat is missing");
-    if (!QFile::exists(python())) return QStringLiteral("/usr/bin/python3 is missing");
-    QProcess probe;
-    probe.start(python(), {QStringLiteral("-c"), QStringLiteral("import pymodbus, serial")});
-    if (!probe.waitForFinished(20000) || probe.exitCode() != 0) return QStringLiteral("pymodbus is missing");
-    return {};
-}
-
-// A socat pair of pseudo-terminals with the pymodbus slave on one end; the other end is `port`.
-// Both programs are ended by the destructor.
+// The pair, with the pymodbus slave (or a stub) on end b and the window on end a.
 class Bench {
 public:
-    // False, with `why`, when a program did not come up in time.
-    bool start(QString& why) {
-        const QString dir = QString::fromStdString(dir_.path().string());
-        port = dir + QStringLiteral("/master");
-        const QString slave_end = dir + QStringLiteral("/slave");
-        log = dir + QStringLiteral("/requests.log");
-        socat_.start(QStringLiteral("socat"), {QStringLiteral("PTY,raw,echo=0,link=") + port,
-                                               QStringLiteral("PTY,raw,echo=0,link=") + slave_end});
-        for (int i = 0; i < 250 && !(QFile::exists(port) && QFile::exists(slave_end)); ++i) QTest::qWait(20);
-        if (!QFile::exists(port) || !QFile::exists(slave_end)) {
-            why = QStringLiteral("socat made no pair");
+    // False, with `why`, when a program did not come up in time. `stub`: a line_stub.py mode
+    // instead of the slave: "bad-crc" answers on end b, "hold" holds end a as another program.
+    bool start(QString& why, const std::string& stub = {}) {
+        pair_ = std::make_unique<test::PtyPair>(dir_.path());
+        if (!pair_->ready()) {
+            why = QString::fromStdString("socat made no pair: " + test::read_text(dir_.path() / "socat.log"));
             return false;
         }
-        const QString script = QString::fromStdString(
-            (test::fixtures_dir().parent_path() / "support" / "modbus_slave.py").string());
-        slave_.start(python(), {script, slave_end, QString::fromLatin1(Slaves), log});
-        QString out;
-        for (int i = 0; i < 100 && !out.contains(QStringLiteral("ready")); ++i) {
-            slave_.waitForReadyRead(100);
-            out += QString::fromLatin1(slave_.readAllStandardOutput());
+        port = QString::fromStdString(pair_->a().string());
+        if (!stub.empty()) {
+            stub_ =
+                std::make_unique<test::LineStub>(stub, stub == "hold" ? pair_->a() : pair_->b(), dir_.path());
+            why = QStringLiteral("the stub did not start");
+            return stub_->ready();
         }
-        if (!out.contains(QStringLiteral("ready"))) {
-            why = QStringLiteral("the pymodbus slave did not start: ") +
-                  QString::fromLocal8Bit(slave_.readAllStandardError());
-            return false;
-        }
-        return true;
-    }
-    ~Bench() {
-        for (QProcess* p : {&slave_, &socat_}) {
-            p->kill();
-            p->waitForFinished(5000);
-        }
+        slave_ =
+            std::make_unique<test::ModbusSlave>(pair_->b(), Slaves, dir_.path() / "requests", dir_.path());
+        why = QString::fromStdString("the pymodbus slave did not start: " +
+                                     test::read_text(dir_.path() / "slave.log"));
+        return slave_->ready();
     }
     // The requests the slave took, "slave function address count" each.
     QStringList requests() const {
-        QFile f(log);
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        return QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return QString::fromStdString(slave_->requests()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
     QString port;
-    QString log;
 
 private:
     test::TempDir dir_;
-    QProcess socat_;
-    QProcess slave_;
+    std::unique_ptr<test::PtyPair> pair_;
+    std::unique_ptr<test::ModbusSlave> slave_;
+    std::unique_ptr<test::LineStub> stub_;
 };
 
 ReadRule read_row(test::ModbusRow r, const char* swap = "N") {
@@ -176,12 +145,15 @@ class TestLineTestDialog : public QObject {
         QTest::mouseClick(b, Qt::LeftButton);
     }
 
-    void need_bench() {
-        const QString why = missing_tools();
-        if (!why.isEmpty()) QSKIP(qPrintable(why));
-        bench = std::make_unique<Bench>();
+    // Sets `bench` up; leaves it null when the test was skipped or failed here (then the test
+    // returns).
+    void need_bench(const std::string& stub = {}) {
+        const std::string why = test::serial_tools_missing();
+        if (!why.empty()) QSKIP(why.c_str());
+        auto b = std::make_unique<Bench>();
         QString failed;
-        QVERIFY2(bench->start(failed), qPrintable(failed));
+        QVERIFY2(b->start(failed, stub), qPrintable(failed));
+        bench = std::move(b);
     }
 
 private slots:
@@ -213,6 +185,7 @@ private slots:
     void readsShowValuesExceptionAndTimeout() {
         QFETCH(bool, italian);
         need_bench();
+        if (!bench) return;
         if (italian) QVERIFY(texts.Load_Language_File(shipped_italian()));
         ModbusTables t;
         t.read[0] = read_row(test::modbus_row({{"npoint", "2"}}));
@@ -296,6 +269,7 @@ private slots:
     void stopEndsTheRunAndClosesThePort() {
         QFETCH(QString, button);
         need_bench();
+        if (!bench) return;
         ModbusTables t;
         for (int r = 0; r < 40; ++r)
             t.read[static_cast<std::size_t>(r)] =
@@ -327,6 +301,7 @@ private slots:
     // ends after the request on the line and closes the port.
     void windowGoneDuringARun() {
         need_bench();
+        if (!bench) return;
         ModbusTables t;
         for (int r = 0; r < 10; ++r)
             t.read[static_cast<std::size_t>(r)] =
@@ -348,6 +323,7 @@ private slots:
     // The writes go out only after the question is answered Yes; No sends nothing.
     void writesOnlyAfterYes() {
         need_bench();
+        if (!bench) return;
         ModbusTables t;
         t.read[0] = read_row(test::modbus_row({}));
         t.write[0] = test::as_write_rule(test::modbus_row({{"npoint", "1"}}));
@@ -389,6 +365,24 @@ private slots:
         QCOMPARE(prompts.errors().size(), size_t{0});
     }
 
+    // An answer whose CRC does not match is said so, and the row failed.
+    void badCrcIsNamed() {
+        need_bench("bad-crc");
+        if (!bench) return;
+        ModbusTables t;
+        t.read[0] = read_row(test::modbus_row({}));
+        open_access(t, 300);
+        TFLineTest* w = open_line_test();
+        QVERIFY(w != nullptr);
+        type_port(w, bench->port);
+        click(w, "Btn_Start");
+        QTRY_VERIFY_WITH_TIMEOUT(!w->running(), Wait_ms);
+        QCOMPARE(w->results()->rowCount(), 1);
+        QCOMPARE(cell(w->results(), 0, LineResultModel::ColResult), QStringLiteral("CRC error"));
+        QCOMPARE(w->summary_line()->text(),
+                 QStringLiteral("Modbus Read: slaves that answered: none; rows that failed: 1"));
+    }
+
     void badPortIsNamed_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
@@ -404,16 +398,11 @@ private slots:
     void badPortIsNamed() {
         QFETCH(QString, kind);
         QFETCH(QString, message);
-        std::unique_ptr<ModbusPort> holder;
         QString port;
         if (kind == QStringLiteral("busy")) {
-            need_bench();
+            need_bench("hold");
+            if (!bench) return;
             port = bench->port;
-            PortError error;
-            SerialSettings s;
-            s.device = port.toStdString();
-            holder = ModbusPort::open(s, error);
-            QVERIFY2(holder != nullptr, error.message.c_str());
         } else if (kind == QStringLiteral("file")) {
             port = QString::fromStdString((dir->path() / "notes.txt").string());
             test::write_text(dir->path() / "notes.txt", "not a port");
