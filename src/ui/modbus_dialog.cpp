@@ -42,6 +42,7 @@ TFSetAccess::TFSetAccess(AppContext& ctx, QWidget* parent)
     status->addWidget(L_Line_Timing_, 1);
     status->addWidget(Btn_Line_Test_);
     if (auto* box = qobject_cast<QBoxLayout*>(layout())) box->insertLayout(box->indexOf(tabs_) + 1, status);
+    setTabOrder(Btn_Paste_Row_, Btn_Line_Test_);  // after the bar: leaving a table still goes to OK
     timing_timer_ = new QTimer(this);
     timing_timer_->setSingleShot(true);
     timing_timer_->setInterval(0);
