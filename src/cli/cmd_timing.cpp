@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -136,15 +137,20 @@ void print_json(const LineTiming& t, const StringTable& texts, std::ostream& out
 // A line test's JSON is small; anything far larger is not one.
 constexpr std::uintmax_t Max_Line_Test_Bytes = 16 * 1024 * 1024;
 
-// --response-ms: a number of milliseconds, or else the JSON file of a line test.
-TimingOptions response_options(const std::string& given) {
+// The number `text` is, whole; nullopt when it is not one (then it names a file).
+std::optional<double> number_text(const std::string& text) {
     double v = 0;
-    const char* end = given.data() + given.size();
-    const auto [ptr, ec] = std::from_chars(given.data(), end, v);
-    if (ec == std::errc() && ptr == end) {
-        if (!(v >= 0 && v <= 100000)) throw VarnistoError("--response-ms must be between 0 and 100000");
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return v;
+}
+
+// --response-ms: a number of milliseconds (checked when parsed), or else the JSON file of a line test.
+TimingOptions response_options(const std::string& given) {
+    if (const std::optional<double> v = number_text(given)) {
         TimingOptions o;
-        o.response_ms = v;
+        o.response_ms = *v;
         return o;
     }
     const fs::path file = utf8_path(given);
@@ -199,9 +205,17 @@ const CommandRegistration timing_reg{
          sub.add_option("FOLDER", *folder, "configuration folder")->required();
          sub.add_flag("--json", *as_json, "print one JSON object instead of text");
          sub.add_option(
-             "--response-ms", *response,
-             "the slaves' response time in milliseconds (default 20), or the JSON file of a line test "
-             "(linetest --json): each answered row's measured time, the largest for the others");
+                "--response-ms", *response,
+                "the slaves' response time in milliseconds (default 20), or the JSON file of a line test "
+                "(linetest --json): each answered row's measured time, the largest for the others")
+             ->check(CLI::Validator(
+                 [](const std::string& text) {
+                     const std::optional<double> v = number_text(text);
+                     return !v || (*v >= 0 && *v <= 100000)
+                                ? std::string()
+                                : std::string("must be between 0 and 100000 ms, or name a file");
+                 },
+                 "N|FILE"));
          return [folder, as_json, response](std::ostream& out, std::ostream& err) {
              return timing(utf8_path(*folder), *as_json, *response, out, err);
          };

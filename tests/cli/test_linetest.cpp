@@ -39,9 +39,10 @@ ReadRule read_row(std::initializer_list<std::pair<const char*, const char*>> fie
     return r;
 }
 
-// A configuration at 19200 baud with a TimeOut of `timeout_ms` and these rows.
+// A configuration at 19200 baud with a TimeOut of `timeout_ms` (long enough for a loaded
+// machine's slave to answer in) and these rows.
 void write_configuration(const fs::path& folder, const std::vector<ReadRule>& reads,
-                         const std::vector<WriteRule>& writes, const char* timeout_ms = "300") {
+                         const std::vector<WriteRule>& writes, const char* timeout_ms = "1000") {
     const ProjectFiles f = ProjectFiles::in_folder(folder);
     ParGen p;
     p.ModbusM_BAUDRATE = 4;  // 19200
@@ -116,7 +117,7 @@ TEST_F(LineTest, EveryRowReportsWhatTheSlaveAnsweredAndNoWriteIsSent) {
     ASSERT_EQ(r.code, 1) << r.out << r.err;  // rows failed
     const json j = json::parse(r.out);
     EXPECT_EQ(j["line"]["baud"], 19200);
-    EXPECT_EQ(j["line"]["timeout_ms"], 300);
+    EXPECT_EQ(j["line"]["timeout_ms"], 1000);
     const json& rows = j["rows"];
     ASSERT_EQ(rows.size(), 12u) << r.out;
     struct Expected {
@@ -241,7 +242,7 @@ TEST_F(LineTest, WritesGoOnlyWithAllowWritesAndCarryTheirValues) {
 TEST_F(LineTest, ScanFindsExactlyTheSlavesThatAnswer) {
     write_table(conf_);
     start_slave();
-    const test::ProgramRun r = linetest({"--scan", "1-10", "--timeout-ms", "100", "--json"});
+    const test::ProgramRun r = linetest({"--scan", "1-10", "--timeout-ms", "500", "--json"});
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     const json j = json::parse(r.out);
     EXPECT_EQ(j["scan"]["present"], json({1, 5, 7}));  // 5 refuses register 0 with an exception
@@ -249,10 +250,10 @@ TEST_F(LineTest, ScanFindsExactlyTheSlavesThatAnswer) {
     EXPECT_EQ(j["scan"]["slaves"][4]["exception"]["code"], 2);
     EXPECT_EQ(slave_->requests(), "1 3 0 1\n5 3 0 1\n7 3 0 1\n");
 
-    const test::ProgramRun text = linetest({"--scan", "2-6", "--timeout-ms", "100"});
+    const test::ProgramRun text = linetest({"--scan", "2-6", "--timeout-ms", "500"});
     EXPECT_EQ(text.code, 0) << text.err;
     EXPECT_TRUE(has_line(text.out, "Slaves present: 5 (5 of 5 IDs asked)")) << text.out;
-    const test::ProgramRun nobody = linetest({"--scan", "8-9", "--timeout-ms", "100"});
+    const test::ProgramRun nobody = linetest({"--scan", "8-9", "--timeout-ms", "500"});
     EXPECT_EQ(nobody.code, 1) << nobody.err;
     EXPECT_TRUE(has_line(nobody.out, "Slaves present: none (2 of 2 IDs asked)")) << nobody.out;
 }
@@ -363,6 +364,8 @@ TEST(CliTimingFromLineTest, MeasuredRowsTakeTheirOwnResponseTime) {
         test::run_cli({"timing", dir.path().string(), "--json", "--response-ms", "7.5"});
     ASSERT_EQ(number.code, 0) << number.err;
     EXPECT_EQ(json::parse(number.out)["requests"][0]["response_ms"], 7.5);
+    EXPECT_EQ(test::run_cli({"timing", dir.path().string(), "--response-ms", "-5"}).code,
+              2);  // a usage error
 
     test::write_text(dir / "other.json", R"({"rows": []})");
     for (const char* bad : {"other.json", "missing.json"}) {
