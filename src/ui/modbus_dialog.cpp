@@ -13,7 +13,9 @@
 #include "timing/line_timing.h"
 #include "ui/grid/grid_model.h"
 #include "ui/grid/grid_view.h"
+#include "ui/line_test_dialog.h"
 #include "ui/qt_text.h"
+#include "ui/widget_kit.h"
 
 namespace varnisto {
 
@@ -32,8 +34,15 @@ TFSetAccess::TFSetAccess(AppContext& ctx, QWidget* parent)
     L_Line_Timing_ = new QLabel(this);
     L_Line_Timing_->setObjectName(QStringLiteral("L_Line_Timing"));
     L_Line_Timing_->setContentsMargins(6, 2, 6, 2);
-    if (auto* box = qobject_cast<QBoxLayout*>(layout()))
-        box->insertWidget(box->indexOf(tabs_) + 1, L_Line_Timing_);
+    // Beside it, the test of the tables on a real line.
+    Btn_Line_Test_ = make_button(this, "Btn_Line_Test", QRect());
+    connect(Btn_Line_Test_, &QPushButton::clicked, this, &TFSetAccess::open_line_test);
+    auto* status = new QHBoxLayout;
+    status->setContentsMargins(0, 2, 6, 2);
+    status->addWidget(L_Line_Timing_, 1);
+    status->addWidget(Btn_Line_Test_);
+    if (auto* box = qobject_cast<QBoxLayout*>(layout())) box->insertLayout(box->indexOf(tabs_) + 1, status);
+    setTabOrder(Btn_Paste_Row_, Btn_Line_Test_);  // after the bar: leaving a table still goes to OK
     timing_timer_ = new QTimer(this);
     timing_timer_->setSingleShot(true);
     timing_timer_->setInterval(0);
@@ -51,6 +60,14 @@ TFSetAccess::TFSetAccess(AppContext& ctx, QWidget* parent)
     Set_Lang();
 }
 
+void TFSetAccess::open_line_test() {
+    // What is typed counts, as for OK; nothing is saved for the test.
+    commit_edits();
+    if (!line_test_) line_test_ = new TFLineTest(ctx_, this);
+    line_test_->set_configuration(collect_tables().modbus, params_);
+    line_test_->open();
+}
+
 void TFSetAccess::Set_Lang() {
     const StringTable& t = ctx_.texts;
     setWindowTitle(to_q(t[1700]));
@@ -61,6 +78,8 @@ void TFSetAccess::Set_Lang() {
     Btn_Insert_Row_->setText(to_q(t[1705]));
     Btn_Copy_Row_->setText(to_q(t[1706]));
     Btn_Paste_Row_->setText(to_q(t[1707]));
+    Btn_Line_Test_->setText(to_q(t[1764]));
+    if (line_test_) line_test_->Set_Lang();
     tabs_->setTabText(0, to_q(t[1708]));
     tabs_->setTabText(1, to_q(t[1709]));
     name_tables();

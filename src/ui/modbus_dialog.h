@@ -10,6 +10,7 @@ class QTimer;
 namespace varnisto {
 
 class GridView;
+class TFLineTest;
 
 // Set Access: the Modbus read and write request tables of the active configuration,
 // kept in ModbusM_SetAccess.xml.
@@ -30,6 +31,12 @@ public:
     QLabel* timing_line() const { return L_Line_Timing_; }
     // Recomputes the status line now (changes to the tables do it once control returns).
     void update_timing();
+
+    // "Test on the line...": opens the line test on the tables as they stand here, typed
+    // rows included (saved or not), and the saved communication parameters.
+    void open_line_test();
+    // The line test window, once it was opened.
+    TFLineTest* line_test() const { return line_test_; }
 
     bool Do_Copy_In_Read = false;
     bool Do_Copy_In_Write = false;
@@ -61,6 +68,8 @@ private:
     QLabel* L_Line_Timing_ = nullptr;
     QTimer* timing_timer_ = nullptr;
     ParGen params_;  // the serial line the requests run on, read with the tables
+    QPushButton* Btn_Line_Test_ = nullptr;
+    TFLineTest* line_test_ = nullptr;
 };
 
 }  // namespace varnisto

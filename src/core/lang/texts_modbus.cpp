@@ -118,6 +118,53 @@ void add_modbus(std::vector<std::string>& t) {
     t[1792] = "Worst case, one dead slave: slave %s, read pass %s s, line load %s %";
     t[1793] = "DALI bus: %s access rules, pass %s s, bus load %s %; %s rules slower than their Time Send";
     t[1794] = "Assumptions of the estimate:";
+    // The line test window of Set Access.
+    t[1764] = "Test on the line...";
+    t[1765] = "Test on the line";
+    t[1766] = "Port";
+    t[1767] = "Start";
+    t[1768] = "Send writes...";
+    t[1769] = "Stop";
+    t[1779] = "Function";
+    t[1795] = "Result";
+    t[1796] = "Values";
+    t[1797] = "Response (ms)";
+    t[1798] = "Answered";
+    t[1799] = "Time-out";
+    t[1850] = "CRC error";
+    t[1851] = "Exception %s: %s";
+    t[1852] = "Exception %s";
+    t[1853] = "Error: %s";
+    t[1854] = "Not sent: %s";
+    t[1855] = "illegal function";
+    t[1856] = "illegal data address";
+    t[1857] = "illegal data value";
+    t[1858] = "slave device failure";
+    t[1859] = "acknowledge";
+    t[1860] = "slave device busy";
+    t[1861] = "negative acknowledge";
+    t[1862] = "memory parity error";
+    t[1863] = "gateway path unavailable";
+    t[1864] = "gateway target device failed to respond";
+    t[1865] = "%s: slaves that answered: %s; rows that failed: %s";
+    t[1866] = "none";
+    t[1867] = "Stopped. %s";
+    t[1868] = "Sent %s of %s requests...";
+    t[1869] = "Stopping...";
+    t[1870] =
+        "Writes to send: %s, to slave IDs %s, on %s. Writes move real plant: each sends the value 0 to every "
+        "point of its row. Send them?";
+    t[1871] = "The port %s does not exist";
+    t[1872] =
+        "The port %s cannot be opened: permission denied (on Linux the user must be in the group dialout)";
+    t[1873] = "The port %s is in use by another program";
+    t[1874] = "%s is not a serial port";
+    t[1875] = "The port %s does not take these settings: %s";
+    t[1876] = "The port %s cannot be opened: %s";
+    t[1877] = "Choose or type the serial port the line is wired to";
+    t[1878] = "The read table has no enabled rows in use to send";
+    t[1879] = "The write table has no enabled rows in use to send";
+    t[1880] = "Results of the line test";
 }
 
 }  // namespace varnisto::default_texts
