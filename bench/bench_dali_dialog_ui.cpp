@@ -80,6 +80,26 @@ void BM_ShowFilled(benchmark::State& st) {
 }
 BENCHMARK(BM_ShowFilled)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
+// As the main window shows it again: closed, the dialog gave back its rows, made again here.
+void BM_ShowFilledAfterRelease(benchmark::State& st) {
+    Fixture& f = fixture();
+    f.dialog.findChild<QTabWidget*>(QStringLiteral("PC_DALI"))
+        ->setCurrentIndex(TFDALI_Access::Page_Set_Access);
+    for (auto _ : st) {
+        f.dialog.show();
+        QCoreApplication::processEvents();
+        st.PauseTiming();
+        f.dialog.hide();
+        f.dialog.release_contents();
+        QCoreApplication::processEvents();
+        st.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ShowFilledAfterRelease)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
 void BM_OK(benchmark::State& st) {
     Fixture& f = fixture();
     for (auto _ : st) {

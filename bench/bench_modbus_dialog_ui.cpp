@@ -65,6 +65,24 @@ void BM_ShowDialogFull(benchmark::State& st) {
     if (!s.prompts.messages.empty()) st.SkipWithError("unexpected message");
 }
 
+// As the main window shows it again: closed, the dialog gave back its rows, made again here.
+void BM_ShowDialogFullAfterRelease(benchmark::State& st) {
+    Setup s;
+    TFSetAccess dlg(s.ctx);
+    for (auto _ : st) {
+        dlg.Show_Data();
+        dlg.show();
+        QApplication::processEvents();
+        dlg.repaint();
+        st.PauseTiming();
+        dlg.hide();
+        dlg.release_contents();
+        QApplication::processEvents();
+        st.ResumeTiming();
+    }
+    if (!s.prompts.messages.empty()) st.SkipWithError("unexpected message");
+}
+
 void BM_OkCheckAndSave(benchmark::State& st) {
     Setup s;
     TFSetAccess dlg(s.ctx);
@@ -77,12 +95,19 @@ void BM_OkCheckAndSave(benchmark::State& st) {
         dlg.Btn_OK_Click();
         QApplication::processEvents();
     }
-    if (!s.prompts.messages.empty() || dlg.result() != QDialog::Accepted) st.SkipWithError("OK did not save");
+    // 1024 requests are more than the line carries at their Poll Times: OK asks once (answered
+    // Yes) and saves; an error or a warning would mean it did not.
+    if (!s.prompts.errors().empty() || !s.prompts.warnings().empty() || dlg.result() != QDialog::Accepted)
+        st.SkipWithError("OK did not save");
 }
 
 }  // namespace
 
 BENCHMARK(BM_ShowDialogFull)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ShowDialogFullAfterRelease)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_OkCheckAndSave)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {

@@ -5,7 +5,11 @@
 //       "first <ms> later <ms> <ms> ...": each time from the click to the dialog painted; the
 //       first in this fresh process, the later ones reopening the same dialog.
 //   dialog_showings <program folder> all
-//       "rss_kb <now> hwm_kb <peak>": after every dialog was shown once and closed.
+//       "rss_kb <now> hwm_kb <peak>": after every dialog and the data map were shown once and
+//       closed, the main window painted again as when the user is back at it.
+//   dialog_showings <program folder> steps
+//       the same, first one line a dialog after it closed: "<button> rss_kb <n> anon_kb <n>
+//       heap_kb <n>" (the heap in use, from mallinfo2), to see where the memory goes.
 //
 // Run under callgrind with --collect-atstart=no, each showing (click to painted dialog) is
 // counted alone and dumped, in the order shown.
@@ -17,9 +21,13 @@
 #include <QWindow>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -82,6 +90,15 @@ long status_kb(const char* key) {
     return -1;
 }
 
+void print_step(const char* what) {
+    long heap_kb = -1;
+#if defined(__GLIBC__)
+    heap_kb = static_cast<long>(mallinfo2().uordblks / 1024);
+#endif
+    std::printf("%-20s rss_kb %ld anon_kb %ld heap_kb %ld\n", what, status_kb("VmRSS:"),
+                status_kb("RssAnon:"), heap_kb);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,15 +118,20 @@ int main(int argc, char** argv) {
         std::printf("first %.3f later", show_and_close(window, button));
         for (int i = 0; i < later; ++i) std::printf(" %.3f", show_and_close(window, button));
         std::printf("\n");
-    } else if (mode == "all") {
-        for (const char* button : {"Btn_New", "Btn_Open", "Btn_Info", "Btn_Opz", "Btn_Prm_Gen",
-                                   "Btn_DALI_Access", "Btn_ModM_SetAccess", "Btn_CreateBin"}) {
+    } else if (mode == "all" || mode == "steps") {
+        for (const char* button :
+             {"Btn_New", "Btn_Open", "Btn_Info", "Btn_Opz", "Btn_Prm_Gen", "Btn_DALI_Access",
+              "Btn_ModM_SetAccess", "Btn_CreateBin", "Btn_Data_Map"}) {
             if (show_and_close(window, button) < 0) {
                 std::fprintf(stderr, "%s opened no dialog\n", button);
                 return 1;
             }
+            if (mode == "steps") print_step(button);
         }
+        // Qt holds the drawing buffer last painted until a window is painted again.
         QApplication::processEvents();
+        window.repaint();
+        if (mode == "steps") print_step("main window");
         std::printf("rss_kb %ld hwm_kb %ld\n", status_kb("VmRSS:"), status_kb("VmHWM:"));
     } else {
         return 2;

@@ -42,6 +42,8 @@ TFDALI_Access::TFDALI_Access(AppContext& ctx, QWidget* parent)
       functions_(add_table(function_table_spec(), "TS_Functions", "ACG", &Do_Copy_Fun)) {
     setObjectName(QStringLiteral("FDALI_Access"));
     frame_texts_ = {Text_Discard_Changes, Text_Empty_Row, Text_Row_Name};
+    // The devices' names are the dialog's texts, not the file's.
+    keep_rows_when_closed(Page_Select_Device);
     build_tables();
     build_menus();
     Set_Lang();

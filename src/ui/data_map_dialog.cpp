@@ -122,6 +122,11 @@ void TFDataMap::Show_Data() {
     tabs_->setCurrentIndex(0);
 }
 
+void TFDataMap::release_contents() {
+    map_ = report::DataMap{};
+    for (int a = 0; a < 3; ++a) fill(a);
+}
+
 void TFDataMap::fill(int a) {
     const AreaMap& area = a == 0 ? map_.read : a == 1 ? map_.write : map_.dali;
     const StringTable& t = ctx_.texts;

@@ -28,6 +28,9 @@ public:
     // Throws VarnistoError when a file cannot be read or is not well-formed.
     void Show_Data();
 
+    // For a closed map: gives back its cells, which the next Show_Data makes again.
+    void release_contents();
+
     const report::DataMap& map() const { return map_; }
     QTableWidget* grid(int area) const { return grids_[static_cast<size_t>(area)]; }
     QTableWidget* legend(int area) const { return legends_[static_cast<size_t>(area)]; }

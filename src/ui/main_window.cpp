@@ -8,6 +8,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/configurations.h"
 #include "app/program_folders.h"
@@ -290,6 +293,13 @@ TFSetAccess& TFVarnistoreFirmWare::FSetAccess() {
 TFDataMap& TFVarnistoreFirmWare::FDataMap() {
     if (!FDataMap_) FDataMap_ = own_dialog<TFDataMap>(LanguageOrder::DataMap);
     return *FDataMap_;
+}
+
+void TFVarnistoreFirmWare::give_back_freed_memory() {
+#if defined(__GLIBC__)
+    // glibc keeps freed pages inside its heap until told otherwise.
+    malloc_trim(0);
+#endif
 }
 
 void TFVarnistoreFirmWare::add_help_key(QWidget* window) {

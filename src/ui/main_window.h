@@ -126,17 +126,22 @@ private:
 
     // A dialog of the window that gives back its window, with the drawing buffer at the
     // window's size (2.4 MB for the DALI dialog), when its modal showing ends: the next
-    // showing makes new ones in well under a millisecond, and what the dialog holds stays.
+    // showing makes new ones in well under a millisecond. A dialog that reads its files at
+    // every showing also gives back the rows it read (release_contents); the rest it holds
+    // stays. The freed memory goes back to the system.
     template <class Dialog>
     class Releasing : public Dialog {
     public:
         using Dialog::Dialog;
         int exec() override {
             const int result = Dialog::exec();
+            if constexpr (requires(Dialog & d) { d.release_contents(); }) this->release_contents();
             this->destroy();
+            give_back_freed_memory();
             return result;
         }
     };
+    static void give_back_freed_memory();
 
     // Makes one dialog the window owns; with an order its Set_Lang joins Change_Language.
     template <class Dialog>

@@ -173,7 +173,8 @@ RuleTableDialog::~RuleTableDialog() { delete tabs_; }
 
 Grid& RuleTableDialog::add_table(const TableSpec& table_desc, const char* page_name, const char* view_name,
                                  bool* copied) {
-    auto table = std::make_unique<Table>(Table{&table_desc, table_desc.make_grid(), copied, nullptr});
+    auto table = std::make_unique<Table>(
+        Table{&table_desc, table_desc.make_grid(), copied, nullptr, false, false, std::nullopt});
     // No tab change is reported while the dialog is still being built.
     const QSignalBlocker quiet(tabs_);
     table->view = add_grid_page(tabs_, page_name, view_name, &table->grid, page_margin_);
@@ -258,10 +259,51 @@ void RuleTableDialog::commit_edits() {
 
 void RuleTableDialog::report(const std::exception& e) { show_general_error(ctx_.prompts, e); }
 
+void RuleTableDialog::keep_rows_when_closed(int tab) {
+    tables_.at(static_cast<size_t>(tab))->keep_rows = true;
+}
+
+void RuleTableDialog::release_contents() {
+    // Nothing read stays to be saved: OK waits for the next reading.
+    loaded_ = false;
+    prepared_ = false;
+    refusal_timer_->stop();
+    for (const auto& t : tables_) {
+        if (t->keep_rows || t->released) continue;
+        t->place = t->view->place();
+        std::vector<GridColumn> columns;
+        for (int c = 0; c < t->grid.column_total(); ++c) columns.push_back(t->grid.column(c));
+        t->view->grid_model()->replace_rows(Grid(0, std::move(columns)));
+        t->released = true;
+    }
+    // The undo's copy follows the emptied tables.
+    undo_->reset();
+    std::vector<std::vector<CellValue>>().swap(shown_);
+}
+
+void RuleTableDialog::restore_rows() {
+    bool any = false;
+    for (const auto& t : tables_) {
+        if (!t->released) continue;
+        Grid rows = t->table_desc->make_grid();
+        // The columns as the dialog left them: titles, widths, lists.
+        for (int c = 0; c < rows.column_total() && c < t->grid.column_total(); ++c)
+            rows.column(c) = t->grid.column(c);
+        t->view->grid_model()->replace_rows(std::move(rows));
+        if (t->place) t->view->restore_place(*t->place);
+        t->place.reset();
+        t->released = false;
+        any = true;
+    }
+    // Even if the reading fails, the undo's copy matches the tables.
+    if (any) undo_->reset();
+}
+
 bool RuleTableDialog::Show_Data() {
     loaded_ = false;
     prepared_ = false;
     find_bar_->hide();
+    restore_rows();
     try {
         const TableUndo::Scope reading(*undo_);
         save_guard_.files_read(written_files());

@@ -60,6 +60,7 @@
 #include "tables/grid.h"
 #include "tables/row_operations.h"
 #include "tables/table_spec.h"
+#include "ui/grid/grid_view.h"
 #include "ui/save_guard.h"
 #include "ui/table_undo.h"
 #include "ui/widget_kit.h"
@@ -90,6 +91,11 @@ public:
     void setVisible(bool visible) override;
     // Cancel, Escape and the close box: asks before dropping changes made since the showing.
     void reject() override;
+    // For a closed dialog: gives back its tables' rows, which the next showing reads from the
+    // files again (with the undo's copy of them and the cells as read). Where the user was in
+    // each table comes back with the rows; the tab, the columns and the find text stay. Until
+    // then OK saves nothing.
+    void release_contents();
 
     // ---- spreadsheet exchange of the table on screen ----
     // Where Export and Import ask for their file (not owned); nullptr: the file dialog.
@@ -148,6 +154,9 @@ protected:
     QPushButton* bar_button(const char* name) const;
     // When set, a copy in one table forgets the copy made in the others.
     void set_one_copy_for_all_tables(bool one) { one_copy_ = one; }
+    // Keeps the rows of tab `tab` when the dialog is closed: for a table whose cells hold texts
+    // of the dialog's own that reading the files does not write.
+    void keep_rows_when_closed(int tab);
     // Shows the row buttons exactly on tabs whose table has row operations.
     void show_row_buttons();
 
@@ -237,7 +246,12 @@ private:
         Grid grid;
         bool* copied = nullptr;  // the table's "a row has been copied" flag
         GridView* view = nullptr;
+        bool keep_rows = false;                // see keep_rows_when_closed
+        bool released = false;                 // its rows given back (release_contents)
+        std::optional<GridView::Place> place;  // where the user was when they were
     };
+    // The rows of the released tables back, before the files are read into them.
+    void restore_rows();
     // Gives tab `tab` the spreadsheet exchange of its table: context menu and shortcuts.
     void enable_exchange(int tab);
     // The active table when it has row operations and a current row.

@@ -150,6 +150,23 @@ void GridModel::refresh_rows(int first, int last) {
     emit dataChanged(index(first - 1, 0), index(last - 1, columnCount() - 1));
 }
 
+void GridModel::replace_rows(Grid rows) {
+    const int before = grid_->data_rows();
+    const int after = rows.data_rows();
+    if (after < before) {
+        beginRemoveRows(QModelIndex(), after, before - 1);
+        *grid_ = std::move(rows);
+        endRemoveRows();
+    } else if (after > before) {
+        beginInsertRows(QModelIndex(), before, after - 1);
+        *grid_ = std::move(rows);
+        endInsertRows();
+    } else {
+        *grid_ = std::move(rows);
+        refresh();
+    }
+}
+
 void GridModel::refresh() {
     if (grid_->data_rows() == 0) return;
     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));

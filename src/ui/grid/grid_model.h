@@ -30,6 +30,10 @@ public:
     // How a screen reader names a cell's row: `format` with "%d" for the row number, or,
     // when empty, the text of column 0 (a row label such as "DALI ID Device 5").
     void set_row_format(const QString& format) { row_format_ = format; }
+    // Puts `rows` (the same columns, any number of rows) in place of the grid's, telling the
+    // views of the rows that went or came (no cell change is told when the number differs):
+    // their columns stay as they are, unlike a reset.
+    void replace_rows(Grid rows);
     // Tells the views that cells of grid rows first..last may have changed.
     void refresh_rows(int first, int last);
 

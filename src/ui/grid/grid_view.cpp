@@ -4,10 +4,12 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTabWidget>
@@ -122,6 +124,33 @@ CellPos GridView::current_cell() const {
     const QModelIndex i = currentIndex();
     if (!i.isValid()) return {};
     return {GridModel::grid_row(i), i.column()};
+}
+
+GridView::Place GridView::place() const {
+    Place p{current_cell(), {}, horizontalScrollBar()->value(), verticalScrollBar()->value()};
+    if (selectionModel() != nullptr)
+        for (const QItemSelectionRange& r : selectionModel()->selection())
+            p.selected.push_back({{r.top() + 1, r.left()}, {r.bottom() + 1, r.right()}});
+    return p;
+}
+
+void GridView::restore_place(const Place& place) {
+    if (model_ == nullptr || grid_ == nullptr) return;
+    if (grid_->valid_cell(place.current.row, place.current.col)) {
+        selectionModel()->setCurrentIndex(model_->index(place.current.row - 1, place.current.col),
+                                          QItemSelectionModel::NoUpdate);
+    }
+    QItemSelection selection;
+    for (const auto& [from, to] : place.selected) {
+        if (!grid_->valid_cell(from.row, from.col) || !grid_->valid_cell(to.row, to.col)) continue;
+        selection.select(model_->index(from.row - 1, from.col), model_->index(to.row - 1, to.col));
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    // The scroll bars' ranges follow the rows only once the layout is done.
+    executeDelayedItemsLayout();
+    updateGeometries();
+    horizontalScrollBar()->setValue(place.across);
+    verticalScrollBar()->setValue(place.down);
 }
 
 void GridView::set_current_cell(CellPos pos) {

@@ -29,6 +29,8 @@
 #include <QPointer>
 #include <QTableView>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "tables/grid.h"
 
@@ -73,6 +75,17 @@ public:
     void fit_column(int col);
     // Ends an edit in progress, keeping what was typed (call before reading the grid on OK).
     void commit_edit();
+
+    // Where the user is in the table: the current cell, the selected cells, the scrolling.
+    struct Place {
+        CellPos current;
+        std::vector<std::pair<CellPos, CellPos>> selected;  // top left, bottom right
+        int across = 0;
+        int down = 0;
+    };
+    Place place() const;
+    // Back to `place` as far as the table's rows reach.
+    void restore_place(const Place& place);
 
     // Pops `menu` at a right click on the title of `col` (nullptr removes it).
     void set_header_menu(int col, QMenu* menu);
