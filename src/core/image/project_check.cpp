@@ -424,16 +424,20 @@ bool DialogChecks::passed() const {
 }
 
 DialogChecks check_dialogs(const ImageFiles& files, const StringTable& texts) {
+    return check_dialogs(ProjectDocuments::read(files), texts);
+}
+
+DialogChecks check_dialogs(const ProjectDocuments& docs, const StringTable& texts) {
     DialogChecks r;
     r.dialogs[0].failure = run_step([&]() -> std::optional<std::string> {
-        if (auto f = Controllo_Dati(as_dialog_shows(Load_ParGen(files.ParGen_File)), texts)) return f->text;
+        if (auto f = Controllo_Dati(as_dialog_shows(Load_ParGen(docs.ParGen)), texts)) return f->text;
         return std::nullopt;
     });
     r.dialogs[1].failure = run_step([&]() -> std::optional<std::string> {
         // The dialog reads both files before its check; either may stop it.
         ProjectTables tables;
-        tables.devices = read_device_table(files.DALI_Access_File);
-        const RuleReadReport report = read_rule_tables(files.DALI2_Access_File, tables.rules);
+        tables.devices = read_device_table(docs.DALI_Access);
+        const RuleReadReport report = read_rule_tables(docs.DALI2_Access, tables.rules);
         if (report.has_surplus())
             r.warnings.push_back(format_entry(texts[764], {report.surplus_functions, report.surplus_access}));
         const std::vector<std::string> renamed = function_reference_warnings(tables.rules, texts);
@@ -448,7 +452,7 @@ DialogChecks check_dialogs(const ImageFiles& files, const StringTable& texts) {
     });
     r.dialogs[2].failure = run_step([&]() -> std::optional<std::string> {
         ProjectTables tables;
-        const ModbusLoadReport report = Load_Modbus_Access(files.ModbusM_SetAccess_File, tables.modbus);
+        const ModbusLoadReport report = Load_Modbus_Access(docs.ModbusM_SetAccess, tables.modbus);
         if (report.read_rows_dropped > 0 || report.write_rows_dropped > 0) {
             // The dialog's own words when it opens such a file.
             std::string text = texts[1756];
@@ -468,44 +472,47 @@ DialogChecks check_dialogs(const ImageFiles& files, const StringTable& texts) {
 
 std::vector<std::string> reading_differences(const ImageDocuments& docs, char separator, std::size_t limit) {
     std::vector<std::string> out;
-    if (docs.ParGen) {
+    if (const pugi::xml_document* doc = docs.ParGen.for_build()) {
         Differences d(docs.names.ParGen_File, limit, out);
-        par_gen_differences(*docs.ParGen, d);
+        par_gen_differences(*doc, d);
     }
-    if (docs.DALI_Access) {
+    if (const pugi::xml_document* doc = docs.DALI_Access.for_build()) {
         Differences d(docs.names.DALI_Access_File, limit, out);
-        dali_access_differences(*docs.DALI_Access, d);
+        dali_access_differences(*doc, d);
     }
-    if (docs.DALI2_Access) {
+    if (const pugi::xml_document* doc = docs.DALI2_Access.for_build()) {
         Differences d(docs.names.DALI2_Access_File, limit, out);
-        dali2_differences(*docs.DALI2_Access, separator, d);
+        dali2_differences(*doc, separator, d);
     }
-    if (docs.ModbusM_SetAccess) {
+    if (const pugi::xml_document* doc = docs.ModbusM_SetAccess.for_build()) {
         Differences d(docs.names.ModbusM_SetAccess_File, limit, out);
-        modbus_differences(*docs.ModbusM_SetAccess, d);
+        modbus_differences(*doc, d);
     }
     return out;
 }
 
 ProjectCheck check_project(const ImageFiles& files, const StringTable& texts) {
+    return check_project(ProjectDocuments::read(files), texts);
+}
+
+ProjectCheck check_project(const ProjectDocuments& docs, const StringTable& texts) {
     ProjectCheck r;
-    r.dialogs = check_dialogs(files, texts);
+    r.dialogs = check_dialogs(docs, texts);
     r.warnings = r.dialogs.warnings;
-    std::optional<ImageDocuments> docs;
     r.build_stop = run_step([&]() -> std::optional<std::string> {
-        docs = ImageDocuments::read(files);
-        BuildResult built = Build_Image(*docs);
+        BuildResult built = Build_Image(docs);
         r.warnings.insert(r.warnings.end(), built.warnings.begin(), built.warnings.end());
         return std::nullopt;
     });
-    if (docs) {
-        std::vector<std::string> differ = reading_differences(*docs, Get_Decimal_Separator());
+    // Only when the build could parse every file, as its own readings are compared.
+    if (docs.all_parsed()) {
+        std::vector<std::string> differ = reading_differences(docs, Get_Decimal_Separator());
         r.warnings.insert(r.warnings.end(), differ.begin(), differ.end());
     }
     // Two enabled reads storing into the same bits overwrite each other in the converter.
     try {
         ModbusTables tables;
-        Load_Modbus_Access(files.ModbusM_SetAccess_File, tables);
+        Load_Modbus_Access(docs.ModbusM_SetAccess, tables);
         std::vector<std::string> overlaps = read_overlap_warnings(tables.read, texts);
         r.warnings.insert(r.warnings.end(), overlaps.begin(), overlaps.end());
     } catch (const std::exception&) {
@@ -513,7 +520,7 @@ ProjectCheck check_project(const ImageFiles& files, const StringTable& texts) {
     }
     // Requests the serial line or the DALI bus cannot carry at the times they ask for.
     try {
-        const LineTiming timing = estimate_line_timing(files);
+        const LineTiming timing = estimate_line_timing(docs);
         std::vector<std::string> slow = timing_warnings(timing, texts);
         r.warnings.insert(r.warnings.end(), slow.begin(), slow.end());
         r.notes = timing_notes(timing, texts);

@@ -29,6 +29,8 @@ struct DialogChecks {
 // reading its files as it does when shown (a list index beyond its list shows no selection)
 // and, as its OK does first, refusing an empty row above rows in use.
 DialogChecks check_dialogs(const ImageFiles& files, const StringTable& texts);
+// check_dialogs on the files already read.
+DialogChecks check_dialogs(const ProjectDocuments& docs, const StringTable& texts);
 
 // The values of the parsed documents that the dialogs and the builder read differently, one
 // message each naming file, row or element, attribute and both readings. At most
@@ -46,5 +48,7 @@ struct ProjectCheck {
 };
 
 ProjectCheck check_project(const ImageFiles& files, const StringTable& texts);
+// check_project on the files already read: each is parsed once for every step.
+ProjectCheck check_project(const ProjectDocuments& docs, const StringTable& texts);
 
 }  // namespace varnisto::image

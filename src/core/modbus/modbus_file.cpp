@@ -55,12 +55,15 @@ void save_section(pugi::xml_node root, const char* name,
 }  // namespace
 
 ModbusLoadReport Load_Modbus_Access(const std::filesystem::path& path, ModbusTables& tables) {
+    return Load_Modbus_Access(ParsedFile::read(path), tables);
+}
+
+ModbusLoadReport Load_Modbus_Access(const ParsedFile& file, ModbusTables& tables) {
     ModbusLoadReport report;
     tables = ModbusTables();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return report;
-    const pugi::xml_document doc = load_xml_file(path);
-    report = modbus_tables_from_document(doc, tables);
+    const pugi::xml_document* doc = file.for_dialog();
+    if (!doc) return report;
+    report = modbus_tables_from_document(*doc, tables);
     report.file_found = true;
     return report;
 }

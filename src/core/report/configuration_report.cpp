@@ -318,18 +318,23 @@ std::vector<FunctionChain> function_chains(const std::vector<FunctionRule>& func
 
 ConfigurationReport make_report(const ProjectFiles& files, const std::string& conf_name,
                                 const std::string& date_time, const StringTable& t) {
+    return make_report(ProjectDocuments::read(files), conf_name, date_time, t);
+}
+
+ConfigurationReport make_report(const ProjectDocuments& docs, const std::string& conf_name,
+                                const std::string& date_time, const StringTable& t) {
     ConfigurationReport r;
     r.title = t[50];
-    const ParGen params = Load_ParGen(files.ParGen_File);
-    const DeviceTable devices = read_device_table(files.DALI_Access_File);
+    const ParGen params = Load_ParGen(docs.ParGen);
+    const DeviceTable devices = read_device_table(docs.DALI_Access);
     RuleTables rules;
-    read_rule_tables(files.DALI2_Access_File, rules);
+    read_rule_tables(docs.DALI2_Access, rules);
     ModbusTables modbus;
-    Load_Modbus_Access(files.ModbusM_SetAccess_File, modbus);
+    Load_Modbus_Access(docs.ModbusM_SetAccess, modbus);
 
     r.identity = {{t[51], conf_name}, {t[52], date_time}, {t[53], software_version}};
     try {
-        const image::BuildResult built = image::Build_Image(files);
+        const image::BuildResult built = image::Build_Image(docs);
         const image::ImageReport inspected = image::inspect_image(built.image);
         r.identity.emplace_back(t[54], std::to_string(inspected.size) + " " + t[56]);
         r.identity.emplace_back(t[55], hex_text(inspected.computed_checksum));
@@ -355,7 +360,7 @@ ConfigurationReport make_report(const ProjectFiles& files, const std::string& co
     r.checks.push_back(check_line(t[1700], Controllo_dati(modbus, t)));
 
     // Every warning of varnisto-cli check, in its words.
-    r.warnings = image::check_project(files, t).warnings;
+    r.warnings = image::check_project(docs, t).warnings;
 
     const LineTiming timing = estimate_line_timing(params, modbus, rules);
     r.timing = timing_summary(timing, t);
