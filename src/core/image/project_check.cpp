@@ -217,7 +217,7 @@ void access_rule_differences(pugi::xml_node section, Differences& d) {
         if (trim_view(row.text(N::DeviceSensor)).empty()) in_use = false;
         if (!in_use) {
             // Without its Function the build stops on the row, which the build line says.
-            if (taken && !refused && row.attribute(N::Function))
+            if (taken && !refused && row.has(N::Function))
                 d.add(where, "Enable", enable,
                       "neither checks nor keeps this row (it follows a row whose DeviceSensor is empty)",
                       "takes the rule");
@@ -261,9 +261,9 @@ void access_rule_differences(pugi::xml_node section, Differences& d) {
         if (build_sensor && !num_bytes.empty() && !code_of(dali2_access::num_bytes, num_bytes))
             d.add(where, "NumBytes", num_bytes, "'s list holds no such item",
                   dali2_access::builder_num_bytes_flags(num_bytes) ? "reads 2 bytes" : "reads 1 byte");
-        if (pugi::xml_attribute event = row.attribute(N::Event))
-            d.add(where, "Event", event.value(), "neither shows nor keeps it (its next save drops it)",
-                  "codes it " + std::to_string(dali2_access::builder_rule_event(event.value())));
+        if (const char* event = row.value(N::Event))
+            d.add(where, "Event", event, "neither shows nor keeps it (its next save drops it)",
+                  "codes it " + std::to_string(dali2_access::builder_rule_event(event)));
     }
 }
 
@@ -349,7 +349,7 @@ void modbus_section_differences(pugi::xml_node section, const char* sec, bool wr
         if (++row_number > static_cast<std::size_t>(Modbus_Rule_Rows)) break;
         const AttributeRow<N> row(node);
         const std::string where = row_at(sec, row_number);
-        const bool taken = F::builder_takes_row(row.attribute(N::Enable));
+        const bool taken = F::builder_takes_row(row.value(N::Enable));
         if (trim_view(row.text(N::Slave_ID)).empty()) in_use = false;
         // Past the rows in use: a row with a Slave_ID makes the dialog's OK refuse the table,
         // and a taken row without one stops the build; their own lines say so.
@@ -357,14 +357,14 @@ void modbus_section_differences(pugi::xml_node section, const char* sec, bool wr
         // A yes/no text other than Y or N ("TRUE", "1", "yes") reads as no; the exchange refuses it.
         const TableSpec& table_desc = write ? write_table_spec() : read_table_spec();
         auto yes_no = [&](N::Name name, bool build_yes, const char* yes_does, const char* no_does) {
-            const pugi::xml_attribute a = row.attribute(name);
+            const char* value = row.value(name);
             const auto col =
                 std::find_if(table_desc.columns.begin(), table_desc.columns.end(),
                              [&](const ColumnDef& c) { return same_name(c.attribute, F::attribute(name)); });
-            if (!a || col == table_desc.columns.end() || col->allows(a.value())) return;
+            if (!value || col == table_desc.columns.end() || col->allows(value)) return;
             const std::string field = F::attribute(name);
-            d.add(where, field, a.value(),
-                  (F::dialog_yes(a.value()) ? "shows " + field + " ticked" : "shows " + field + " clear"),
+            d.add(where, field, value,
+                  (F::dialog_yes(value) ? "shows " + field + " ticked" : "shows " + field + " clear"),
                   std::string(build_yes ? "reads it as \"Y\" (" : "reads it as \"N\" (") +
                       (build_yes ? yes_does : no_does) + ")");
         };
@@ -385,7 +385,7 @@ void modbus_section_differences(pugi::xml_node section, const char* sec, bool wr
         const std::string_view type = row.text(N::Type);
         const std::span<const TextCode> list =
             write ? std::span<const TextCode>(F::Write_Types) : std::span<const TextCode>(F::Read_Types);
-        if (row.attribute(N::Type) && !trim_view(type).empty() && !F::type_code(list, type))
+        if (row.has(N::Type) && !trim_view(type).empty() && !F::type_code(list, type))
             d.add(
                 where, "Type", type, "'s check takes any text that is not empty",
                 write ? "writes holding registers (function 6 or 16)" : "reads input registers (function 4)");

@@ -29,9 +29,9 @@ int load_section(pugi::xml_node section, std::vector<ModbusRule<Column, Count>>&
         ModbusRule<Column, Count>& rule = rules[row++];
         for (int c = 1; c < Count; ++c) {
             const N::Name name = field(static_cast<Column>(c));
-            pugi::xml_attribute a = attributes.attribute(name);
+            const char* value = attributes.value(name);
             rule.texts[static_cast<size_t>(c)] =
-                a ? std::string_view(a.value()) : N::dialog_missing_text(name);
+                value ? std::string_view(value) : N::dialog_missing_text(name);
         }
     }
     return dropped;
