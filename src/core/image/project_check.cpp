@@ -415,29 +415,28 @@ std::optional<std::string> gap_refusal(std::initializer_list<DialogTab> tabs, in
     return std::nullopt;
 }
 
-}  // namespace
+// The tables the dialogs' checks read, kept for the steps after them. A table whose file
+// could not be read is not kept: any step that needs it would meet the same error.
+struct KeptTables {
+    std::optional<ParGen> params;  // as stored, before the dialog shows its lists
+    ProjectTables tables;
+    bool rules = false;
+    bool modbus = false;
+};
 
-bool DialogChecks::passed() const {
-    for (const DialogCheck& c : dialogs)
-        if (c.failure) return false;
-    return true;
-}
-
-DialogChecks check_dialogs(const ImageFiles& files, const StringTable& texts) {
-    return check_dialogs(ProjectDocuments::read(files), texts);
-}
-
-DialogChecks check_dialogs(const ProjectDocuments& docs, const StringTable& texts) {
+DialogChecks run_dialog_checks(const ProjectDocuments& docs, const StringTable& texts, KeptTables& kept) {
     DialogChecks r;
     r.dialogs[0].failure = run_step([&]() -> std::optional<std::string> {
-        if (auto f = Controllo_Dati(as_dialog_shows(Load_ParGen(docs.ParGen)), texts)) return f->text;
+        kept.params = Load_ParGen(docs.ParGen);
+        if (auto f = Controllo_Dati(as_dialog_shows(*kept.params), texts)) return f->text;
         return std::nullopt;
     });
     r.dialogs[1].failure = run_step([&]() -> std::optional<std::string> {
         // The dialog reads both files before its check; either may stop it.
-        ProjectTables tables;
+        ProjectTables& tables = kept.tables;
         tables.devices = read_device_table(docs.DALI_Access);
         const RuleReadReport report = read_rule_tables(docs.DALI2_Access, tables.rules);
+        kept.rules = true;
         if (report.has_surplus())
             r.warnings.push_back(format_entry(texts[764], {report.surplus_functions, report.surplus_access}));
         const std::vector<std::string> renamed = function_reference_warnings(tables.rules, texts);
@@ -451,8 +450,9 @@ DialogChecks check_dialogs(const ProjectDocuments& docs, const StringTable& text
         return std::nullopt;
     });
     r.dialogs[2].failure = run_step([&]() -> std::optional<std::string> {
-        ProjectTables tables;
+        ProjectTables& tables = kept.tables;
         const ModbusLoadReport report = Load_Modbus_Access(docs.ModbusM_SetAccess, tables.modbus);
+        kept.modbus = true;
         if (report.read_rows_dropped > 0 || report.write_rows_dropped > 0) {
             // The dialog's own words when it opens such a file.
             std::string text = texts[1756];
@@ -468,6 +468,23 @@ DialogChecks check_dialogs(const ProjectDocuments& docs, const StringTable& text
         return std::nullopt;
     });
     return r;
+}
+
+}  // namespace
+
+bool DialogChecks::passed() const {
+    for (const DialogCheck& c : dialogs)
+        if (c.failure) return false;
+    return true;
+}
+
+DialogChecks check_dialogs(const ImageFiles& files, const StringTable& texts) {
+    return check_dialogs(ProjectDocuments::read(files), texts);
+}
+
+DialogChecks check_dialogs(const ProjectDocuments& docs, const StringTable& texts) {
+    KeptTables kept;
+    return run_dialog_checks(docs, texts, kept);
 }
 
 std::vector<std::string> reading_differences(const ImageDocuments& docs, char separator, std::size_t limit) {
@@ -497,7 +514,8 @@ ProjectCheck check_project(const ImageFiles& files, const StringTable& texts) {
 
 ProjectCheck check_project(const ProjectDocuments& docs, const StringTable& texts) {
     ProjectCheck r;
-    r.dialogs = check_dialogs(docs, texts);
+    KeptTables kept;
+    r.dialogs = run_dialog_checks(docs, texts, kept);
     r.warnings = r.dialogs.warnings;
     r.build_stop = run_step([&]() -> std::optional<std::string> {
         BuildResult built = Build_Image(docs);
@@ -509,23 +527,26 @@ ProjectCheck check_project(const ProjectDocuments& docs, const StringTable& text
         std::vector<std::string> differ = reading_differences(docs, Get_Decimal_Separator());
         r.warnings.insert(r.warnings.end(), differ.begin(), differ.end());
     }
-    // Two enabled reads storing into the same bits overwrite each other in the converter.
-    try {
-        ModbusTables tables;
-        Load_Modbus_Access(docs.ModbusM_SetAccess, tables);
-        std::vector<std::string> overlaps = read_overlap_warnings(tables.read, texts);
+    // Two enabled reads storing into the same bits overwrite each other in the converter. A file
+    // that cannot be read is already the Modbus check's failure.
+    if (kept.modbus) {
+        std::vector<std::string> overlaps = read_overlap_warnings(kept.tables.modbus.read, texts);
         r.warnings.insert(r.warnings.end(), overlaps.begin(), overlaps.end());
-    } catch (const std::exception&) {
-        // A file that cannot be read is already the Modbus check's failure.
     }
-    // Requests the serial line or the DALI bus cannot carry at the times they ask for.
-    try {
-        const LineTiming timing = estimate_line_timing(docs);
-        std::vector<std::string> slow = timing_warnings(timing, texts);
-        r.warnings.insert(r.warnings.end(), slow.begin(), slow.end());
-        r.notes = timing_notes(timing, texts);
-    } catch (const std::exception&) {
-        // A file that cannot be read is already its dialog's failure.
+    // Requests the serial line or the DALI bus cannot carry at the times they ask for. A file that
+    // cannot be read is already its dialog's failure.
+    if (kept.params && kept.modbus) {
+        try {
+            // The DALI dialog reads the rules only when its device file could be read.
+            RuleTables read_here;
+            if (!kept.rules) read_rule_tables(docs.DALI2_Access, read_here);
+            const LineTiming timing = estimate_line_timing(*kept.params, kept.tables.modbus,
+                                                           kept.rules ? kept.tables.rules : read_here);
+            std::vector<std::string> slow = timing_warnings(timing, texts);
+            r.warnings.insert(r.warnings.end(), slow.begin(), slow.end());
+            r.notes = timing_notes(timing, texts);
+        } catch (const std::exception&) {
+        }
     }
     return r;
 }
