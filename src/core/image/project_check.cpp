@@ -415,16 +415,7 @@ std::optional<std::string> gap_refusal(std::initializer_list<DialogTab> tabs, in
     return std::nullopt;
 }
 
-// The tables the dialogs' checks read, kept for the steps after them. A table whose file
-// could not be read is not kept: any step that needs it would meet the same error.
-struct KeptTables {
-    std::optional<ParGen> params;  // as stored, before the dialog shows its lists
-    ProjectTables tables;
-    bool rules = false;
-    bool modbus = false;
-};
-
-DialogChecks run_dialog_checks(const ProjectDocuments& docs, const StringTable& texts, KeptTables& kept) {
+DialogChecks run_dialog_checks(const ProjectDocuments& docs, const StringTable& texts, CheckReadings& kept) {
     DialogChecks r;
     r.dialogs[0].failure = run_step([&]() -> std::optional<std::string> {
         kept.params = Load_ParGen(docs.ParGen);
@@ -435,6 +426,7 @@ DialogChecks run_dialog_checks(const ProjectDocuments& docs, const StringTable& 
         // The dialog reads both files before its check; either may stop it.
         ProjectTables& tables = kept.tables;
         tables.devices = read_device_table(docs.DALI_Access);
+        kept.devices = true;
         const RuleReadReport report = read_rule_tables(docs.DALI2_Access, tables.rules);
         kept.rules = true;
         if (report.has_surplus())
@@ -483,7 +475,7 @@ DialogChecks check_dialogs(const ImageFiles& files, const StringTable& texts) {
 }
 
 DialogChecks check_dialogs(const ProjectDocuments& docs, const StringTable& texts) {
-    KeptTables kept;
+    CheckReadings kept;
     return run_dialog_checks(docs, texts, kept);
 }
 
@@ -513,12 +505,16 @@ ProjectCheck check_project(const ImageFiles& files, const StringTable& texts) {
 }
 
 ProjectCheck check_project(const ProjectDocuments& docs, const StringTable& texts) {
+    CheckReadings read;
+    return check_project(docs, texts, read);
+}
+
+ProjectCheck check_project(const ProjectDocuments& docs, const StringTable& texts, CheckReadings& kept) {
     ProjectCheck r;
-    KeptTables kept;
     r.dialogs = run_dialog_checks(docs, texts, kept);
     r.warnings = r.dialogs.warnings;
     r.build_stop = run_step([&]() -> std::optional<std::string> {
-        BuildResult built = Build_Image(docs);
+        const BuildResult& built = kept.built.emplace(Build_Image(docs));
         r.warnings.insert(r.warnings.end(), built.warnings.begin(), built.warnings.end());
         return std::nullopt;
     });

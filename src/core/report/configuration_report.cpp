@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <span>
+#include <utility>
 
 #include "dali/dali_check.h"
 #include "dali/dali_grids.h"
@@ -386,23 +387,27 @@ ConfigurationReport make_report(const ProjectDocuments& docs, const std::string&
                                 const std::string& date_time, const StringTable& t) {
     ConfigurationReport r;
     r.title = t[50];
-    const ParGen params = Load_ParGen(docs.ParGen);
-    const DeviceTable devices = read_device_table(docs.DALI_Access);
-    RuleTables rules;
-    read_rule_tables(docs.DALI2_Access, rules);
-    ModbusTables modbus;
-    Load_Modbus_Access(docs.ModbusM_SetAccess, modbus);
+    // The check reads the tables and builds the image once for the whole report. A file it could
+    // not read is read again here, in the report's order, so that its error stops the report.
+    image::CheckReadings read;
+    image::ProjectCheck check = image::check_project(docs, t, read);
+    const ParGen params = read.params ? *read.params : Load_ParGen(docs.ParGen);
+    if (!read.devices) read.tables.devices = read_device_table(docs.DALI_Access);
+    if (!read.rules) read_rule_tables(docs.DALI2_Access, read.tables.rules);
+    if (!read.modbus) Load_Modbus_Access(docs.ModbusM_SetAccess, read.tables.modbus);
+    const DeviceTable& devices = read.tables.devices;
+    const RuleTables& rules = read.tables.rules;
+    const ModbusTables& modbus = read.tables.modbus;
 
     r.identity = {{t[51], conf_name}, {t[52], date_time}, {t[53], software_version}};
-    try {
-        const image::BuildResult built = image::Build_Image(docs);
-        const image::ImageReport inspected = image::inspect_image(built.image);
+    if (read.built) {
+        const image::ImageReport inspected = image::inspect_image(read.built->image);
         r.identity.emplace_back(t[54], std::to_string(inspected.size) + " " + t[56]);
         r.identity.emplace_back(t[55], hex_text(inspected.computed_checksum));
-    } catch (const std::exception& e) {
+    } else {
         // The build's words quote typed values that cannot be isolated within them: their
         // direction controls are shown, not obeyed.
-        r.identity.emplace_back(t[54], t[57] + report_text(e.what(), TextKind::Message));
+        r.identity.emplace_back(t[54], t[57] + report_text(check.build_stop.value_or(""), TextKind::Message));
     }
 
     r.parameters = parameter_groups(params, t);
@@ -421,7 +426,7 @@ ConfigurationReport make_report(const ProjectDocuments& docs, const std::string&
     r.checks.push_back(check_line(t[1700], Controllo_dati(modbus, t)));
 
     // Every warning of varnisto-cli check, in its words.
-    r.warnings = image::check_project(docs, t).warnings;
+    r.warnings = std::move(check.warnings);
 
     const LineTiming timing = estimate_line_timing(params, modbus, rules);
     r.timing = timing_summary(timing, t);
