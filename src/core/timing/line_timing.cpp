@@ -281,15 +281,6 @@ LineTiming estimate_line_timing(const ProjectFiles& files, const TimingOptions& 
     return estimate_line_timing(params, modbus, rules, options);
 }
 
-LineTiming estimate_line_timing(const ProjectDocuments& docs, const TimingOptions& options) {
-    const ParGen params = Load_ParGen(docs.ParGen);
-    ModbusTables modbus;
-    Load_Modbus_Access(docs.ModbusM_SetAccess, modbus);
-    RuleTables rules;
-    read_rule_tables(docs.DALI2_Access, rules);
-    return estimate_line_timing(params, modbus, rules, options);
-}
-
 std::vector<std::string> timing_warnings(const LineTiming& t, const StringTable& texts, std::size_t limit,
                                          bool dali) {
     std::vector<std::string> out;

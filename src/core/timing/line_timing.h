@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "dali/rule_tables.h"
-#include "formats/project_documents.h"
 #include "formats/project_files.h"
 #include "lang/string_table.h"
 #include "modbus/modbus_rules.h"
@@ -159,8 +158,6 @@ LineTiming estimate_line_timing(const ParGen& params, const ModbusTables& modbus
 // The estimate for the project files of a folder, read as the dialogs read them. Throws
 // VarnistoError when a file cannot be read.
 LineTiming estimate_line_timing(const ProjectFiles& files, const TimingOptions& options = {});
-// The same estimate from the files already read.
-LineTiming estimate_line_timing(const ProjectDocuments& docs, const TimingOptions& options = {});
 
 // The warnings of an estimate, in the language of `texts`: transactions longer than the
 // TimeOut, reads that cannot keep their Poll Time (with the period they get), the line loaded
