@@ -26,11 +26,12 @@ bool build_folder(const fs::path& folder, bool strict, Prompts& prompts, std::os
     }
     // The image must be built from one state of the files, and never be saved over a newer one.
     const FolderLock lock(folder);
-    const image::ImageFiles files = image::ImageFiles::in_folder(folder);
+    // Each file is parsed once, under the lock, for the checks and the build alike.
+    const ProjectDocuments docs = ProjectDocuments::read(image::ImageFiles::in_folder(folder));
     const StringTable texts;  // built-in English
     if (strict) {
         // Exactly what `check` would refuse: nothing is built.
-        const image::ProjectCheck r = image::check_project(files, texts);
+        const image::ProjectCheck r = image::check_project(docs, texts);
         if (r.has_errors() || !r.warnings.empty()) {
             for (const image::DialogCheck& c : r.dialogs.dialogs)
                 if (c.failure) prompts.error(std::string(c.name) + ": " + *c.failure);
@@ -42,12 +43,12 @@ bool build_folder(const fs::path& folder, bool strict, Prompts& prompts, std::os
         }
     } else {
         // What the dialogs would refuse is built as the files stand, but said.
-        const image::DialogChecks checks = image::check_dialogs(files, texts);
+        const image::DialogChecks checks = image::check_dialogs(docs, texts);
         for (const image::DialogCheck& c : checks.dialogs)
             if (c.failure) prompts.warning(std::string(c.name) + ": " + *c.failure);
     }
     // A build that stops throws before anything is saved, so an earlier bank.bin stays.
-    image::BuildResult result = image::Build_Image(files);
+    image::BuildResult result = image::Build_Image(docs);
     image::Save_Image(folder, result.image);
     for (const std::string& w : result.warnings) prompts.warning(w);
     out << utf8_text(image_path(folder)) << ": " << result.requests << " requests, " << result.rules

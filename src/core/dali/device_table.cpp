@@ -35,10 +35,12 @@ std::string Check_ReCall_Level(std::string_view text) {
 DeviceTable default_device_table() { return DeviceTable{}; }
 
 DeviceTable read_device_table(const std::filesystem::path& path) {
-    DeviceTable table = default_device_table();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return table;
-    return device_table_from_document(load_xml_file(path));
+    return read_device_table(ParsedFile::read(path));
+}
+
+DeviceTable read_device_table(const ParsedFile& file) {
+    const pugi::xml_document* doc = file.for_dialog();
+    return doc ? device_table_from_document(*doc) : default_device_table();
 }
 
 DeviceTable device_table_from_document(const pugi::xml_document& doc) {

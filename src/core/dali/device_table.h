@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "formats/dali_access_format.h"
+#include "formats/project_documents.h"
 
 namespace varnisto {
 
@@ -46,6 +47,8 @@ DeviceTable default_device_table();
 // name under the first top-level element). A missing file gives the defaults; a file that is
 // not well-formed XML throws VarnistoError.
 DeviceTable read_device_table(const std::filesystem::path& path);
+// read_device_table of a file already read.
+DeviceTable read_device_table(const ParsedFile& file);
 
 // The device table a parsed DALI_Access.xml document holds (same rules as the file reader).
 DeviceTable device_table_from_document(const pugi::xml_document& doc);

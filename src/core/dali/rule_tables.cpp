@@ -103,11 +103,13 @@ std::vector<std::string> Compile_Function(const std::vector<FunctionRule>& funct
 }
 
 RuleReadReport read_rule_tables(const std::filesystem::path& path, RuleTables& tables) {
+    return read_rule_tables(ParsedFile::read(path), tables);
+}
+
+RuleReadReport read_rule_tables(const ParsedFile& file, RuleTables& tables) {
     tables = RuleTables{};
-    RuleReadReport report;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return report;
-    return rule_tables_from_document(load_xml_file(path), tables);
+    const pugi::xml_document* doc = file.for_dialog();
+    return doc ? rule_tables_from_document(*doc, tables) : RuleReadReport{};
 }
 
 RuleReadReport rule_tables_from_document(const pugi::xml_document& doc, RuleTables& tables) {

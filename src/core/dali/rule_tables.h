@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/dali2_access_format.h"
+#include "formats/project_documents.h"
 
 namespace varnisto {
 
@@ -144,6 +145,8 @@ struct RuleReadReport {
 // Reads DALI2_Access.xml into cleared tables, by position. A missing file, root element or
 // section leaves that table cleared. Throws VarnistoError when the file is not well-formed.
 RuleReadReport read_rule_tables(const std::filesystem::path& path, RuleTables& tables);
+// read_rule_tables of a file already read.
+RuleReadReport read_rule_tables(const ParsedFile& file, RuleTables& tables);
 
 // read_rule_tables on an already parsed document.
 RuleReadReport rule_tables_from_document(const pugi::xml_document& doc, RuleTables& tables);

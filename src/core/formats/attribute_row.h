@@ -19,7 +19,8 @@ inline bool same_name(const char* a, const char* b) {
 // The attributes of one row element named by `Names` (an `enum Name` and a matching
 // `names[]`), found in a single pass. Rows carry their attributes in the writer's order, so
 // each one is normally the next name; any order works. The first attribute of a name
-// counts, as with a look-up by name.
+// counts, as with a look-up by name. Only the values are kept: a row is read in full, and
+// pugixml's accessors are calls into the library.
 template <typename Names>
 class AttributeRow {
 public:
@@ -35,18 +36,22 @@ public:
                 if (same_name(Names::names[i], name)) k = i;
             }
             if (k == n) continue;
-            if (!found_[k]) found_[k] = a;
+            if (!value_[k]) value_[k] = a.value();
             next = k + 1;
         }
     }
-    // The attribute, null when the row has none of that name.
-    pugi::xml_attribute attribute(Name k) const { return found_[k]; }
+    // Whether the row has an attribute of that name.
+    bool has(Name k) const { return value_[k] != nullptr; }
+    // Its value, null when it is missing.
+    const char* value(Name k) const { return value_[k]; }
     // Its text, the empty text when it is missing.
-    std::string_view text(Name k) const { return found_[k].value(); }
+    std::string_view text(Name k) const {
+        return value_[k] ? std::string_view(value_[k]) : std::string_view();
+    }
     static const char* name(Name k) { return Names::names[k]; }
 
 private:
-    std::array<pugi::xml_attribute, std::size(Names::names)> found_{};
+    std::array<const char*, std::size(Names::names)> value_{};
 };
 
 }  // namespace varnisto

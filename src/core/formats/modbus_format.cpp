@@ -26,7 +26,7 @@ std::string_view dialog_missing_text(Name n) { return cleared_text(n); }
 
 bool dialog_yes(std::string_view text) { return is_yes_text(text); }
 
-bool builder_takes_row(pugi::xml_attribute enable) { return !enable || is_yes_text(enable.value()); }
+bool builder_takes_row(const char* enable) { return !enable || is_yes_text(enable); }
 
 bool builder_yes(std::string_view text) { return is_yes_text(text); }
 

@@ -94,7 +94,7 @@ bool dialog_yes(std::string_view text);
 
 // Builder: a row is taken when its Enable reads yes as dialog_yes does, and also when it has no
 // Enable at all (the dialog shows that row enabled).
-bool builder_takes_row(pugi::xml_attribute enable);
+bool builder_takes_row(const char* enable);  // null: the row has no Enable
 
 // Builder: OnChange and OnCMD read yes as dialog_yes does; a missing OnCMD is no (a missing
 // OnChange stops the build).

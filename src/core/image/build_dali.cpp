@@ -104,11 +104,11 @@ std::uint32_t Load_Rules(const pugi::xml_document& doc, const std::string& file,
         }
         if (r.Sensor == 1) {
             r.Rule_Flags |=
-                dali2_access::builder_num_bytes_flags(required(row, source_of<RF::Rule_Flags>(), at).value());
+                dali2_access::builder_num_bytes_flags(required(row, source_of<RF::Rule_Flags>(), at));
         }
         store(r, RF::Command, parse_integer_or(row.text(source_of<RF::Command>()), 0));
         r.Function_No =
-            dali2_access::builder_function_number(required(row, source_of<RF::Function_No>(), at).value());
+            dali2_access::builder_function_number(required(row, source_of<RF::Function_No>(), at));
         rules[taken++] = r;
     }
     if (wanted > taken)

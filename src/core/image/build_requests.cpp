@@ -33,11 +33,11 @@ ModbusRequest read_request(const RequestRow& row, bool write, const RowPlace& at
     required_number<R::Slave_ID>(r, row, at);
     required_number<R::Address>(r, row, at);
     required_number<R::NPoint>(r, row, at);
-    const std::string_view type = required(row, source_of<R::Modbus_Function>(), at).value();
+    const std::string_view type = required(row, source_of<R::Modbus_Function>(), at);
     r.Modbus_Function = write ? F::builder_write_function(type, r.NPoint) : F::builder_read_function(type);
     required_number<R::PollTime>(r, row, at);
     if (write) {
-        if (F::builder_yes(required(row, N::OnChange, at).value())) r.Request_Flags |= Request_OnChange;
+        if (F::builder_yes(required(row, N::OnChange, at))) r.Request_Flags |= Request_OnChange;
         if (F::builder_yes(row.text(N::OnCMD))) r.Request_Flags |= Request_OnCMD;
     }
     required_number<R::MaxError>(r, row, at);
@@ -80,7 +80,7 @@ void Load_Requests(const pugi::xml_document& doc, const std::string& file,
             if (node.type() != pugi::node_element) continue;
             ++row_number;
             const RequestRow row(node);
-            if (!F::builder_takes_row(row.attribute(F::Names::Enable))) continue;
+            if (!F::builder_takes_row(row.value(F::Names::Enable))) continue;
             ++wanted;
             if (count == Request_Records) continue;  // no room: left out, reported below
             requests[count++] = read_request(row, write, RowPlace{file, name, row_number});

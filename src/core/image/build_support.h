@@ -40,20 +40,20 @@ struct RowPlace {
 std::string left_out(const std::string& file, std::size_t wanted, const char* what, std::size_t room,
                      const char* table);
 
-// An attribute that must be there: missing stops the build.
+// The value of an attribute that must be there: missing stops the build.
 template <typename Names>
-pugi::xml_attribute required(const AttributeRow<Names>& row, typename Names::Name k, const RowPlace& at) {
-    pugi::xml_attribute a = row.attribute(k);
-    if (!a) stop(at, "the attribute " + quoted(row.name(k)) + " is missing");
-    return a;
+const char* required(const AttributeRow<Names>& row, typename Names::Name k, const RowPlace& at) {
+    const char* v = row.value(k);
+    if (!v) stop(at, "the attribute " + quoted(row.name(k)) + " is missing");
+    return v;
 }
 
 // An integer attribute without fallback: missing or not a number stops the build.
 template <typename Names>
 std::int64_t required_integer(const AttributeRow<Names>& row, typename Names::Name k, const RowPlace& at) {
-    pugi::xml_attribute a = required(row, k, at);
-    std::optional<std::int64_t> v = parse_integer(a.value());
-    if (!v) stop(at, "the attribute " + quoted(row.name(k)) + " is not a number (" + quoted(a.value()) + ")");
+    const char* text = required(row, k, at);
+    std::optional<std::int64_t> v = parse_integer(text);
+    if (!v) stop(at, "the attribute " + quoted(row.name(k)) + " is not a number (" + quoted(text) + ")");
     return *v;
 }
 

@@ -18,42 +18,6 @@ namespace varnisto::image {
 using namespace build;
 namespace fs = std::filesystem;
 
-namespace {
-
-std::optional<pugi::xml_document> read_if_present(const fs::path& file) {
-    if (!present(file)) return std::nullopt;
-    return load_xml_file(file);
-}
-
-std::optional<pugi::xml_document> parse_if_given(const std::optional<std::string>& text,
-                                                 const fs::path& name) {
-    if (!text) return std::nullopt;
-    return load_xml_text(*text, name.string());
-}
-
-}  // namespace
-
-ImageDocuments ImageDocuments::read(const ImageFiles& files) {
-    ImageDocuments d{files, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
-    d.DALI_Access = read_if_present(files.DALI_Access_File);
-    d.DALI2_Access = read_if_present(files.DALI2_Access_File);
-    d.ModbusM_SetAccess = read_if_present(files.ModbusM_SetAccess_File);
-    d.ParGen = read_if_present(files.ParGen_File);
-    return d;
-}
-
-ImageDocuments ImageDocuments::parse(const ImageFiles& names, const std::optional<std::string>& par_gen,
-                                     const std::optional<std::string>& dali_access,
-                                     const std::optional<std::string>& dali2_access,
-                                     const std::optional<std::string>& modbus) {
-    ImageDocuments d{names, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
-    d.DALI_Access = parse_if_given(dali_access, names.DALI_Access_File);
-    d.DALI2_Access = parse_if_given(dali2_access, names.DALI2_Access_File);
-    d.ModbusM_SetAccess = parse_if_given(modbus, names.ModbusM_SetAccess_File);
-    d.ParGen = parse_if_given(par_gen, names.ParGen_File);
-    return d;
-}
-
 BuildResult Build_Image(const ImageFiles& files) { return Build_Image(ImageDocuments::read(files)); }
 
 BuildResult Build_Image(const ImageDocuments& docs) {
@@ -61,24 +25,30 @@ BuildResult Build_Image(const ImageDocuments& docs) {
     // Every build starts from the reset state, so nothing carries over from an earlier one.
     auto s = std::make_unique<ImageSections>();
 
-    if (docs.DALI_Access) Load_Device_Flags(*docs.DALI_Access, s->dali);
+    // A file that cannot be read or parsed stops the build before anything is interpreted.
+    const pugi::xml_document* dali_access = docs.DALI_Access.for_build();
+    const pugi::xml_document* dali2_access = docs.DALI2_Access.for_build();
+    const pugi::xml_document* modbus = docs.ModbusM_SetAccess.for_build();
+    const pugi::xml_document* par_gen = docs.ParGen.for_build();
+
+    if (dali_access) Load_Device_Flags(*dali_access, s->dali);
     std::uint32_t functions = 0;
-    if (docs.DALI2_Access) {
+    if (dali2_access) {
         // Rules and functions come from the same file, parsed once.
         const std::string name = docs.names.DALI2_Access_File.string();
-        s->params.Rule_Count = Load_Rules(*docs.DALI2_Access, name, s->rules, s->params, result.warnings);
+        s->params.Rule_Count = Load_Rules(*dali2_access, name, s->rules, s->params, result.warnings);
         functions =
-            Load_Functions(*docs.DALI2_Access, name, s->functions, Get_Decimal_Separator(), result.warnings);
+            Load_Functions(*dali2_access, name, s->functions, Get_Decimal_Separator(), result.warnings);
     }
-    if (docs.ModbusM_SetAccess) {
-        Load_Requests(*docs.ModbusM_SetAccess, docs.names.ModbusM_SetAccess_File.string(), s->requests,
-                      s->params, result.warnings);
+    if (modbus) {
+        Load_Requests(*modbus, docs.names.ModbusM_SetAccess_File.string(), s->requests, s->params,
+                      result.warnings);
     }
     s->params.Request_Table_Addr = Request_Table_Addr;
     s->params.DALI_Section_Addr = DALI_Section_Addr;
     s->params.Rule_Table_Addr = Rule_Table_Addr;
     s->params.Function_Table_Addr = Function_Table_Addr;
-    if (docs.ParGen) Load_Parameters(*docs.ParGen, s->params);
+    if (par_gen) Load_Parameters(*par_gen, s->params);
 
     result.image = assemble_image(*s);
     result.requests = s->params.Request_Count;

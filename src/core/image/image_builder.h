@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/project_documents.h"
 #include "formats/project_files.h"
 #include "image/image_layout.h"
 
@@ -28,22 +29,10 @@ struct BuildResult {
     std::vector<std::string> warnings;  // rows left out because a table was full
 };
 
-// The four project files in memory, each parsed; a file that is not there has no document.
-// `names` are the files they stand for, named in the messages.
-struct ImageDocuments {
-    ImageFiles names;
-    std::optional<pugi::xml_document> ParGen, DALI_Access, DALI2_Access, ModbusM_SetAccess;
-
-    // Parses the files that are there, in the order the build reads them (DALI_Access.xml,
-    // DALI2_Access.xml, ModbusM_SetAccess.xml, ParGen.xml). Throws VarnistoError naming the
-    // first file that cannot be read or is not well-formed.
-    static ImageDocuments read(const ImageFiles& files);
-    // Parses texts held in memory (nullopt: that file is not there); `names` name them.
-    static ImageDocuments parse(const ImageFiles& names, const std::optional<std::string>& par_gen,
-                                const std::optional<std::string>& dali_access,
-                                const std::optional<std::string>& dali2_access,
-                                const std::optional<std::string>& modbus);
-};
+// The four project files in memory, each parsed once. A file that cannot be read or parsed
+// stops the build with its error, the first in the order the build reads them
+// (DALI_Access.xml, DALI2_Access.xml, ModbusM_SetAccess.xml, ParGen.xml).
+using ImageDocuments = ProjectDocuments;
 
 // Reads DALI_Access.xml into device flags 0 to 63; a missing file leaves them 0.
 void Load_Device_Flags(const std::filesystem::path& file, DaliSection& dali);

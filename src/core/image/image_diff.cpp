@@ -419,10 +419,11 @@ DiffSide load_diff_side(const fs::path& path, BadChecksum bad_checksum) {
                                 ", " + DALI_Access_File_Name + ", " + DALI2_Access_File_Name + ", " +
                                 ModbusM_SetAccess_File_Name + "): it is no configuration folder");
         }
-        side.image = Build_Image(files).image;
+        const ProjectDocuments docs = ProjectDocuments::read(files);
+        side.image = Build_Image(docs).image;
         FolderTexts texts;
-        read_rule_tables(files.DALI2_Access_File, texts.rules);
-        Load_Modbus_Access(files.ModbusM_SetAccess_File, texts.modbus);
+        read_rule_tables(docs.DALI2_Access, texts.rules);
+        Load_Modbus_Access(docs.ModbusM_SetAccess, texts.modbus);
         side.folder = std::move(texts);
         return side;
     }

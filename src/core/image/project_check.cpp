@@ -217,7 +217,7 @@ void access_rule_differences(pugi::xml_node section, Differences& d) {
         if (trim_view(row.text(N::DeviceSensor)).empty()) in_use = false;
         if (!in_use) {
             // Without its Function the build stops on the row, which the build line says.
-            if (taken && !refused && row.attribute(N::Function))
+            if (taken && !refused && row.has(N::Function))
                 d.add(where, "Enable", enable,
                       "neither checks nor keeps this row (it follows a row whose DeviceSensor is empty)",
                       "takes the rule");
@@ -261,9 +261,9 @@ void access_rule_differences(pugi::xml_node section, Differences& d) {
         if (build_sensor && !num_bytes.empty() && !code_of(dali2_access::num_bytes, num_bytes))
             d.add(where, "NumBytes", num_bytes, "'s list holds no such item",
                   dali2_access::builder_num_bytes_flags(num_bytes) ? "reads 2 bytes" : "reads 1 byte");
-        if (pugi::xml_attribute event = row.attribute(N::Event))
-            d.add(where, "Event", event.value(), "neither shows nor keeps it (its next save drops it)",
-                  "codes it " + std::to_string(dali2_access::builder_rule_event(event.value())));
+        if (const char* event = row.value(N::Event))
+            d.add(where, "Event", event, "neither shows nor keeps it (its next save drops it)",
+                  "codes it " + std::to_string(dali2_access::builder_rule_event(event)));
     }
 }
 
@@ -349,7 +349,7 @@ void modbus_section_differences(pugi::xml_node section, const char* sec, bool wr
         if (++row_number > static_cast<std::size_t>(Modbus_Rule_Rows)) break;
         const AttributeRow<N> row(node);
         const std::string where = row_at(sec, row_number);
-        const bool taken = F::builder_takes_row(row.attribute(N::Enable));
+        const bool taken = F::builder_takes_row(row.value(N::Enable));
         if (trim_view(row.text(N::Slave_ID)).empty()) in_use = false;
         // Past the rows in use: a row with a Slave_ID makes the dialog's OK refuse the table,
         // and a taken row without one stops the build; their own lines say so.
@@ -357,14 +357,14 @@ void modbus_section_differences(pugi::xml_node section, const char* sec, bool wr
         // A yes/no text other than Y or N ("TRUE", "1", "yes") reads as no; the exchange refuses it.
         const TableSpec& table_desc = write ? write_table_spec() : read_table_spec();
         auto yes_no = [&](N::Name name, bool build_yes, const char* yes_does, const char* no_does) {
-            const pugi::xml_attribute a = row.attribute(name);
+            const char* value = row.value(name);
             const auto col =
                 std::find_if(table_desc.columns.begin(), table_desc.columns.end(),
                              [&](const ColumnDef& c) { return same_name(c.attribute, F::attribute(name)); });
-            if (!a || col == table_desc.columns.end() || col->allows(a.value())) return;
+            if (!value || col == table_desc.columns.end() || col->allows(value)) return;
             const std::string field = F::attribute(name);
-            d.add(where, field, a.value(),
-                  (F::dialog_yes(a.value()) ? "shows " + field + " ticked" : "shows " + field + " clear"),
+            d.add(where, field, value,
+                  (F::dialog_yes(value) ? "shows " + field + " ticked" : "shows " + field + " clear"),
                   std::string(build_yes ? "reads it as \"Y\" (" : "reads it as \"N\" (") +
                       (build_yes ? yes_does : no_does) + ")");
         };
@@ -385,7 +385,7 @@ void modbus_section_differences(pugi::xml_node section, const char* sec, bool wr
         const std::string_view type = row.text(N::Type);
         const std::span<const TextCode> list =
             write ? std::span<const TextCode>(F::Write_Types) : std::span<const TextCode>(F::Read_Types);
-        if (row.attribute(N::Type) && !trim_view(type).empty() && !F::type_code(list, type))
+        if (row.has(N::Type) && !trim_view(type).empty() && !F::type_code(list, type))
             d.add(
                 where, "Type", type, "'s check takes any text that is not empty",
                 write ? "writes holding registers (function 6 or 16)" : "reads input registers (function 4)");
@@ -415,25 +415,20 @@ std::optional<std::string> gap_refusal(std::initializer_list<DialogTab> tabs, in
     return std::nullopt;
 }
 
-}  // namespace
-
-bool DialogChecks::passed() const {
-    for (const DialogCheck& c : dialogs)
-        if (c.failure) return false;
-    return true;
-}
-
-DialogChecks check_dialogs(const ImageFiles& files, const StringTable& texts) {
+DialogChecks run_dialog_checks(const ProjectDocuments& docs, const StringTable& texts, CheckReadings& kept) {
     DialogChecks r;
     r.dialogs[0].failure = run_step([&]() -> std::optional<std::string> {
-        if (auto f = Controllo_Dati(as_dialog_shows(Load_ParGen(files.ParGen_File)), texts)) return f->text;
+        kept.params = Load_ParGen(docs.ParGen);
+        if (auto f = Controllo_Dati(as_dialog_shows(*kept.params), texts)) return f->text;
         return std::nullopt;
     });
     r.dialogs[1].failure = run_step([&]() -> std::optional<std::string> {
         // The dialog reads both files before its check; either may stop it.
-        ProjectTables tables;
-        tables.devices = read_device_table(files.DALI_Access_File);
-        const RuleReadReport report = read_rule_tables(files.DALI2_Access_File, tables.rules);
+        ProjectTables& tables = kept.tables;
+        tables.devices = read_device_table(docs.DALI_Access);
+        kept.devices = true;
+        const RuleReadReport report = read_rule_tables(docs.DALI2_Access, tables.rules);
+        kept.rules = true;
         if (report.has_surplus())
             r.warnings.push_back(format_entry(texts[764], {report.surplus_functions, report.surplus_access}));
         const std::vector<std::string> renamed = function_reference_warnings(tables.rules, texts);
@@ -447,8 +442,9 @@ DialogChecks check_dialogs(const ImageFiles& files, const StringTable& texts) {
         return std::nullopt;
     });
     r.dialogs[2].failure = run_step([&]() -> std::optional<std::string> {
-        ProjectTables tables;
-        const ModbusLoadReport report = Load_Modbus_Access(files.ModbusM_SetAccess_File, tables.modbus);
+        ProjectTables& tables = kept.tables;
+        const ModbusLoadReport report = Load_Modbus_Access(docs.ModbusM_SetAccess, tables.modbus);
+        kept.modbus = true;
         if (report.read_rows_dropped > 0 || report.write_rows_dropped > 0) {
             // The dialog's own words when it opens such a file.
             std::string text = texts[1756];
@@ -466,59 +462,87 @@ DialogChecks check_dialogs(const ImageFiles& files, const StringTable& texts) {
     return r;
 }
 
+}  // namespace
+
+bool DialogChecks::passed() const {
+    for (const DialogCheck& c : dialogs)
+        if (c.failure) return false;
+    return true;
+}
+
+DialogChecks check_dialogs(const ImageFiles& files, const StringTable& texts) {
+    return check_dialogs(ProjectDocuments::read(files), texts);
+}
+
+DialogChecks check_dialogs(const ProjectDocuments& docs, const StringTable& texts) {
+    CheckReadings kept;
+    return run_dialog_checks(docs, texts, kept);
+}
+
 std::vector<std::string> reading_differences(const ImageDocuments& docs, char separator, std::size_t limit) {
     std::vector<std::string> out;
-    if (docs.ParGen) {
+    if (const pugi::xml_document* doc = docs.ParGen.for_build()) {
         Differences d(docs.names.ParGen_File, limit, out);
-        par_gen_differences(*docs.ParGen, d);
+        par_gen_differences(*doc, d);
     }
-    if (docs.DALI_Access) {
+    if (const pugi::xml_document* doc = docs.DALI_Access.for_build()) {
         Differences d(docs.names.DALI_Access_File, limit, out);
-        dali_access_differences(*docs.DALI_Access, d);
+        dali_access_differences(*doc, d);
     }
-    if (docs.DALI2_Access) {
+    if (const pugi::xml_document* doc = docs.DALI2_Access.for_build()) {
         Differences d(docs.names.DALI2_Access_File, limit, out);
-        dali2_differences(*docs.DALI2_Access, separator, d);
+        dali2_differences(*doc, separator, d);
     }
-    if (docs.ModbusM_SetAccess) {
+    if (const pugi::xml_document* doc = docs.ModbusM_SetAccess.for_build()) {
         Differences d(docs.names.ModbusM_SetAccess_File, limit, out);
-        modbus_differences(*docs.ModbusM_SetAccess, d);
+        modbus_differences(*doc, d);
     }
     return out;
 }
 
 ProjectCheck check_project(const ImageFiles& files, const StringTable& texts) {
+    return check_project(ProjectDocuments::read(files), texts);
+}
+
+ProjectCheck check_project(const ProjectDocuments& docs, const StringTable& texts) {
+    CheckReadings read;
+    return check_project(docs, texts, read);
+}
+
+ProjectCheck check_project(const ProjectDocuments& docs, const StringTable& texts, CheckReadings& kept) {
     ProjectCheck r;
-    r.dialogs = check_dialogs(files, texts);
+    r.dialogs = run_dialog_checks(docs, texts, kept);
     r.warnings = r.dialogs.warnings;
-    std::optional<ImageDocuments> docs;
     r.build_stop = run_step([&]() -> std::optional<std::string> {
-        docs = ImageDocuments::read(files);
-        BuildResult built = Build_Image(*docs);
+        const BuildResult& built = kept.built.emplace(Build_Image(docs));
         r.warnings.insert(r.warnings.end(), built.warnings.begin(), built.warnings.end());
         return std::nullopt;
     });
-    if (docs) {
-        std::vector<std::string> differ = reading_differences(*docs, Get_Decimal_Separator());
+    // Only when the build could parse every file, as its own readings are compared.
+    if (docs.all_parsed()) {
+        std::vector<std::string> differ = reading_differences(docs, Get_Decimal_Separator());
         r.warnings.insert(r.warnings.end(), differ.begin(), differ.end());
     }
-    // Two enabled reads storing into the same bits overwrite each other in the converter.
-    try {
-        ModbusTables tables;
-        Load_Modbus_Access(files.ModbusM_SetAccess_File, tables);
-        std::vector<std::string> overlaps = read_overlap_warnings(tables.read, texts);
+    // Two enabled reads storing into the same bits overwrite each other in the converter. A file
+    // that cannot be read is already the Modbus check's failure.
+    if (kept.modbus) {
+        std::vector<std::string> overlaps = read_overlap_warnings(kept.tables.modbus.read, texts);
         r.warnings.insert(r.warnings.end(), overlaps.begin(), overlaps.end());
-    } catch (const std::exception&) {
-        // A file that cannot be read is already the Modbus check's failure.
     }
-    // Requests the serial line or the DALI bus cannot carry at the times they ask for.
-    try {
-        const LineTiming timing = estimate_line_timing(files);
-        std::vector<std::string> slow = timing_warnings(timing, texts);
-        r.warnings.insert(r.warnings.end(), slow.begin(), slow.end());
-        r.notes = timing_notes(timing, texts);
-    } catch (const std::exception&) {
-        // A file that cannot be read is already its dialog's failure.
+    // Requests the serial line or the DALI bus cannot carry at the times they ask for. A file that
+    // cannot be read is already its dialog's failure.
+    if (kept.params && kept.modbus) {
+        try {
+            // The DALI dialog reads the rules only when its device file could be read.
+            RuleTables read_here;
+            if (!kept.rules) read_rule_tables(docs.DALI2_Access, read_here);
+            const LineTiming timing = estimate_line_timing(*kept.params, kept.tables.modbus,
+                                                           kept.rules ? kept.tables.rules : read_here);
+            std::vector<std::string> slow = timing_warnings(timing, texts);
+            r.warnings.insert(r.warnings.end(), slow.begin(), slow.end());
+            r.notes = timing_notes(timing, texts);
+        } catch (const std::exception&) {
+        }
     }
     return r;
 }

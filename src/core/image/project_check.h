@@ -9,6 +9,8 @@
 
 #include "image/image_builder.h"
 #include "lang/string_table.h"
+#include "params/par_gen.h"
+#include "tables/project_tables.h"
 
 namespace varnisto::image {
 
@@ -29,6 +31,8 @@ struct DialogChecks {
 // reading its files as it does when shown (a list index beyond its list shows no selection)
 // and, as its OK does first, refusing an empty row above rows in use.
 DialogChecks check_dialogs(const ImageFiles& files, const StringTable& texts);
+// check_dialogs on the files already read.
+DialogChecks check_dialogs(const ProjectDocuments& docs, const StringTable& texts);
 
 // The values of the parsed documents that the dialogs and the builder read differently, one
 // message each naming file, row or element, attribute and both readings. At most
@@ -46,5 +50,19 @@ struct ProjectCheck {
 };
 
 ProjectCheck check_project(const ImageFiles& files, const StringTable& texts);
+// check_project on the files already read: each is parsed once for every step.
+ProjectCheck check_project(const ProjectDocuments& docs, const StringTable& texts);
+
+// What check_project read on its way, for a caller that shows the same configuration. A table
+// whose file could not be read is not there: reading it again meets the same error.
+struct CheckReadings {
+    std::optional<ParGen> params;  // as stored, before the dialog shows its lists
+    ProjectTables tables;          // the members read are flagged below
+    bool devices = false;
+    bool rules = false;
+    bool modbus = false;
+    std::optional<BuildResult> built;  // none when the build stopped
+};
+ProjectCheck check_project(const ProjectDocuments& docs, const StringTable& texts, CheckReadings& read);
 
 }  // namespace varnisto::image

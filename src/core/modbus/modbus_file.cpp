@@ -29,9 +29,9 @@ int load_section(pugi::xml_node section, std::vector<ModbusRule<Column, Count>>&
         ModbusRule<Column, Count>& rule = rules[row++];
         for (int c = 1; c < Count; ++c) {
             const N::Name name = field(static_cast<Column>(c));
-            pugi::xml_attribute a = attributes.attribute(name);
+            const char* value = attributes.value(name);
             rule.texts[static_cast<size_t>(c)] =
-                a ? std::string_view(a.value()) : N::dialog_missing_text(name);
+                value ? std::string_view(value) : N::dialog_missing_text(name);
         }
     }
     return dropped;
@@ -55,12 +55,15 @@ void save_section(pugi::xml_node root, const char* name,
 }  // namespace
 
 ModbusLoadReport Load_Modbus_Access(const std::filesystem::path& path, ModbusTables& tables) {
+    return Load_Modbus_Access(ParsedFile::read(path), tables);
+}
+
+ModbusLoadReport Load_Modbus_Access(const ParsedFile& file, ModbusTables& tables) {
     ModbusLoadReport report;
     tables = ModbusTables();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return report;
-    const pugi::xml_document doc = load_xml_file(path);
-    report = modbus_tables_from_document(doc, tables);
+    const pugi::xml_document* doc = file.for_dialog();
+    if (!doc) return report;
+    report = modbus_tables_from_document(*doc, tables);
     report.file_found = true;
     return report;
 }

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <pugixml.hpp>
 
+#include "formats/project_documents.h"
 #include "modbus/modbus_rules.h"
 
 namespace varnisto {
@@ -25,6 +26,8 @@ ModbusLoadReport modbus_tables_from_document(const pugi::xml_document& doc, Modb
 // (Enable "Y"), a missing section leaves its table cleared. Throws VarnistoError when the file
 // cannot be read or is not well-formed.
 ModbusLoadReport Load_Modbus_Access(const std::filesystem::path& path, ModbusTables& tables);
+// Load_Modbus_Access of a file already read.
+ModbusLoadReport Load_Modbus_Access(const ParsedFile& file, ModbusTables& tables);
 
 // The document text of both tables: root EtherNetIP_to_Modbus, the version comment, then
 // Modbus_Read and Modbus_Write with one row per rule in use, every attribute in file order

@@ -90,10 +90,11 @@ ParGen read_par_gen(const pugi::xml_document& doc) {
     return p;
 }
 
-ParGen Load_ParGen(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return ParGen{};
-    return read_par_gen(load_xml_file(path));
+ParGen Load_ParGen(const std::filesystem::path& path) { return Load_ParGen(ParsedFile::read(path)); }
+
+ParGen Load_ParGen(const ParsedFile& file) {
+    const pugi::xml_document* doc = file.for_dialog();
+    return doc ? read_par_gen(*doc) : ParGen{};
 }
 
 void build_par_gen_document(const ParGen& p, pugi::xml_document& doc) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "formats/par_gen_format.h"
+#include "formats/project_documents.h"
 
 namespace varnisto {
 
@@ -49,6 +50,8 @@ ParGen read_par_gen(const pugi::xml_document& doc);
 // Reads ParGen.xml: defaults when the file does not exist. Throws VarnistoError naming the
 // file when it exists but cannot be read or is not well-formed.
 ParGen Load_ParGen(const std::filesystem::path& path);
+// Load_ParGen of a file already read.
+ParGen Load_ParGen(const ParsedFile& file);
 
 // Builds the document: root Par_Gen, the version comment after it, the 25 elements in file
 // order (edit texts as typed, list indexes as decimal text, flags as "1"/"0").

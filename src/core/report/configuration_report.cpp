@@ -1,8 +1,10 @@
 #include "report/configuration_report.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <span>
+#include <utility>
 
 #include "dali/dali_check.h"
 #include "dali/dali_grids.h"
@@ -34,7 +36,10 @@ std::string yes_no(bool yes, const StringTable& t) { return t[yes ? 77 : 78]; }
 // so it cannot turn the bytes after it around.
 std::string dotted(const std::array<std::string, 4>& bytes) {
     std::string out;
-    for (const std::string& b : bytes) out += (out.empty() ? "" : ".") + report_text(b, TextKind::Message);
+    for (const std::string& b : bytes) {
+        if (!out.empty()) out += '.';
+        out += report_text(b, TextKind::Message);
+    }
     return out;
 }
 
@@ -162,36 +167,112 @@ std::uint32_t hsv(double h, double s, double v) {
     return byte(r) << 16 | byte(g) << 8 | byte(b);
 }
 
-std::string colour_text(std::uint32_t c) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "#%06X", c & 0xFFFFFFu);
-    return buf;
+// Appends "#RRGGBB".
+void append_colour(std::string& out, std::uint32_t c) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    char buf[7] = {'#'};
+    for (int i = 0; i < 6; ++i) buf[6 - i] = digits[(c >> (4 * i)) & 0xFu];
+    out.append(buf, sizeof buf);
+}
+
+// Whether report_text leaves `text` as it is: printable ASCII only, as most texts are.
+bool plain_text(std::string_view text) {
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 32 || b >= 127) return false;
+    }
+    return true;
+}
+
+// Appends `text` made safe inside HTML; the runs between special characters go in whole.
+void append_escaped(std::string& out, std::string_view text) {
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char* entity = nullptr;
+        switch (text[i]) {
+            case '&':
+                entity = "&amp;";
+                break;
+            case '<':
+                entity = "&lt;";
+                break;
+            case '>':
+                entity = "&gt;";
+                break;
+            case '"':
+                entity = "&quot;";
+                break;
+            case '\'':
+                entity = "&#39;";
+                break;
+            default:
+                continue;
+        }
+        out.append(text.data() + run, i - run);
+        out.append(entity);
+        run = i + 1;
+    }
+    out.append(text.data() + run, text.size() - run);
+}
+
+// Appends `open`, the escaped `text`, then `close`.
+void append_element(std::string& out, std::string_view open, std::string_view text, std::string_view close) {
+    out.append(open);
+    append_escaped(out, text);
+    out.append(close);
+}
+
+// Appends a text as the report shows it, escaped.
+void append_report_text(std::string& out, std::string_view text, TextKind kind) {
+    if (plain_text(text))
+        append_escaped(out, text);
+    else
+        append_escaped(out, report_text(text, kind));
 }
 
 // A typed text: shown escaped, and isolated, so that a direction control in it ends with it.
-std::string typed_html(std::string_view text) { return "<bdi>" + html_escape(report_text(text)) + "</bdi>"; }
+void append_typed(std::string& out, std::string_view text) {
+    out.append("<bdi>");
+    append_report_text(out, text, TextKind::Typed);
+    out.append("</bdi>");
+}
 
-std::string message_html(std::string_view text) { return html_escape(report_text(text, TextKind::Message)); }
+void append_message(std::string& out, std::string_view text) {
+    append_report_text(out, text, TextKind::Message);
+}
+
+void append_number(std::string& out, long long n) {
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+    out.append(buf, static_cast<std::size_t>(end - buf));
+}
 
 void append_table(std::string& html, const ReportTable& table, const StringTable& t) {
-    html += "<h2>" + html_escape(table.title) + "</h2>\n";
+    append_element(html, "<h2>", table.title, "</h2>\n");
     if (table.rows.empty()) {
-        html += "<p>" + html_escape(t[66]) + "</p>\n";
+        append_element(html, "<p>", t[66], "</p>\n");
         return;
     }
     html += "<table class=\"grid\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<thead><tr>";
-    for (const std::string& h : table.headers) html += "<th>" + html_escape(h) + "</th>";
+    for (const std::string& h : table.headers) append_element(html, "<th>", h, "</th>");
     html += "</tr></thead>\n<tbody>\n";
     for (const auto& row : table.rows) {
         html += "<tr>";
-        for (const std::string& cell : row) html += "<td>" + typed_html(cell) + "</td>";
+        for (const std::string& cell : row) {
+            html += "<td>";
+            append_typed(html, cell);
+            html += "</td>";
+        }
         html += "</tr>\n";
     }
     html += "</tbody></table>\n";
 }
 
-std::string byte_range(int first, int last) {
-    return first == last ? std::to_string(first) : std::to_string(first) + "\u2013" + std::to_string(last);
+void append_byte_range(std::string& out, int first, int last) {
+    append_number(out, first);
+    if (first == last) return;
+    out += "\u2013";
+    append_number(out, last);
 }
 
 }  // namespace
@@ -199,31 +280,12 @@ std::string byte_range(int first, int last) {
 std::string html_escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
+    append_escaped(out, text);
     return out;
 }
 
 std::string report_text(std::string_view text, TextKind kind) {
+    if (plain_text(text)) return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -318,25 +380,34 @@ std::vector<FunctionChain> function_chains(const std::vector<FunctionRule>& func
 
 ConfigurationReport make_report(const ProjectFiles& files, const std::string& conf_name,
                                 const std::string& date_time, const StringTable& t) {
+    return make_report(ProjectDocuments::read(files), conf_name, date_time, t);
+}
+
+ConfigurationReport make_report(const ProjectDocuments& docs, const std::string& conf_name,
+                                const std::string& date_time, const StringTable& t) {
     ConfigurationReport r;
     r.title = t[50];
-    const ParGen params = Load_ParGen(files.ParGen_File);
-    const DeviceTable devices = read_device_table(files.DALI_Access_File);
-    RuleTables rules;
-    read_rule_tables(files.DALI2_Access_File, rules);
-    ModbusTables modbus;
-    Load_Modbus_Access(files.ModbusM_SetAccess_File, modbus);
+    // The check reads the tables and builds the image once for the whole report. A file it could
+    // not read is read again here, in the report's order, so that its error stops the report.
+    image::CheckReadings read;
+    image::ProjectCheck check = image::check_project(docs, t, read);
+    const ParGen params = read.params ? *read.params : Load_ParGen(docs.ParGen);
+    if (!read.devices) read.tables.devices = read_device_table(docs.DALI_Access);
+    if (!read.rules) read_rule_tables(docs.DALI2_Access, read.tables.rules);
+    if (!read.modbus) Load_Modbus_Access(docs.ModbusM_SetAccess, read.tables.modbus);
+    const DeviceTable& devices = read.tables.devices;
+    const RuleTables& rules = read.tables.rules;
+    const ModbusTables& modbus = read.tables.modbus;
 
     r.identity = {{t[51], conf_name}, {t[52], date_time}, {t[53], software_version}};
-    try {
-        const image::BuildResult built = image::Build_Image(files);
-        const image::ImageReport inspected = image::inspect_image(built.image);
+    if (read.built) {
+        const image::ImageReport inspected = image::inspect_image(read.built->image);
         r.identity.emplace_back(t[54], std::to_string(inspected.size) + " " + t[56]);
         r.identity.emplace_back(t[55], hex_text(inspected.computed_checksum));
-    } catch (const std::exception& e) {
+    } else {
         // The build's words quote typed values that cannot be isolated within them: their
         // direction controls are shown, not obeyed.
-        r.identity.emplace_back(t[54], t[57] + report_text(e.what(), TextKind::Message));
+        r.identity.emplace_back(t[54], t[57] + report_text(check.build_stop.value_or(""), TextKind::Message));
     }
 
     r.parameters = parameter_groups(params, t);
@@ -355,7 +426,7 @@ ConfigurationReport make_report(const ProjectFiles& files, const std::string& co
     r.checks.push_back(check_line(t[1700], Controllo_dati(modbus, t)));
 
     // Every warning of varnisto-cli check, in its words.
-    r.warnings = image::check_project(files, t).warnings;
+    r.warnings = std::move(check.warnings);
 
     const LineTiming timing = estimate_line_timing(params, modbus, rules);
     r.timing = timing_summary(timing, t);
@@ -369,40 +440,73 @@ ConfigurationReport make_report(const ProjectFiles& files, const std::string& co
 
 std::string area_map_html(const AreaMap& area, const std::string& title, int unit_entry,
                           const StringTable& t) {
-    std::string html = "<h3>" + html_escape(title) + "</h3>\n";
-    html += "<p>" + html_escape(t[85]) + std::to_string(area.free_bytes()) + " &nbsp; ";
+    std::string html;
+    append_element(html, "<h3>", title, "</h3>\n");
+    append_element(html, "<p>", t[85], "");
+    append_number(html, area.free_bytes());
+    html += " &nbsp; ";
     for (auto [colour, entry] :
-         {std::pair{Free_Colour, 71}, std::pair{Shared_Colour, 74}, std::pair{Twice_Colour, 73}})
-        html += "<span style=\"background-color:" + colour_text(colour) +
-                "\">&nbsp;&nbsp;&nbsp;&nbsp;</span> " + html_escape(t[entry]) + " &nbsp; ";
-    html += "</p>\n<table class=\"map\" border=\"1\" cellspacing=\"0\" cellpadding=\"1\">\n<thead><tr><th>" +
-            html_escape(t[89]) + "</th>";
-    for (int c = 0; c < 16; ++c) html += "<th>+" + std::to_string(c) + "</th>";
+         {std::pair{Free_Colour, 71}, std::pair{Shared_Colour, 74}, std::pair{Twice_Colour, 73}}) {
+        html += "<span style=\"background-color:";
+        append_colour(html, colour);
+        append_element(html, "\">&nbsp;&nbsp;&nbsp;&nbsp;</span> ", t[entry], " &nbsp; ");
+    }
+    append_element(
+        html, "</p>\n<table class=\"map\" border=\"1\" cellspacing=\"0\" cellpadding=\"1\">\n<thead><tr><th>",
+        t[89], "</th>");
+    for (int c = 0; c < 16; ++c) {
+        html += "<th>+";
+        append_number(html, c);
+        html += "</th>";
+    }
     html += "</tr></thead>\n<tbody>\n";
+    // Each row's colour once, not once for each of its bytes.
+    std::vector<std::uint32_t> user_colour;
+    user_colour.reserve(area.users.size());
+    for (const MapUser& u : area.users) user_colour.push_back(row_colour(u.row));
     for (int line = 0; line < area.size; line += 16) {
-        html += "<tr><th>" + std::to_string(line) + "</th>";
+        html += "<tr><th>";
+        append_number(html, line);
+        html += "</th>";
         for (int b = line; b < line + 16; ++b) {
             if (b >= area.size) {
                 html += "<td></td>";
                 continue;
             }
-            std::string rows = area.rows_text(b);
-            if (area.state(b) == ByteState::Twice) rows = "<b>" + rows + "</b>";
-            html += "<td align=\"center\" bgcolor=\"" + colour_text(byte_colour(area, b)) + "\">" + rows +
-                    "</td>";
+            const ByteState state = area.state(b);
+            const std::uint32_t colour =
+                state == ByteState::Used
+                    ? user_colour[static_cast<size_t>(area.byte_users[static_cast<size_t>(b)].front())]
+                    : byte_colour(area, b);
+            html += "<td align=\"center\" bgcolor=\"";
+            append_colour(html, colour);
+            html += "\">";
+            if (state == ByteState::Twice) html += "<b>";
+            html += area.rows_text(b);
+            if (state == ByteState::Twice) html += "</b>";
+            html += "</td>";
         }
         html += "</tr>\n";
     }
     html += "</tbody></table>\n";
     if (area.users.empty()) return html;
-    html +=
-        "<table class=\"grid\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<thead><tr><th></th><th>" +
-        html_escape(t[75]) + "</th><th>" + html_escape(t[1721]) + "</th><th>" + html_escape(t[unit_entry]) +
-        "</th></tr></thead>\n<tbody>\n";
-    for (const MapUser& u : area.users) {
-        html += "<tr><td bgcolor=\"" + colour_text(row_colour(u.row)) + "\">&nbsp;&nbsp;&nbsp;</td><td>" +
-                std::to_string(u.row) + "</td><td>" + typed_html(u.mnemonic) + "</td><td>" +
-                byte_range(u.first_byte(), u.last_byte()) + "</td></tr>\n";
+    append_element(
+        html,
+        "<table class=\"grid\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<thead><tr><th></th><th>",
+        t[75], "</th><th>");
+    append_element(html, "", t[1721], "</th><th>");
+    append_element(html, "", t[unit_entry], "</th></tr></thead>\n<tbody>\n");
+    for (size_t i = 0; i < area.users.size(); ++i) {
+        const MapUser& u = area.users[i];
+        html += "<tr><td bgcolor=\"";
+        append_colour(html, user_colour[i]);
+        html += "\">&nbsp;&nbsp;&nbsp;</td><td>";
+        append_number(html, u.row);
+        html += "</td><td>";
+        append_typed(html, u.mnemonic);
+        html += "</td><td>";
+        append_byte_range(html, u.first_byte(), u.last_byte());
+        html += "</td></tr>\n";
     }
     html += "</tbody></table>\n";
     return html;
@@ -411,8 +515,8 @@ std::string area_map_html(const AreaMap& area, const std::string& title, int uni
 std::string report_html(const ConfigurationReport& r, const StringTable& t) {
     std::string html;
     html.reserve(1 << 20);
-    html +=
-        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + html_escape(r.title) + "</title>\n";
+    append_element(html, "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>", r.title,
+                   "</title>\n");
     html +=
         "<style>\nbody { font-family: 'DejaVu Sans', sans-serif; font-size: 8pt; }\n"
         "h1 { font-size: 16pt; } h2 { font-size: 12pt; margin-top: 14px; } h3 { font-size: 10pt; }\n"
@@ -422,59 +526,88 @@ std::string report_html(const ConfigurationReport& r, const StringTable& t) {
         "table.grid td, table.grid th { font-size: 7pt; }\n"
         "table.map td, table.map th { font-size: 6pt; width: 5.5%; }\n"
         "</style></head><body>\n";
-    html += "<h1>" + html_escape(r.title) + "</h1>\n<table border=\"0\" cellpadding=\"2\">\n";
-    for (const auto& [label, value] : r.identity)
-        html += "<tr><td><b>" + html_escape(label) + "</b></td><td>" + typed_html(value) + "</td></tr>\n";
+    append_element(html, "<h1>", r.title, "</h1>\n<table border=\"0\" cellpadding=\"2\">\n");
+    for (const auto& [label, value] : r.identity) {
+        append_element(html, "<tr><td><b>", label, "</b></td><td>");
+        append_typed(html, value);
+        html += "</td></tr>\n";
+    }
     html += "</table>\n";
 
-    html += "<h2>" + html_escape(t[58]) + "</h2>\n";
+    append_element(html, "<h2>", t[58], "</h2>\n");
     for (const ParameterGroup& g : r.parameters) {
-        html += "<h3>" + html_escape(g.title) +
-                "</h3>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n";
-        for (const auto& [label, value] : g.lines)
-            html += "<tr><td>" + html_escape(label) + "</td><td>" + typed_html(value) + "</td></tr>\n";
+        append_element(html, "<h3>", g.title,
+                       "</h3>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n");
+        for (const auto& [label, value] : g.lines) {
+            append_element(html, "<tr><td>", label, "</td><td>");
+            append_typed(html, value);
+            html += "</td></tr>\n";
+        }
         html += "</table>\n";
     }
 
     append_table(html, r.devices, t);
     append_table(html, r.access, t);
     append_table(html, r.functions, t);
-    html += "<h2>" + html_escape(t[62]) + "</h2>\n";
-    if (r.chains.empty()) html += "<p>" + html_escape(t[66]) + "</p>\n";
+    append_element(html, "<h2>", t[62], "</h2>\n");
+    if (r.chains.empty()) append_element(html, "<p>", t[66], "</p>\n");
     for (const FunctionChain& c : r.chains) {
         html += "<p>";
         for (size_t i = 0; i < c.steps.size(); ++i) {
             if (i > 0) html += " &rarr; ";
             const ChainStep& s = c.steps[i];
-            html += "<b>" + std::to_string(s.function) + "</b> " + typed_html(s.name);
-            if (!s.channel.empty()) html += ", " + typed_html(s.channel);
-            if (!s.mnemonic.empty()) html += " (" + typed_html(s.mnemonic) + ")";
+            html += "<b>";
+            append_number(html, s.function);
+            html += "</b> ";
+            append_typed(html, s.name);
+            if (!s.channel.empty()) {
+                html += ", ";
+                append_typed(html, s.channel);
+            }
+            if (!s.mnemonic.empty()) {
+                html += " (";
+                append_typed(html, s.mnemonic);
+                html += ")";
+            }
         }
-        html += " &rarr; " + (c.loops_to ? html_escape(t[80]) + "<b>" + std::to_string(c.loops_to) + "</b>"
-                                         : html_escape(t[79]));
+        html += " &rarr; ";
+        if (c.loops_to) {
+            append_element(html, "", t[80], "<b>");
+            append_number(html, c.loops_to);
+            html += "</b>";
+        } else {
+            append_escaped(html, t[79]);
+        }
         html += "</p>\n";
     }
     append_table(html, r.reads, t);
     append_table(html, r.writes, t);
 
-    html += "<h2>" + html_escape(t[86]) + "</h2>\n<ul>\n";
-    for (const std::string& c : r.checks) html += "<li>" + message_html(c) + "</li>\n";
-    html += "</ul>\n<h2>" + html_escape(t[65]) + "</h2>\n";
-    if (r.warnings.empty())
-        html += "<p>" + html_escape(t[66]) + "</p>\n";
-    else {
+    auto list_items = [&html](const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            html += "<li>";
+            append_message(html, line);
+            html += "</li>\n";
+        }
+    };
+    append_element(html, "<h2>", t[86], "</h2>\n<ul>\n");
+    list_items(r.checks);
+    append_element(html, "</ul>\n<h2>", t[65], "</h2>\n");
+    if (r.warnings.empty()) {
+        append_element(html, "<p>", t[66], "</p>\n");
+    } else {
         html += "<ul>\n";
-        for (const std::string& w : r.warnings) html += "<li>" + message_html(w) + "</li>\n";
+        list_items(r.warnings);
         html += "</ul>\n";
     }
 
-    html += "<h2>" + html_escape(t[1791]) + "</h2>\n<ul>\n";
-    for (const std::string& line : r.timing) html += "<li>" + message_html(line) + "</li>\n";
-    html += "</ul>\n<p>" + html_escape(t[1794]) + "</p>\n<ul>\n";
-    for (const std::string& a : r.timing_assumptions) html += "<li>" + message_html(a) + "</li>\n";
+    append_element(html, "<h2>", t[1791], "</h2>\n<ul>\n");
+    list_items(r.timing);
+    append_element(html, "</ul>\n<p>", t[1794], "</p>\n<ul>\n");
+    list_items(r.timing_assumptions);
     html += "</ul>\n";
 
-    html += "<h2 style=\"page-break-before: always\">" + html_escape(t[67]) + "</h2>\n";
+    append_element(html, "<h2 style=\"page-break-before: always\">", t[67], "</h2>\n");
     html += area_map_html(r.map.read, t[68], 76, t);
     html += area_map_html(r.map.write, t[69], 76, t);
     html += area_map_html(r.map.dali, t[70], 88, t);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/project_documents.h"
 #include "formats/project_files.h"
 #include "lang/string_table.h"
 #include "report/data_map.h"
@@ -67,6 +68,9 @@ struct ConfigurationReport {
 // checksum; an image that cannot be built is reported, not thrown). `date_time` is printed as
 // it stands. Throws VarnistoError when a project file cannot be read or is not well-formed.
 ConfigurationReport make_report(const ProjectFiles& files, const std::string& conf_name,
+                                const std::string& date_time, const StringTable& texts);
+// make_report of the files already read.
+ConfigurationReport make_report(const ProjectDocuments& docs, const std::string& conf_name,
                                 const std::string& date_time, const StringTable& texts);
 
 // The chains of the function rules in use: one from each rule that no other rule leads to,

@@ -270,7 +270,8 @@ std::string read_file(const fs::path& path, std::uintmax_t limit) {
                               std::to_string(limit) + " bytes a configuration file may have");
     };
     if (static_cast<std::uintmax_t>(st.st_size) > limit) too_large(static_cast<std::uintmax_t>(st.st_size));
-    std::string out(static_cast<size_t>(st.st_size), '\0');
+    // One byte more than the file holds: the read that finds its end then needs no larger buffer.
+    std::string out(static_cast<size_t>(st.st_size) + 1, '\0');
     size_t have = 0;
     for (;;) {
         // A file that grows while it is read is read on, to the limit and no further.

@@ -130,7 +130,8 @@ std::string read_file(const std::filesystem::path& path, std::uintmax_t limit) {
     if (!::GetFileSizeEx(file, &size)) give_up(win::error_text(::GetLastError()));
     if (static_cast<std::uintmax_t>(size.QuadPart) > limit)
         too_large(static_cast<std::uintmax_t>(size.QuadPart));
-    std::string out(static_cast<std::size_t>(size.QuadPart), '\0');
+    // One byte more than the file holds: the read that finds its end then needs no larger buffer.
+    std::string out(static_cast<std::size_t>(size.QuadPart) + 1, '\0');
     std::size_t have = 0;
     for (;;) {
         // A file that grows while it is read is read on, to the limit and no further.

@@ -1,6 +1,7 @@
 #include "util/xml.h"
 
 #include <algorithm>
+#include <atomic>
 #include <sstream>
 
 #include "util/atomic_file.h"
@@ -15,6 +16,8 @@ namespace {
 // blanks reads back as typed, while indentation between elements is dropped.
 constexpr unsigned parse_options = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
+std::atomic<std::size_t> texts_parsed{0};
+
 std::string position_of(const std::string& text, std::ptrdiff_t offset) {
     size_t end =
         static_cast<size_t>(std::clamp<std::ptrdiff_t>(offset, 0, static_cast<std::ptrdiff_t>(text.size())));
@@ -27,7 +30,10 @@ std::string position_of(const std::string& text, std::ptrdiff_t offset) {
 
 }  // namespace
 
+std::size_t xml_texts_parsed() { return texts_parsed.load(std::memory_order_relaxed); }
+
 pugi::xml_document load_xml_text(const std::string& text, const std::string& source) {
+    texts_parsed.fetch_add(1, std::memory_order_relaxed);
     pugi::xml_document doc;
     pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), parse_options, pugi::encoding_auto);
     if (!r) {

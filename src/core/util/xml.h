@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <pugixml.hpp>
@@ -12,6 +13,10 @@ pugi::xml_document load_xml_file(const std::filesystem::path& path);
 
 // Parses XML text; `source` names it in the error message.
 pugi::xml_document load_xml_text(const std::string& text, const std::string& source);
+
+// How many texts load_xml_text and load_xml_file have parsed in this process: lets a test see
+// that the steps of a command share one parse of each file.
+std::size_t xml_texts_parsed();
 
 // The document's first top-level element, whatever its name (null when there is none).
 pugi::xml_node document_root(const pugi::xml_document& doc);
