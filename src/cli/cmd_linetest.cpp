@@ -35,7 +35,7 @@ constexpr int Status_Rows_Failed = 1;
 constexpr int Status_Cannot_Run = 2;
 constexpr int Status_Stopped = 130;
 
-// Set by Ctrl+C; the run stops before its next request.
+// Set by Ctrl+C; the run stops at once, also while a request waits for its answer.
 std::atomic<bool> stop_requested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -178,6 +178,9 @@ void print_row(const RowResult& r, std::ostream& out) {
         case RowOutcome::Invalid:
             out << " (" << r.message << ")";
             break;
+        case RowOutcome::Stopped:
+            out << " after " << figure(r.response_ms, 1) << " ms, before the answer came";
+            break;
         default:
             out << " after " << figure(r.response_ms, 1) << " ms (" << terminal_text(r.message) << ")";
     }
@@ -278,6 +281,7 @@ int linetest(const Args& a, std::ostream& out, std::ostream& err) {
         return Status_Cannot_Run;
     }
     stop_requested.store(false);
+    port->set_stop(&stop_requested);
     std::signal(SIGINT, on_interrupt);
     struct RestoreSignal {
         ~RestoreSignal() { std::signal(SIGINT, SIG_DFL); }
@@ -297,6 +301,7 @@ int linetest(const Args& a, std::ostream& out, std::ostream& err) {
                                    : r.kind == ReplyKind::Exception ? "exception"
                                    : r.kind == ReplyKind::Timeout   ? "timeout"
                                    : r.kind == ReplyKind::BadCrc    ? "crc error"
+                                   : r.kind == ReplyKind::Stopped   ? "stopped"
                                                                     : "io error";
                 json one = {{"slave", r.slave},
                             {"present", r.present()},
@@ -388,7 +393,8 @@ const CommandRegistration linetest_reg{
              "The line runs with the configuration's baud rate, parity, stop bits (8 data bits) and Modbus "
              "TimeOut as the response time-out, unless given. The port is held exclusively while the test "
              "runs; "
-             "Ctrl+C stops before the next request and closes it. Exit status: 0 when every row tried "
+             "Ctrl+C ends the test at once, also while a request waits for its answer, and closes it. Exit "
+             "status: 0 when every row tried "
              "answered "
              "(a scan: some slave is present), 1 when a row failed (exception, time-out, CRC or other error, "
              "numbers out of range) or a scan found nobody, 2 when the folder or the port cannot be used, "

@@ -21,6 +21,7 @@ enum Text {
     Exception_Unnamed = 1852,
     Io_Error = 1853,
     Not_Sent = 1854,
+    Stopped = 1881,
     Title_Row = 1710,
     Title_Slave = 1712,
     Title_Address = 1714,
@@ -81,6 +82,8 @@ std::string result_text(const RowResult& r, const StringTable& texts) {
             return texts[Bad_Crc];
         case RowOutcome::IoError:
             return fill(texts[Io_Error], {r.message});
+        case RowOutcome::Stopped:
+            return texts[Stopped];
         case RowOutcome::Invalid:
         case RowOutcome::Skipped:
             break;

@@ -226,7 +226,7 @@ TFLineTest::TFLineTest(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
 }
 
 TFLineTest::~TFLineTest() {
-    // A request on the line may wait up to its TimeOut: the window does not wait with it.
+    // The worker's request gives up within a slice of its wait; the window does not wait for it.
     if (run_) {
         const std::lock_guard<std::mutex> lock(run_->mutex);
         run_->window = nullptr;
@@ -378,7 +378,7 @@ void TFLineTest::Btn_Stop_Click() {
 }
 
 void TFLineTest::done(int result) {
-    // Closing the window ends the run; the worker closes the port when its request returns.
+    // Closing the window ends the run; the worker closes the port as soon as its request gives up.
     if (run_) {
         run_->stop = true;
         stopping_ = true;
@@ -408,6 +408,7 @@ void TFLineTest::start_run(std::vector<LineRow> rows, bool writes) {
             if (!port) {
                 post(*run, [this, run, error, device = line.device] { port_failed(run, error, device); });
             } else {
+                port->set_stop(&run->stop);
                 const LineTestSummary summary = run_line_test(
                     *port, plan, options,
                     [this, run](const RowResult& r) { post(*run, [this, run, r] { row_done(run, r); }); });

@@ -4,7 +4,8 @@
 // what came back. Start sends the enabled reads; Send writes... sends the enabled writes
 // (value 0) only after a question answered Yes. The run goes on a worker thread: the window
 // stays live, its results come back to it through queued calls, and Stop or closing the
-// window ends the run before the next request; the port closes when the worker ends.
+// window ends the run at once, also while a request waits for its answer; the port closes
+// when the worker ends.
 #include <QDialog>
 #include <atomic>
 #include <memory>
@@ -33,7 +34,7 @@ class TFLineTest : public QDialog {
 public:
     explicit TFLineTest(AppContext& ctx, QWidget* parent = nullptr);
     // Ends a run still going without waiting for it: its worker closes the port once the
-    // request on the line returns.
+    // request on the line gives up, within a slice of its wait.
     ~TFLineTest() override;
 
     // (Re)applies every text from the string table.
@@ -61,8 +62,8 @@ protected:
     void done(int result) override;
 
 private:
-    // What a worker shares with the window: the stop flag it reads before each request, and
-    // the window it reports to, null once the window is gone.
+    // What a worker shares with the window: the stop flag it reads before each request and
+    // while it waits for an answer, and the window it reports to, null once the window is gone.
     struct Run {
         std::atomic<bool> stop{false};
         std::mutex mutex;

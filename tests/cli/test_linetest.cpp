@@ -7,12 +7,14 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "formats/project_files.h"
 #include "modbus/modbus_file.h"
 #include "modbus_rows.h"
 #include "params/par_gen.h"
+#include "platform/modbus_port.h"
 #include "run_program.h"
 #include "serial_line.h"
 #include "test_files.h"
@@ -316,6 +318,45 @@ TEST_F(LineTest, AnAnswerWithABadCrcIsACrcError) {
     EXPECT_EQ(j["summary"]["answered_slaves"], json::array());
 }
 
+// Answers with a good CRC that do not fit their request are errors, never values; an exception
+// with a code the standard does not name still tells the slave is there.
+TEST_F(LineTest, AnswersThatDoNotFitTheRequestAreErrors) {
+    std::vector<ReadRule> reads;
+    for (const char* address : {"0", "1", "2", "3", "4", "5", "6", "7", "9"})
+        reads.push_back(read_row({{"address", address}}));
+    write_configuration(conf_, reads, {test::as_write_rule(test::modbus_row({{"address", "8"}}))});
+    const test::LineStub stub("malformed", pair_->b(), dir_.path());
+    ASSERT_TRUE(stub.ready()) << test::read_text(dir_ / "stub-malformed.log");
+    const test::ProgramRun r = linetest({"--allow-writes", "--json"});
+    ASSERT_EQ(r.code, 1) << r.out << r.err;
+    const json j = json::parse(r.out);
+    const json& rows = j["rows"];
+    ASSERT_EQ(rows.size(), 10u) << r.out;
+    const std::vector<std::pair<const char*, const char*>> expected{
+        {"io error", "the answer's byte count does not match the request"},
+        {"io error", "Response not from requested slave"},
+        {"io error", "the answer is to another function"},
+        {"exception", "exception 42"},
+        {"answered", nullptr},
+        {"io error", "the answer's byte count does not match the request"},
+        {"io error", "Invalid exception code"},
+        {"io error", "Invalid exception code"},
+        {"timeout", "no answer within the time-out"},  // the frame broke off
+        {"io error", "the confirmation does not match the write"},
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(rows[i].dump());
+        EXPECT_EQ(rows[i]["outcome"], expected[i].first);
+        if (expected[i].second) {
+            EXPECT_EQ(rows[i]["message"], expected[i].second);
+        }
+        EXPECT_EQ(rows[i].contains("registers"), i == 4);
+    }
+    EXPECT_EQ(rows[3]["exception"]["code"], 42);
+    EXPECT_EQ(rows[4]["registers"], json({4660}));
+    EXPECT_EQ(j["summary"]["answered_slaves"], json({1}));
+}
+
 TEST_F(LineTest, CtrlCStopsBeforeTheNextRowAndFreesThePort) {
     // Nobody answers: every row waits its time-out.
     std::vector<ReadRule> rows(30, read_row({{"slave", "9"}}));
@@ -335,6 +376,86 @@ TEST_F(LineTest, CtrlCStopsBeforeTheNextRowAndFreesThePort) {
     EXPECT_NE(again.out.find("modbus-read 1: slave 9, function 3, address 0, count 1: timeout"),
               std::string::npos)
         << again.out;
+}
+
+// Ctrl+C while a request waits for its answer ends the wait at once, for the table and for the
+// scan: with a time-out of 5 s, the program has ended and the port is free again before half of
+// it has passed, and nothing more was sent.
+TEST_F(LineTest, CtrlCEndsTheWaitForAnAnswerAtOnceAndFreesThePort) {
+    write_configuration(conf_, std::vector<ReadRule>(3, read_row({{"slave", "9"}})), {}, "5000");
+    const test::LineStub silent("silent", pair_->b(), dir_.path());
+    ASSERT_TRUE(silent.ready()) << test::read_text(dir_ / "stub-silent.log");
+    struct Case {
+        const char* name;
+        std::vector<std::string> more;
+        const char* request;  // the first request's bytes, as the stub logs them
+    };
+    const std::vector<Case> cases{{"text", {}, "request 090300000001"},
+                                  {"json", {"--json"}, "request 090300000001"},
+                                  {"scan", {"--scan", "1-3", "--json"}, "request 010300000001"}};
+    std::size_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"linetest", conf_.string(), "--port", pair_->a().string()};
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        test::Child run(test::cli_under_test(), args, dir_ / (std::string(c.name) + ".log"));
+        // The request is on the line: the stub took it.
+        const auto requests = [&] {
+            const std::string log = test::read_text(dir_ / "stub-silent.log");
+            std::size_t n = 0;
+            for (std::size_t at = log.find("request "); at != std::string::npos;
+                 at = log.find("request ", at + 1))
+                ++n;
+            return n;
+        };
+        for (int i = 0; i < 1000 && requests() == sent; ++i) std::this_thread::sleep_for(20ms);
+        ASSERT_EQ(requests(), sent + 1) << test::read_text(run.log());
+        ++sent;
+        EXPECT_NE(test::read_text(dir_ / "stub-silent.log").find(c.request), std::string::npos);
+
+        const auto half_the_timeout = std::chrono::steady_clock::now() + 2500ms;
+        run.signal(SIGINT);
+        const int code = run.wait(std::chrono::duration_cast<std::chrono::milliseconds>(
+            half_the_timeout - std::chrono::steady_clock::now()));
+        const std::string out = test::read_text(run.log());
+        ASSERT_EQ(code, 130) << out;
+        {
+            SerialSettings line;
+            line.device = pair_->a().string();
+            line.baud = 19200;
+            PortError error;
+            EXPECT_NE(ModbusPort::open(line, error), nullptr) << error.message;
+        }
+        EXPECT_LT(std::chrono::steady_clock::now(), half_the_timeout);
+        EXPECT_EQ(requests(), sent);  // nothing after the stop
+
+        if (std::string(c.name) == "text") {
+            EXPECT_TRUE(
+                line_starting(out, "modbus-read 1: ")
+                    .starts_with("modbus-read 1: slave 9, function 3, address 0, count 1: stopped after "))
+                << out;
+            EXPECT_TRUE(line_starting(out, "modbus-read 1: ").ends_with(" ms, before the answer came"))
+                << out;
+            EXPECT_TRUE(line_starting(out, "modbus-read 2: ").empty()) << out;
+            EXPECT_TRUE(has_line(out, "Sent 1, answered 0, skipped 0, failed 0")) << out;
+            EXPECT_TRUE(has_line(out, "Stopped before the last row.")) << out;
+        } else if (std::string(c.name) == "json") {
+            const json j = json::parse(out);
+            ASSERT_EQ(j["rows"].size(), 1u) << out;
+            EXPECT_EQ(j["rows"][0]["outcome"], "stopped");
+            EXPECT_TRUE(j["rows"][0]["response_ms"].is_number());
+            EXPECT_EQ(j["summary"]["stopped"], true);
+            EXPECT_EQ(j["summary"]["sent"], 1);
+            EXPECT_EQ(j["summary"]["failed_rows"], json::array());
+        } else {
+            const json j = json::parse(out);
+            ASSERT_EQ(j["scan"]["slaves"].size(), 1u) << out;
+            EXPECT_EQ(j["scan"]["slaves"][0]["outcome"], "stopped");
+            EXPECT_EQ(j["scan"]["slaves"][0]["present"], false);
+            EXPECT_EQ(j["scan"]["stopped"], true);
+            EXPECT_EQ(j["scan"]["present"], json::array());
+        }
+    }
 }
 
 // The timing estimate from a line test's JSON: each answered row's time less its bytes and the

@@ -3,6 +3,12 @@
 
 line_stub.py bad-crc PORT  answers each request for registers with one register whose CRC is wrong
 line_stub.py hold PORT     holds the port exclusively (TIOCEXCL and flock), as another program would
+line_stub.py silent PORT   takes every request and never answers; prints "request HEX" for each
+line_stub.py malformed PORT  answers each 8-byte request with a frame of a good CRC chosen by the
+                           request's address: 0 a byte count too large, 1 another slave's answer,
+                           2 another function's, 3 exception 42, 4 register 0x1234 (a right answer),
+                           5 a byte count of 0, 6 exception 0, 7 an exception to another function,
+                           8 a write echo with another address, 9 a frame that breaks off
 
 Prints "ready" once the port is open; ends on SIGTERM or by itself after 120 s.
 """
@@ -42,6 +48,47 @@ def bad_crc(port):
         request = b""
 
 
+def silent(port):
+    line = serial.Serial(port, 19200, timeout=0.05)
+    print("ready", flush=True)
+    end = time.monotonic() + LIFETIME_S
+    request = b""
+    while time.monotonic() < end:
+        request += line.read(8 - len(request))
+        if len(request) == 8:
+            print("request " + request.hex(), flush=True)
+            request = b""
+
+
+def malformed(port):
+    line = serial.Serial(port, 19200, timeout=0.05)
+    print("ready", flush=True)
+    end = time.monotonic() + LIFETIME_S
+    request = b""
+    while time.monotonic() < end:
+        request += line.read(8 - len(request))
+        if len(request) < 8:
+            continue
+        slave, function, address = request[0], request[1], (request[2] << 8) | request[3]
+        answer = {
+            0: bytes([slave, function, 4, 0x12, 0x34, 0x56, 0x78]),
+            1: bytes([slave + 1, function, 2, 0x12, 0x34]),
+            2: bytes([slave, function + 1, 2, 0x12, 0x34]),
+            3: bytes([slave, function | 0x80, 42]),
+            4: bytes([slave, function, 2, 0x12, 0x34]),
+            5: bytes([slave, function, 0]),
+            6: bytes([slave, function | 0x80, 0]),
+            7: bytes([slave, (function + 1) | 0x80, 2]),
+            8: bytes([slave, function, 0, 9]) + request[4:6],
+        }.get(address)
+        if answer is not None:
+            crc = crc16(answer)
+            line.write(answer + bytes([crc & 0xFF, crc >> 8]))
+        elif address == 9:
+            line.write(bytes([slave, function, 2, 0x12]))
+        request = b""
+
+
 def hold(port):
     fd = os.open(port, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
     fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
@@ -60,4 +107,4 @@ def hold(port):
 
 
 if __name__ == "__main__":
-    {"bad-crc": bad_crc, "hold": hold}[sys.argv[1]](sys.argv[2])
+    {"bad-crc": bad_crc, "hold": hold, "silent": silent, "malformed": malformed}[sys.argv[1]](sys.argv[2])

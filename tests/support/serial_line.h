@@ -75,7 +75,8 @@ private:
 };
 
 // A stub of line_stub.py on `port`: "bad-crc" answers every request with a wrong CRC, "hold"
-// holds the port exclusively as another program would.
+// holds the port exclusively as another program would, "silent" takes every request (a line
+// "request HEX" in its log, `dir`/stub-MODE.log) and never answers.
 class LineStub {
 public:
     LineStub(const std::string& mode, const std::filesystem::path& port, const std::filesystem::path& dir);

@@ -66,6 +66,11 @@ public:
                                      test::read_text(dir_.path() / "slave.log"));
         return slave_->ready();
     }
+    // How many requests the "silent" stub took.
+    int stub_requests() const {
+        return static_cast<int>(QString::fromStdString(test::read_text(dir_.path() / "stub-silent.log"))
+                                    .count(QStringLiteral("request ")));
+    }
     // The requests the slave took, "slave function address count" each.
     QStringList requests() const {
         return QString::fromStdString(slave_->requests()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -265,7 +270,7 @@ private slots:
     }
 
     // Forty reads of a silent slave would take forty time-outs: Stop (or closing the window)
-    // ends the run after the request on the line, and the port is free again.
+    // ends the run, and the port is free again.
     void stopEndsTheRunAndClosesThePort() {
         QFETCH(QString, button);
         need_bench();
@@ -297,8 +302,52 @@ private slots:
         QVERIFY(prompts.messages.empty());
     }
 
+    void stopEndsTheWaitForAnAnswerAtOnce_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Stop") << QStringLiteral("Btn_Stop");
+        QTest::newRow("Close") << QStringLiteral("Btn_Close");
+    }
+
+    // A slave that never answers and a TimeOut of 5 s: Stop (or closing the window) while the
+    // first request waits for its answer ends the run, and the port is free again, before half
+    // the TimeOut has passed; the row says it was stopped, and nothing more was sent.
+    void stopEndsTheWaitForAnAnswerAtOnce() {
+        QFETCH(QString, button);
+        need_bench("silent");
+        if (!bench) return;
+        ModbusTables t;
+        for (int r = 0; r < 3; ++r)
+            t.read[static_cast<std::size_t>(r)] =
+                read_row(test::modbus_row({{"slave", "9"}, {"position", std::to_string(2 * r).c_str()}}));
+        open_access(t, 5000);
+        TFLineTest* w = open_line_test();
+        QVERIFY(w != nullptr);
+        type_port(w, bench->port);
+        click(w, "Btn_Start");
+        QTRY_VERIFY_WITH_TIMEOUT(bench->stub_requests() == 1, Wait_ms);
+        QVERIFY(w->running());
+        QCOMPARE(w->results()->rowCount(), 0);
+        click(w, button.toLatin1().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->running(), 2500);
+        PortError error;
+        QVERIFY2(ModbusPort::open(w->settings(), error) != nullptr, error.message.c_str());
+        QCOMPARE(bench->stub_requests(), 1);
+        if (button == QStringLiteral("Btn_Stop")) {
+            QCOMPARE(w->results()->rowCount(), 1);
+            QCOMPARE(cell(w->results(), 0, LineResultModel::ColResult),
+                     QStringLiteral("Stopped before the answer"));
+            QVERIFY(!cell(w->results(), 0, LineResultModel::ColResponse).isEmpty());
+            QCOMPARE(
+                w->summary_line()->text(),
+                QStringLiteral("Stopped. Modbus Read: slaves that answered: none; rows that failed: none"));
+        } else {
+            QVERIFY(!w->isVisible());
+        }
+        QVERIFY(prompts.messages.empty());
+    }
+
     // Set Access (and the window with it) goes away during a run: its worker reports to nobody,
-    // ends after the request on the line and closes the port.
+    // gives up the request on the line and closes the port.
     void windowGoneDuringARun() {
         need_bench();
         if (!bench) return;

@@ -165,6 +165,7 @@ void add_modbus(std::vector<std::string>& t) {
     t[1878] = "The read table has no enabled rows in use to send";
     t[1879] = "The write table has no enabled rows in use to send";
     t[1880] = "Results of the line test";
+    t[1881] = "Stopped before the answer";
 }
 
 }  // namespace varnisto::default_texts

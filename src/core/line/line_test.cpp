@@ -83,6 +83,10 @@ RowResult from_reply(const PlannedRequest& p, Reply reply) {
             r.outcome = RowOutcome::IoError;
             r.message = reply.message;
             break;
+        case ReplyKind::Stopped:
+            r.outcome = RowOutcome::Stopped;
+            r.message = "stopped before the answer came";
+            break;
     }
     return r;
 }
@@ -146,11 +150,16 @@ const char* outcome_name(RowOutcome o) {
             return "invalid";
         case RowOutcome::Skipped:
             return "skipped";
+        case RowOutcome::Stopped:
+            return "stopped";
     }
     return "?";
 }
 
-bool RowResult::failed() const { return outcome != RowOutcome::Answered && outcome != RowOutcome::Skipped; }
+bool RowResult::failed() const {
+    return outcome != RowOutcome::Answered && outcome != RowOutcome::Skipped &&
+           outcome != RowOutcome::Stopped;
+}
 
 std::uint16_t swapped(std::uint16_t v) { return static_cast<std::uint16_t>((v >> 8) | (v << 8)); }
 
@@ -211,6 +220,10 @@ LineTestSummary run_line_test(ModbusMaster& line, const std::vector<PlannedReque
         if (r.outcome == RowOutcome::Answered || r.outcome == RowOutcome::Exception) answered.insert(p.slave);
         if (r.failed()) summary.failed_rows.push_back(p.id);
         if (on_row) on_row(r);
+        if (r.outcome == RowOutcome::Stopped) {
+            summary.stopped = true;
+            break;
+        }
     }
     summary.answered_slaves.assign(answered.begin(), answered.end());
     return summary;
@@ -237,6 +250,10 @@ ScanSummary scan_slaves(ModbusMaster& line, int first, int last, const std::atom
         ++summary.asked;
         if (r.present()) summary.present.push_back(slave);
         if (on_slave) on_slave(r);
+        if (r.kind == ReplyKind::Stopped) {
+            summary.stopped = true;
+            break;
+        }
     }
     return summary;
 }

@@ -58,9 +58,10 @@ enum class RowOutcome {
     IoError,    // another failure of the line or the answer
     Invalid,    // not sent: the row's numbers are out of range
     Skipped,    // not sent: disabled, or a write without permission
+    Stopped,    // sent, and the stop flag ended the wait for its answer
 };
 
-// "answered", "exception", "timeout", "crc error", "io error", "invalid", "skipped".
+// "answered", "exception", "timeout", "crc error", "io error", "invalid", "skipped", "stopped".
 const char* outcome_name(RowOutcome o);
 
 struct RowResult {
@@ -73,7 +74,7 @@ struct RowResult {
     std::string message;                   // exception name, error text, why invalid or skipped
     double response_ms = 0;                // measured, from the request sent to the answer read
 
-    // Sent and not answered, or not sendable: what the summary counts as failed.
+    // Sent and not answered (stopped aside), or not sendable: what the summary counts as failed.
     bool failed() const;
 };
 
@@ -85,7 +86,8 @@ struct LineTestOptions {
     // The value each write row sends to every point, as the slave's registers get it (Swap
     // does not change it); 0 for a row not named.
     std::map<LineRow, std::int64_t> values;
-    // Set from another thread (or a signal handler) to end the run before the next request.
+    // Set from another thread (or a signal handler) to end the run before the next request;
+    // a ModbusPort given the same flag (set_stop) also ends the wait for the answer on the line.
     const std::atomic<bool>* stop = nullptr;
 };
 
@@ -104,7 +106,8 @@ std::optional<std::string> write_value_problem(const PlannedRequest& request, st
 
 // Sends the planned requests in order, each at most once: reads always, writes only when
 // allowed. `on_row` hears every row chosen by `options.rows` as it is done, on the caller's
-// thread. Disabled rows and forbidden writes are reported as skipped, never sent.
+// thread. Disabled rows and forbidden writes are reported as skipped, never sent. A request
+// the line reports stopped ends the run after it.
 LineTestSummary run_line_test(ModbusMaster& line, const std::vector<PlannedRequest>& plan,
                               const LineTestOptions& options,
                               const std::function<void(const RowResult&)>& on_row);
@@ -134,7 +137,7 @@ struct ScanSummary {
 };
 
 // Asks each slave ID from `first` to `last` (1..247) once with the harmless read; `on_slave`
-// hears each as it is done.
+// hears each as it is done. Ends when `stop` is set, or a request is reported stopped.
 ScanSummary scan_slaves(ModbusMaster& line, int first, int last, const std::atomic<bool>* stop,
                         const std::function<void(const ScanResult&)>& on_slave);
 

@@ -1,6 +1,7 @@
 #pragma once
 // The serial Modbus line (RTU) of the PC, through libmodbus: a port opened with its settings,
 // one request at a time. Plain C++; modbus.h stays inside the implementation.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,6 +38,7 @@ enum class ReplyKind {
     Timeout,    // no answer within the time-out
     BadCrc,     // an answer whose CRC does not match
     IoError,    // anything else: a malformed answer, another slave's, the port gone
+    Stopped,    // the stop flag ended the wait for the answer
 };
 
 struct Reply {
@@ -77,7 +79,13 @@ public:
 
     const SerialSettings& settings() const { return settings_; }
 
-    // Waits at most the response time-out for the first byte of an answer.
+    // Once `stop` is set, a request waiting for the first byte of its answer gives up within a
+    // few tens of milliseconds (ReplyKind::Stopped), and the port is flushed when it closes.
+    // Null: no flag. It must outlive the port.
+    void set_stop(const std::atomic<bool>* stop);
+
+    // Waits at most the response time-out for the first byte of an answer, or until the stop
+    // flag is set.
     Reply read(int slave, int function, int address, int count) override;
     Reply write(int slave, int function, int address, const std::vector<std::uint16_t>& registers,
                 const std::vector<std::uint8_t>& bits) override;

@@ -200,6 +200,34 @@ TEST(LineRun, TheStopFlagEndsTheRunBeforeTheNextRequest) {
     EXPECT_EQ(scan.asked, 2);
 }
 
+// A request the line reports stopped (its wait for the answer given up) is shown as stopped,
+// is no failure, and nothing is sent after it.
+TEST(LineRun, ARequestStoppedOnTheLineEndsTheRun) {
+    const ModbusTables t = table(std::vector<test::ModbusRow>(5, test::modbus_row({})));
+    ScriptedLine line;
+    line.on_request = [&] {
+        line.next.kind = line.asked.size() == 2 ? ReplyKind::Stopped : ReplyKind::Timeout;
+        line.next.response_ms = 12.5;
+    };
+    LineTestSummary s;
+    const std::vector<RowResult> got = run(line, t, {}, &s);
+    EXPECT_EQ(line.asked.size(), 2u);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].outcome, RowOutcome::Stopped);
+    EXPECT_STREQ(outcome_name(got[1].outcome), "stopped");
+    EXPECT_EQ(got[1].response_ms, 12.5);
+    EXPECT_TRUE(s.stopped);
+    EXPECT_EQ(s.sent, 2);
+    EXPECT_EQ(s.failed_rows, (std::vector<LineRow>{{TableId::Read, 1}}));
+
+    line.asked.clear();
+    const ScanSummary scan = scan_slaves(line, 1, 247, nullptr, nullptr);
+    EXPECT_EQ(line.asked, (std::vector<std::string>{"1 3 0 1", "2 3 0 1"}));
+    EXPECT_TRUE(scan.stopped);
+    EXPECT_EQ(scan.asked, 2);
+    EXPECT_TRUE(scan.present.empty());
+}
+
 TEST(LineSettings, TheConfigurationsLineIsTheTestsLine) {
     ParGen p;
     p.ModbusM_BAUDRATE = 3;  // 9600
