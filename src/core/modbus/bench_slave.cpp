@@ -260,6 +260,13 @@ BenchAnswer BenchSlaves::answer(std::uint8_t slave, std::span<const std::uint8_t
     BenchAnswer a;
     a.slave = slave;
     a.function = pdu.empty() ? 0 : pdu[0];
+    const std::optional<DataSpace> space = space_of_function(a.function);
+    // Every supported request starts with an address and a quantity or value.
+    if (space && pdu.size() >= 5) {
+        a.address = word_at(pdu, 1);
+        a.count = a.function == 5 || a.function == 6 ? 1 : word_at(pdu, 3);
+        a.write = a.function >= 5;
+    }
     auto it = slaves_.find(slave);
     if (pdu.empty() || it == slaves_.end()) return a;  // another slave's request: stay silent
 
@@ -270,13 +277,10 @@ BenchAnswer BenchSlaves::answer(std::uint8_t slave, std::span<const std::uint8_t
         a.reply = {static_cast<std::uint8_t>(a.function | 0x80), code};
         return a;
     };
-    const std::optional<DataSpace> space = space_of_function(a.function);
     if (!space) return exception(Exception_Illegal_Function);
-    // Every supported request starts with an address and a quantity or value.
     if (pdu.size() < 5) return exception(Exception_Illegal_Value);
-    const std::uint16_t address = word_at(pdu, 1);
+    const std::uint16_t address = *a.address;
     const std::uint16_t second = word_at(pdu, 3);
-    a.address = address;
     Points& points = it->second[index_of(*space)];
 
     // The points [address, address + count) must all be served.
@@ -294,7 +298,6 @@ BenchAnswer BenchSlaves::answer(std::uint8_t slave, std::span<const std::uint8_t
         case 3:
         case 4: {
             const bool bits = is_bits(*space);
-            a.count = second;
             if (pdu.size() != 5 || second < 1 || second > (bits ? Max_Read_Bits : Max_Read_Registers))
                 return exception(Exception_Illegal_Value);
             if (!all_served(second)) return exception(Exception_Illegal_Address);
@@ -315,8 +318,6 @@ BenchAnswer BenchSlaves::answer(std::uint8_t slave, std::span<const std::uint8_t
         }
         case 5:
         case 6: {
-            a.count = 1;
-            a.write = true;
             if (pdu.size() != 5) return exception(Exception_Illegal_Value);
             if (a.function == 5 && second != 0xFF00 && second != 0x0000)
                 return exception(Exception_Illegal_Value);
@@ -330,8 +331,6 @@ BenchAnswer BenchSlaves::answer(std::uint8_t slave, std::span<const std::uint8_t
         case 15:
         case 16: {
             const bool bits = a.function == 15;
-            a.count = second;
-            a.write = true;
             if (pdu.size() < 6) return exception(Exception_Illegal_Value);
             const std::size_t byte_count = pdu[5];
             const std::size_t needed = bits ? (second + 7u) / 8u : 2u * second;
