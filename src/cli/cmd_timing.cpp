@@ -1,9 +1,13 @@
+#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -12,6 +16,7 @@
 #include "formats/project_files.h"
 #include "lang/string_table.h"
 #include "timing/line_timing.h"
+#include "util/errors.h"
 #include "util/path_text.h"
 
 namespace varnisto::cli {
@@ -33,8 +38,10 @@ std::string pct(double load) { return figure(load * 100, 1) + " %"; }
 void print_text(const LineTiming& t, const StringTable& texts, std::ostream& out) {
     const SerialLine& l = t.line;
     out << "Modbus line: " << l.text() << ", character " << figure(l.character_ms(), 3) << " ms, silence "
-        << figure(l.silence_ms(), 3) << " ms, response time " << ms(t.response_ms) << " ms, TimeOut "
-        << figure(l.timeout_ms, 0) << " ms, Cyclic Delay " << figure(l.cyclic_delay_ms, 0) << " ms\n\n";
+        << figure(l.silence_ms(), 3) << " ms, response time " << ms(t.response_ms) << " ms"
+        << (t.measured ? " (measured for " + std::to_string(t.measured) + " requests: see the JSON)" : "")
+        << ", TimeOut " << figure(l.timeout_ms, 0) << " ms, Cyclic Delay " << figure(l.cyclic_delay_ms, 0)
+        << " ms\n\n";
     out << "Table  Row Slave  Fn Points Request Response Transaction    Slot    Poll Achieved\n";
     for (const RequestTiming& r : t.requests) {
         out << (r.write ? "Write" : "Read ") << col(std::to_string(r.row), 5)
@@ -90,6 +97,8 @@ void print_json(const LineTiming& t, const StringTable& texts, std::ostream& out
                             {"slave", r.slave},
                             {"function", r.function},
                             {"npoint", r.npoint},
+                            {"response_ms", r.response_ms},
+                            {"response_measured", r.measured},
                             {"request_bytes", r.bytes.request},
                             {"response_bytes", r.bytes.response},
                             {"transaction_ms", r.transaction_ms},
@@ -125,8 +134,46 @@ void print_json(const LineTiming& t, const StringTable& texts, std::ostream& out
     out << j.dump(2) << "\n";
 }
 
+// A line test's JSON is small; anything far larger is not one.
+constexpr std::uintmax_t Max_Line_Test_Bytes = 16 * 1024 * 1024;
+
+// The number `text` is, whole; nullopt when it is not one (then it names a file).
+std::optional<double> number_text(const std::string& text) {
+    double v = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return v;
+}
+
+// --response-ms: a number of milliseconds (checked when parsed), or else the JSON file of a line test.
+TimingOptions response_options(const std::string& given) {
+    if (const std::optional<double> v = number_text(given)) {
+        TimingOptions o;
+        o.response_ms = *v;
+        return o;
+    }
+    const fs::path file = utf8_path(given);
+    std::error_code fec;
+    if (!fs::is_regular_file(file, fec))
+        throw VarnistoError("--response-ms: \"" + given +
+                            "\" is neither a number nor a line test's JSON file");
+    if (fs::file_size(file, fec) > Max_Line_Test_Bytes)
+        throw VarnistoError("\"" + given + "\" is too large for a line test's JSON file");
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) throw VarnistoError("\"" + given + "\" cannot be read");
+    try {
+        return timing_options_from_line_test(text.str());
+    } catch (const VarnistoError& e) {
+        throw VarnistoError("\"" + given + "\": " + e.what());
+    }
+}
+
 // Prints the estimate of the folder's configuration; 1 when the folder or a file cannot be read.
-int timing(const fs::path& folder, bool as_json, double response_ms, std::ostream& out, std::ostream& err) {
+int timing(const fs::path& folder, bool as_json, const std::string& response, std::ostream& out,
+           std::ostream& err) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
         CliPrompts(err, "timing").error("\"" + utf8_text(folder) + "\" is not a configuration folder");
@@ -134,7 +181,7 @@ int timing(const fs::path& folder, bool as_json, double response_ms, std::ostrea
     }
     LineTiming t;
     try {
-        t = estimate_line_timing(ProjectFiles::in_folder(folder), TimingOptions{response_ms});
+        t = estimate_line_timing(ProjectFiles::in_folder(folder), response_options(response));
     } catch (const std::exception& e) {
         CliPrompts(err, "timing").error(e.what());
         return 1;
@@ -148,17 +195,27 @@ int timing(const fs::path& folder, bool as_json, double response_ms, std::ostrea
 }
 
 const CommandRegistration timing_reg{
-    {"timing", "timing FOLDER [--json] [--response-ms N]",
+    {"timing", "timing FOLDER [--json] [--response-ms N|FILE.json]",
      "estimate how long the Modbus requests and DALI queries of FOLDER take on their lines, and which cannot "
      "keep their Poll Time or Time Send",
      [](CLI::App& sub) -> Action {
          auto folder = std::make_shared<std::string>();
          auto as_json = std::make_shared<bool>(false);
-         auto response = std::make_shared<double>(Default_Response_ms);
+         auto response = std::make_shared<std::string>("20");
          sub.add_option("FOLDER", *folder, "configuration folder")->required();
          sub.add_flag("--json", *as_json, "print one JSON object instead of text");
-         sub.add_option("--response-ms", *response, "the slaves' response time in milliseconds (default 20)")
-             ->check(CLI::Range(0.0, 100000.0));
+         sub.add_option(
+                "--response-ms", *response,
+                "the slaves' response time in milliseconds (default 20), or the JSON file of a line test "
+                "(linetest --json): each answered row's measured time, the largest for the others")
+             ->check(CLI::Validator(
+                 [](const std::string& text) {
+                     const std::optional<double> v = number_text(text);
+                     return !v || (*v >= 0 && *v <= 100000)
+                                ? std::string()
+                                : std::string("must be between 0 and 100000 ms, or name a file");
+                 },
+                 "N|FILE"));
          return [folder, as_json, response](std::ostream& out, std::ostream& err) {
              return timing(utf8_path(*folder), *as_json, *response, out, err);
          };

@@ -195,9 +195,8 @@ LineTestSummary run_line_test(ModbusMaster& line, const std::vector<PlannedReque
                 if (p.bits()) {
                     bits.assign(static_cast<std::size_t>(p.count), static_cast<std::uint8_t>(value));
                 } else {
-                    // The converter swaps what it writes as it swaps what it reads.
-                    const auto v = static_cast<std::uint16_t>(value);
-                    regs.assign(static_cast<std::size_t>(p.count), p.swap ? swapped(v) : v);
+                    // The value goes on the line as given, Swap or not: what the slave's register gets.
+                    regs.assign(static_cast<std::size_t>(p.count), static_cast<std::uint16_t>(value));
                 }
                 r = from_reply(p, line.write(p.slave, p.function, p.address, regs, bits));
                 r.value = value;

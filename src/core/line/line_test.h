@@ -82,7 +82,8 @@ struct LineTestOptions {
     std::vector<LineRow> rows;
     // Writes move real plant: without this they are never sent.
     bool allow_writes = false;
-    // The value each write row sends (to every point); 0 for a row not named.
+    // The value each write row sends to every point, as the slave's registers get it (Swap
+    // does not change it); 0 for a row not named.
     std::map<LineRow, std::int64_t> values;
     // Set from another thread (or a signal handler) to end the run before the next request.
     const std::atomic<bool>* stop = nullptr;

@@ -4,12 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <numeric>
 
 #include "formats/dali2_access_format.h"
 #include "formats/modbus_format.h"
 #include "formats/par_gen_format.h"
 #include "modbus/modbus_file.h"
+#include "util/errors.h"
 #include "util/int_text.h"
 #include "util/text.h"
 
@@ -204,7 +206,11 @@ LineTiming estimate_line_timing(const ParGen& params, const ModbusTables& modbus
         r.function = write ? F::builder_write_function(rule[type_col], static_cast<std::uint16_t>(*npoint))
                            : F::builder_read_function(rule[type_col]);
         r.bytes = frame_bytes(r.function, r.npoint);
-        r.transaction_ms = transaction_ms(t.line, r.bytes, t.response_ms);
+        const auto measured = options.measured_ms.find({write, row});
+        r.measured = measured != options.measured_ms.end();
+        r.response_ms = r.measured ? measured->second : t.response_ms;
+        if (r.measured) ++t.measured;
+        r.transaction_ms = transaction_ms(t.line, r.bytes, r.response_ms);
         r.slot_ms = r.transaction_ms + t.line.cyclic_delay_ms;
         r.wanted_ms = *poll;
         r.over_timeout = r.transaction_ms > t.line.timeout_ms;
@@ -342,6 +348,24 @@ std::vector<std::string> timing_summary(const LineTiming& t, const StringTable& 
     return out;
 }
 
+namespace {
+
+std::string response_assumption(const LineTiming& t) {
+    std::string s = "the slave answers ";
+    if (t.measured == 0) {
+        s.append(ms(t.response_ms)).append(" ms after the request's silence");
+        return s;
+    }
+    s.append("after the request's silence in the time a line test measured for ")
+        .append(std::to_string(t.measured))
+        .append(" requests, the others in ")
+        .append(ms(t.response_ms))
+        .append(" ms (the largest measured)");
+    return s;
+}
+
+}  // namespace
+
 std::vector<std::string> timing_assumptions(const LineTiming& t) {
     return {
         "Modbus RTU characters of 1 start bit, 8 data bits, " +
@@ -351,7 +375,7 @@ std::vector<std::string> timing_assumptions(const LineTiming& t) {
             " ms each",
         "every frame ends with a silence of 3.5 characters (1.75 ms above 19200 baud): " +
             figure(t.line.silence_ms(), 3) + " ms",
-        "the slave answers " + ms(t.response_ms) + " ms after the request's silence",
+        response_assumption(t),
         "the converter waits the Cyclic Delay of " + ms(t.line.cyclic_delay_ms) + " ms after every request",
         "the requests sent are the enabled rows in use; a write with Poll Time 0 is sent only on change or "
         "command "
@@ -364,6 +388,52 @@ std::vector<std::string> timing_assumptions(const LineTiming& t) {
             ms(dali_query_ms(false)) + " ms, 24-bit (sensors) " + ms(dali_query_ms(true)) +
             " ms; a rule with Time Send 0 is not polled; other DALI traffic is not counted",
     };
+}
+
+TimingOptions timing_options_from_line_test(const std::string& json_text) {
+    using nlohmann::json;
+    const char* const not_one = "not the JSON of a line test (varnisto-cli linetest --json)";
+    const json j = json::parse(json_text, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("line") || !j["line"].is_object() ||
+        !j.contains("rows") || !j["rows"].is_array())
+        throw VarnistoError(not_one);
+    // The line the test ran on, which the bytes of each transaction took their time on.
+    const json& l = j["line"];
+    SerialLine line;
+    if (!l.contains("baud") || !l["baud"].is_number_unsigned() || !l.contains("parity") ||
+        !l["parity"].is_string() || !l.contains("stop_bits") || !l["stop_bits"].is_number_integer())
+        throw VarnistoError(not_one);
+    line.baud = l["baud"].get<std::uint32_t>();
+    line.parity = l["parity"].get<std::string>() != "N";
+    line.stop_bits = l["stop_bits"].get<int>() == 2 ? 2 : 1;
+    TimingOptions options;
+    double largest = -1;
+    for (const json& r : j["rows"]) {
+        if (!r.is_object() || !r.contains("outcome") || r["outcome"] != "answered") continue;
+        const auto number = [&](const char* key) { return r.contains(key) && r[key].is_number(); };
+        if (!r.contains("table") || !r["table"].is_string() || !number("row") || !number("function") ||
+            !number("count") || !number("response_ms"))
+            throw VarnistoError(not_one);
+        const std::string table = r["table"].get<std::string>();
+        if (table != "modbus-read" && table != "modbus-write") throw VarnistoError(not_one);
+        const int function = r["function"].get<int>();
+        const int count = r["count"].get<int>();
+        const int row = r["row"].get<int>();
+        if (row < 1 || row > Modbus_Rule_Rows || function < 0 || function > 255 || count < 0 || count > 2000)
+            throw VarnistoError(not_one);
+        const FrameBytes bytes = frame_bytes(static_cast<std::uint8_t>(function), count);
+        // What was measured ran from the request's first byte to the answer's last: the slave's
+        // time is what the bytes and the request's silence leave.
+        const double on_line = (bytes.request + bytes.response) * line.character_ms() + line.silence_ms();
+        const double response = std::max(0.0, r["response_ms"].get<double>() - on_line);
+        if (!std::isfinite(response) || response > 1e6) throw VarnistoError(not_one);
+        options.measured_ms[{table == "modbus-write", row}] = response;
+        largest = std::max(largest, response);
+    }
+    if (largest < 0)
+        throw VarnistoError("no row of the line test was answered, so no response time was measured");
+    options.response_ms = largest;
+    return options;
 }
 
 std::string figure(double v, int decimals) {

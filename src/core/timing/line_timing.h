@@ -2,8 +2,10 @@
 // Line timing: how long the converter's Modbus requests and DALI queries take on their lines,
 // from the configuration alone, and which of them cannot keep their Poll Time or Time Send.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dali/rule_tables.h"
@@ -103,6 +105,8 @@ struct RequestTiming {
     std::uint8_t function = 0;
     int npoint = 0;
     FrameBytes bytes;
+    double response_ms = 0;  // the slave's response time the transaction counts
+    bool measured = false;   // response_ms was measured on the line
     double transaction_ms = 0;
     double slot_ms = 0;      // transaction and Cyclic Delay
     double wanted_ms = 0;    // Poll Time; 0 for a write sent only on change or command
@@ -123,8 +127,9 @@ struct DaliTiming {
 
 struct LineTiming {
     SerialLine line;
-    double response_ms = Default_Response_ms;
-    std::vector<RequestTiming> requests;  // reads then writes, in row order
+    double response_ms = Default_Response_ms;  // of the requests not measured
+    int measured = 0;                          // requests whose response time was measured
+    std::vector<RequestTiming> requests;       // reads then writes, in row order
     int reads = 0;
     double read_pass_ms = 0;  // one pass over every enabled read
     double load = 0;          // line time asked for by the periodic requests, 1 = 100 %
@@ -147,8 +152,16 @@ struct LineTiming {
 
 // What the estimate can be asked for.
 struct TimingOptions {
-    double response_ms = Default_Response_ms;
+    double response_ms = Default_Response_ms;  // for every request not measured
+    // Response times measured on the line, by request: (write, 1-based row) to milliseconds.
+    std::map<std::pair<bool, int>, double> measured_ms;
 };
+
+// The options of a line test's JSON (varnisto-cli linetest --json): each answered row's slave
+// response time, what was measured less the request's and the answer's bytes at the line's
+// speed, and the largest of them for the rows not measured. Throws VarnistoError when the text
+// is not a line test's result or no row was answered.
+TimingOptions timing_options_from_line_test(const std::string& json_text);
 
 // The estimate for a configuration: the rules in use whose Enable is yes and whose numbers
 // can be read (a row the data check refuses is left out).
