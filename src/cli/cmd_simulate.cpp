@@ -180,8 +180,9 @@ const CommandRegistration simulate_reg{
          CLI::Option* baud_given =
              sub.add_option("--baud", *baud, "baud rate (default: the configuration's)");
          CLI::Option* parity_given =
-             sub.add_option("--parity", *parity, "parity N, E or O (default: the configuration's)")
-                 ->check(CLI::IsMember({"N", "E", "O", "n", "e", "o"}));
+             sub.add_option("--parity", *parity,
+                            "parity N, E or O, or NONE, EVEN, ODD (default: the configuration's)")
+                 ->check(CLI::IsMember({"N", "E", "O", "NONE", "EVEN", "ODD"}, CLI::ignore_case));
          CLI::Option* stop_given =
              sub.add_option("--stop", *stop, "stop bits 1 or 2 (default: the configuration's)")
                  ->check(CLI::IsMember({1, 2}));

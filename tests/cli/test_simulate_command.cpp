@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "formats/project_files.h"
@@ -15,17 +16,8 @@
 #include "modbus_rows.h"
 #include "params/par_gen.h"
 #include "run_program.h"
+#include "serial_line.h"
 #include "test_files.h"
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-#endif
 
 using namespace varnisto;
 namespace fs = std::filesystem;
@@ -97,165 +89,72 @@ TEST(CliSimulate, RefusesBeforeOpeningAnyPortWhatCannotBeServed) {
     }
 }
 
-#ifdef _WIN32
-
-TEST(CliSimulate, AgainstMbpollAndPymodbusOverSocat) {
-    GTEST_SKIP() << "socat's pseudo-terminal pairs and mbpoll are Linux programs: the bench slave is tried "
-                    "against them on Linux only";
-}
-
-#else
-
 namespace {
 
 // A program of PATH, empty when there is none.
 fs::path find_program(const std::string& name) {
     const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
+    const std::string dirs = path ? path : "/usr/bin:/bin";
     std::size_t from = 0;
     while (from <= dirs.size()) {
         const std::size_t to = std::min(dirs.find(':', from), dirs.size());
+        std::error_code ec;
         const fs::path candidate = fs::path(dirs.substr(from, to - from)) / name;
-        if (to > from && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (to > from && fs::is_regular_file(candidate, ec)) return candidate;
         from = to + 1;
     }
     return {};
 }
 
-// A program started in the background, its output in files; stopped (killed at last) when the
-// test ends, whatever happens.
-class Child {
-public:
-    Child(const fs::path& program, const std::vector<std::string>& args, const fs::path& out,
-          const fs::path& err) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> all{program.string()};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Child() { stop(SIGKILL, 5s); }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    bool started() const { return pid_ > 0; }
-
-    // Waits at most `limit` for the program to end; its exit code, -1 when killed by a signal
-    // (or still running, or already reaped).
-    int wait(std::chrono::milliseconds limit) {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (pid_ > 0) {
-            int status = 0;
-            const pid_t r = ::waitpid(pid_, &status, WNOHANG);
-            if (r == pid_) {
-                pid_ = 0;
-                code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                return code_;
-            }
-            if (r < 0 && errno != EINTR) {
-                pid_ = 0;
-                return -1;
-            }
-            if (std::chrono::steady_clock::now() >= until) return -1;
-            std::this_thread::sleep_for(10ms);
-        }
-        return code_;
-    }
-    bool running() { return pid_ > 0 && wait(0ms) == -1 && pid_ > 0; }
-
-    // Sends `signal`, waits at most `limit`, then kills; the exit code as wait gives it.
-    int stop(int signal, std::chrono::milliseconds limit) {
-        if (pid_ <= 0) return code_;
-        ::kill(pid_, signal);
-        const int code = wait(limit);
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            wait(5s);
-            return -1;
-        }
-        return code;
-    }
-
-private:
-    pid_t pid_ = 0;
-    int code_ = -1;
-};
-
-// Waits at most `limit` for `done` to hold.
-template <typename F>
-bool eventually(F done, std::chrono::milliseconds limit = 5s) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= until) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
 // A pair of linked pseudo-terminals (DIR/a, DIR/b) from socat, and the bench slave of a
-// configuration on DIR/a.
+// configuration on DIR/a; every child stopped when the test ends.
 class BenchLine : public ::testing::Test {
 protected:
     void SetUp() override {
-        socat_ = find_program("socat");
-        if (socat_.empty()) GTEST_SKIP() << "socat is not installed (scripts/install-deps installs it)";
-        a_ = dir_ / "a";
-        b_ = dir_ / "b";
-        pair_ =
-            std::make_unique<Child>(socat_,
-                                    std::vector<std::string>{"-d", "-d", "pty,raw,echo=0,link=" + a_.string(),
-                                                             "pty,raw,echo=0,link=" + b_.string()},
-                                    dir_ / "socat.out", dir_ / "socat.err");
-        ASSERT_TRUE(pair_->started());
-        ASSERT_TRUE(eventually([&] { return fs::exists(a_) && fs::exists(b_); }))
-            << test::read_text(dir_ / "socat.err");
+        const std::string missing = test::serial_tools_missing();
+        if (!missing.empty()) GTEST_SKIP() << missing;
+        pair_ = std::make_unique<test::PtyPair>(dir_.path());
+        ASSERT_TRUE(pair_->ready()) << test::read_text(dir_ / "socat.log");
         write_configuration(dir_ / "cfg");
         test::write_text(dir_ / "values.csv", Values_Csv);
     }
 
     // Starts the bench slave on DIR/a and waits for it to say it answers.
-    void start_slave(std::vector<std::string> more = {}) {
-        std::vector<std::string> args{"simulate", (dir_ / "cfg").string(),       "--port", a_.string(),
+    void start_slave(const std::vector<std::string>& more = {}) {
+        std::vector<std::string> args{"simulate", (dir_ / "cfg").string(),
+                                      "--port",   pair_->a().string(),
                                       "--values", (dir_ / "values.csv").string()};
         args.insert(args.end(), more.begin(), more.end());
-        slave_ =
-            std::make_unique<Child>(test::cli_under_test(), args, dir_ / "slave.out", dir_ / "slave.err");
-        ASSERT_TRUE(slave_->started());
-        ASSERT_TRUE(eventually([&] { return log().find("Ctrl+C ends.") != std::string::npos; }))
-            << log() << test::read_text(dir_ / "slave.err");
+        slave_.reset();
+        slave_ = std::make_unique<test::Child>(test::cli_under_test(), args, dir_ / "slave.log");
+        ASSERT_TRUE(slave_->wait_for_output("; Ctrl+C ends.\n", 10s)) << log();
     }
 
-    std::string log() const { return test::read_text(dir_ / "slave.out"); }
+    std::string log() const { return test::read_text(dir_ / "slave.log"); }
 
     // Waits for the bench slave's log to hold `line`.
     ::testing::AssertionResult logged(const std::string& line) {
-        if (eventually([&] { return has_line(log(), line); })) return ::testing::AssertionSuccess();
+        if (slave_->wait_for_output("\n" + line + "\n", 10s)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "not in the log: " << line << "\n" << log();
+    }
+
+    // Ctrl+C: the exit code, -2 when it still runs after 5 s.
+    int interrupt() {
+        slave_->signal(SIGINT);
+        return slave_->wait(5s);
     }
 
     struct Run {
         int code = -1;
-        std::string out;
-        std::string err;
+        std::string out;  // standard output and error
     };
-    // Runs a master on DIR/b to its end (killed after 20 s).
+    // Runs a master to its end (stopped after 20 s).
     Run master(const fs::path& program, const std::vector<std::string>& args) {
-        ++runs_;
-        const fs::path out = dir_ / ("master" + std::to_string(runs_) + ".out");
-        const fs::path err = dir_ / ("master" + std::to_string(runs_) + ".err");
-        Child c(program, args, out, err);
+        const fs::path out = dir_ / ("master" + std::to_string(++runs_) + ".log");
+        test::Child c(program, args, out);
         Run r;
         r.code = c.wait(20s);
-        c.stop(SIGKILL, 5s);
         r.out = test::read_text(out);
-        r.err = test::read_text(err);
         return r;
     }
 
@@ -266,64 +165,54 @@ protected:
         std::vector<std::string> args{"-m", "rtu", "-b", "115200", "-P", "none", "-0", "-1",
                                       "-o", "0.5", "-a", slave,    "-t", type,   "-r", address};
         if (count > 0) args.insert(args.end(), {"-c", std::to_string(count)});
-        args.push_back(b_.string());
+        args.push_back(pair_->b().string());
         args.insert(args.end(), values.begin(), values.end());
         return master(mbpoll_, args);
     }
 
-    bool need_mbpoll() {
-        mbpoll_ = find_program("mbpoll");
-        return !mbpoll_.empty();
-    }
-
     test::TempDir dir_;
-    fs::path socat_, mbpoll_, a_, b_;
-    std::unique_ptr<Child> pair_;
-    std::unique_ptr<Child> slave_;
+    fs::path mbpoll_ = find_program("mbpoll");
+    std::unique_ptr<test::PtyPair> pair_;
+    std::unique_ptr<test::Child> slave_;
     int runs_ = 0;
-
-    void TearDown() override {
-        slave_.reset();
-        pair_.reset();
-    }
 };
 
 }  // namespace
 
 TEST_F(BenchLine, MbpollReadsTheValuesFileWritesAreStoredAndUnknownsGetExceptionOrSilence) {
-    if (!need_mbpoll()) GTEST_SKIP() << "mbpoll is not installed (scripts/install-deps installs it)";
+    if (mbpoll_.empty()) GTEST_SKIP() << "mbpoll is not installed (scripts/install-deps installs it)";
     start_slave();
     EXPECT_TRUE(has_line(log(), "  slave 1: holding registers 100-104, 200")) << log();
 
     Run r = mbpoll("1", "4", "100", 5);
-    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.code, 0) << r.out;
     for (const char* line : {"[100]: \t1234", "[101]: \t65534 (-2)", "[102]: \t0", "[104]: \t42"})
         EXPECT_TRUE(has_line(r.out, line)) << line << "\n" << r.out;
     EXPECT_TRUE(logged(
         "slave 1, function 3 (read holding registers), address 100, count 5: answered 1234 65534 0 0 42"));
 
     r = mbpoll("1", "3", "10", 2);
-    EXPECT_TRUE(has_line(r.out, "[11]: \t65535 (-1)")) << r.out << r.err;
+    EXPECT_TRUE(has_line(r.out, "[11]: \t65535 (-1)")) << r.out;
 
     r = mbpoll("2", "0", "0", 10);
-    EXPECT_TRUE(has_line(r.out, "[3]: \t1")) << r.out << r.err;
+    EXPECT_TRUE(has_line(r.out, "[3]: \t1")) << r.out;
     EXPECT_TRUE(has_line(r.out, "[4]: \t0")) << r.out;
     r = mbpoll("2", "1", "20", 4);
-    EXPECT_TRUE(has_line(r.out, "[22]: \t1")) << r.out << r.err;
+    EXPECT_TRUE(has_line(r.out, "[22]: \t1")) << r.out;
 
     // Writes: one register (function 6), several (16), one coil (5); each read back.
     r = mbpoll("1", "4", "200", 0, {"777"});
-    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_TRUE(logged("slave 1, function 6 (write single register), address 200, count 1: written 777"));
     r = mbpoll("1", "4", "102", 0, {"11", "12"});
-    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_TRUE(
         logged("slave 1, function 16 (write multiple registers), address 102, count 2: written 11 12"));
     r = mbpoll("2", "0", "9", 0, {"1"});
-    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_TRUE(logged("slave 2, function 5 (write single coil), address 9, count 1: written 1"));
     r = mbpoll("1", "4", "100", 5);
-    EXPECT_TRUE(has_line(r.out, "[102]: \t11")) << r.out << r.err;
+    EXPECT_TRUE(has_line(r.out, "[102]: \t11")) << r.out;
     EXPECT_TRUE(has_line(r.out, "[103]: \t12")) << r.out;
     EXPECT_TRUE(has_line(mbpoll("1", "4", "200", 1).out, "[200]: \t777"));
     EXPECT_TRUE(has_line(mbpoll("2", "0", "9", 1).out, "[9]: \t1"));
@@ -331,35 +220,31 @@ TEST_F(BenchLine, MbpollReadsTheValuesFileWritesAreStoredAndUnknownsGetException
     // An address the tables do not name: exception 2; nothing is written there.
     r = mbpoll("1", "4", "105", 1);
     EXPECT_NE(r.code, 0);
-    EXPECT_NE(r.err.find("Illegal data address"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.out.find("Illegal data address"), std::string::npos) << r.out;
     EXPECT_TRUE(logged(
         "slave 1, function 3 (read holding registers), address 105, count 1: exception 2 (illegal data "
         "address)"));
     r = mbpoll("1", "4", "104", 0, {"5", "6"});
-    EXPECT_NE(r.err.find("Illegal data address"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.out.find("Illegal data address"), std::string::npos) << r.out;
     EXPECT_TRUE(has_line(mbpoll("1", "4", "104", 1).out, "[104]: \t42"));
 
     // A slave ID the tables do not name: no answer at all, and the next request is answered.
     r = mbpoll("5", "4", "100", 1);
     EXPECT_NE(r.code, 0);
-    EXPECT_NE(r.err.find("timed out"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.out.find("timed out"), std::string::npos) << r.out;
     EXPECT_TRUE(
         logged("slave 5, function 3 (read holding registers), address 100, count 1: ignored, no such slave"));
     EXPECT_TRUE(has_line(mbpoll("1", "4", "100", 1).out, "[100]: \t1234"));
 
     // Ctrl+C ends it at once and closes the port: a second bench slave can open it.
-    EXPECT_EQ(slave_->stop(SIGINT, 5s), 0) << log();
+    EXPECT_EQ(interrupt(), 0) << log();
     EXPECT_NE(log().find("; the port is closed."), std::string::npos) << log();
     start_slave();
-    EXPECT_EQ(slave_->stop(SIGINT, 5s), 0) << log();
+    EXPECT_EQ(interrupt(), 0) << log();
 }
 
 TEST_F(BenchLine, PymodbusClientsBackToBackRequestsAreEachAnswered) {
-    const fs::path python = "/usr/bin/python3";
-    if (::access(python.c_str(), X_OK) != 0 ||
-        master(python, {"-c", "import pymodbus.client, serial"}).code != 0)
-        GTEST_SKIP() << "/usr/bin/python3 with python3-pymodbus and python3-serial is not installed "
-                        "(scripts/install-deps installs them)";
+    const fs::path python = "/usr/bin/python3";  // serial_tools_missing found pymodbus there
     start_slave({"--baud", "9600"});
     EXPECT_NE(log().find(" at 9600 8N1; Ctrl+C ends."), std::string::npos) << log();
     // One request after the other, without a pause, as a master polling its table would.
@@ -384,9 +269,11 @@ out.append(regs(c.read_discrete_inputs(0, 1, slave=2)))
 out.append(regs(c.read_holding_registers(100, 1, slave=2)))
 print(json.dumps(out))
 )";
-    const Run r = master(python, {"-c", script, b_.string()});
-    ASSERT_EQ(r.code, 0) << r.out << r.err;
-    const nlohmann::json got = nlohmann::json::parse(r.out, nullptr, false);
+    const Run r = master(python, {"-c", script, pair_->b().string()});
+    ASSERT_EQ(r.code, 0) << r.out;
+    // The answers are the last line; pymodbus may warn on the lines before.
+    const std::string last = r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1);
+    const nlohmann::json got = nlohmann::json::parse(last, nullptr, false);
     ASSERT_TRUE(got.is_array()) << r.out;
     const nlohmann::json expected = nlohmann::json::parse(R"([
         [1234, 65534, 0], "ok", [5, 6, 7, 0, 42], "no answer", [5], "exception 2", "ok", [1, 1, 0, 1],
@@ -395,7 +282,7 @@ print(json.dumps(out))
     EXPECT_TRUE(logged("slave 2, function 15 (write multiple coils), address 0, count 4: written 1 1 0 1"));
     EXPECT_TRUE(
         logged("slave 9, function 3 (read holding registers), address 100, count 1: ignored, no such slave"));
-    EXPECT_EQ(slave_->stop(SIGINT, 5s), 0) << log();
+    EXPECT_EQ(interrupt(), 0) << log();
 }
 
 TEST_F(BenchLine, APortInUseOrThatIsNoSerialDeviceIsRefusedByName) {
@@ -406,16 +293,15 @@ TEST_F(BenchLine, APortInUseOrThatIsNoSerialDeviceIsRefusedByName) {
     };
     test::write_text(dir_ / "plain", "");
     const Case cases[] = {
-        {a_.string(), "\" is in use by another program"},
+        {pair_->a().string(), "\" is in use by another program"},
         {(dir_ / "plain").string(), "\" is not a serial device"},
         {(dir_ / "none").string(), "\" does not exist"},
     };
     for (const Case& c : cases) {
-        const test::ProgramRun r = test::run_cli({"simulate", (dir_ / "cfg").string(), "--port", c.port});
+        const test::ProgramRun r =
+            test::run_cli_bounded({"simulate", (dir_ / "cfg").string(), "--port", c.port});
         EXPECT_EQ(r.code, 1) << c.port;
         EXPECT_NE(r.err.find("the port \"" + c.port + c.message), std::string::npos) << r.err;
     }
-    EXPECT_TRUE(slave_->running());
+    EXPECT_EQ(slave_->wait(0ms), -2) << log();  // the one holding the port runs on
 }
-
-#endif
