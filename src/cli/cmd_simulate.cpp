@@ -156,9 +156,9 @@ int simulate(const fs::path& folder, const LineOptions& o, std::ostream& out, st
         out << bench_log_line(answer) << (sent ? "" : " (the reply could not be sent)") << std::endl;
     }
     port.reset();  // the line is closed before the summary
-    out << "Stopped after " << counts.answered << " answered, " << counts.exceptions << " exceptions, "
-        << counts.ignored << " ignored requests and " << counts.bad_frames
-        << " bad frames; the port is closed." << std::endl;
+    out << "Stopped. Requests answered: " << counts.answered
+        << ", refused with an exception: " << counts.exceptions << ", ignored: " << counts.ignored
+        << "; bad frames: " << counts.bad_frames << "; the port is closed." << std::endl;
     return status;
 }
 

@@ -150,7 +150,7 @@ std::string bench_log_line(const BenchAnswer& a, std::size_t values_shown) {
     }
     switch (a.outcome) {
         case BenchAnswer::Outcome::Ignored:
-            line.append(": ignored, no such slave");
+            line.append(a.slave == 0 ? ": ignored, a broadcast" : ": ignored, no such slave");
             return line;
         case BenchAnswer::Outcome::Exception:
             line.append(": exception ")

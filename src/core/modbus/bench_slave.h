@@ -46,7 +46,7 @@ struct BenchAnswer {
     std::optional<std::uint16_t> address;  // none when the request is too short to hold one
     int count = 0;                         // points asked for or written
     std::uint8_t exception = 0;            // the code when outcome is Exception
-    bool write = false;                    // the request writes (its values were stored)
+    bool write = false;                    // a write function (its values stored when answered)
     std::vector<std::uint16_t> values;     // the values read or written (bits as 0 and 1)
     std::vector<std::uint8_t> reply;       // the reply PDU (function and data); empty when ignored
 };

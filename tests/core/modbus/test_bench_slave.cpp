@@ -197,6 +197,8 @@ TEST(BenchSlaveLog, NamesTheRequestAndWhatWasDone) {
               "slave 1, function 43 (unsupported): exception 1 (illegal function)");
     EXPECT_EQ(bench_log_line(s.answer(9, Bytes{3, 0, 0, 0, 1})),
               "slave 9, function 3 (read holding registers), address 0, count 1: ignored, no such slave");
+    EXPECT_EQ(bench_log_line(s.answer(0, Bytes{6, 0, 100, 0, 1})),
+              "slave 0, function 6 (write single register), address 100, count 1: ignored, a broadcast");
     EXPECT_EQ(bench_log_line(s.answer(1, Bytes{1, 0, 0, 0, 10}), 4),
               "slave 1, function 1 (read coils), address 0, count 10: answered 0 0 0 0 ... (6 more)");
 }
