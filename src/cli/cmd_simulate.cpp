@@ -135,7 +135,8 @@ int simulate(const fs::path& folder, const LineOptions& o, std::ostream& out, st
             ++counts.bad_frames;
             out << (got.kind == SlaveReceive::Kind::BadCrc ? "a frame with a wrong CRC, dropped"
                                                            : "bytes that are no request, dropped");
-            for (std::uint8_t b : got.pdu) out << ' ' << static_cast<int>(b);
+            static constexpr char Hex[] = "0123456789ABCDEF";
+            for (std::uint8_t b : got.dropped) out << ' ' << Hex[b >> 4] << Hex[b & 15];
             out << std::endl;
             continue;
         }

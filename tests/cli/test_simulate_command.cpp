@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -283,6 +284,21 @@ print(json.dumps(out))
     EXPECT_TRUE(
         logged("slave 9, function 3 (read holding registers), address 100, count 1: ignored, no such slave"));
     EXPECT_EQ(interrupt(), 0) << log();
+}
+
+TEST_F(BenchLine, AFrameWithAWrongCrcIsDroppedAndTheNextRequestAnswered) {
+    if (mbpoll_.empty()) GTEST_SKIP() << "mbpoll is not installed (scripts/install-deps installs it)";
+    start_slave();
+    {
+        // A read of holding register 100 of slave 1 whose CRC (C5 D5 would be right) is spoilt.
+        std::ofstream line(pair_->b(), std::ios::binary);
+        line << std::string("\x01\x03\x00\x64\x00\x01\xC5\xD4", 8) << std::flush;
+    }
+    EXPECT_TRUE(logged("a frame with a wrong CRC, dropped 01 03 00 64 00 01 C5 D4"));
+    EXPECT_TRUE(has_line(mbpoll("1", "4", "100", 1).out, "[100]: \t1234"));
+    EXPECT_NE(log().find("slave 1, function 3 (read holding registers), address 100, count 1: answered 1234"),
+              std::string::npos)
+        << log();
 }
 
 TEST_F(BenchLine, APortInUseOrThatIsNoSerialDeviceIsRefusedByName) {

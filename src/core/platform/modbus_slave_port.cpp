@@ -95,8 +95,8 @@ SlaveReceive ModbusSlavePort::receive(int wait_ms) {
         if (length > frame.size() || !rtu_crc_matches(std::span(frame).first(length))) {
             modbus_flush(ctx);
             r.kind = SlaveReceive::Kind::BadCrc;
-            r.pdu.assign(frame.begin(),
-                         frame.begin() + static_cast<std::ptrdiff_t>(std::min(length, frame.size())));
+            r.dropped.assign(frame.begin(),
+                             frame.begin() + static_cast<std::ptrdiff_t>(std::min(length, frame.size())));
             return r;
         }
     } else if (rc > 0) {

@@ -22,7 +22,8 @@ struct SlaveReceive {
     };
     Kind kind = Kind::Nothing;
     std::uint8_t slave = 0;
-    std::vector<std::uint8_t> pdu;  // function code and data
+    std::vector<std::uint8_t> pdu;      // Request: function code and data
+    std::vector<std::uint8_t> dropped;  // BadCrc: the frame as it came, CRC included
     std::string message;
 };
 
