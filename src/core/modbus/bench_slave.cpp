@@ -5,6 +5,7 @@
 
 #include "exchange/csv_text.h"
 #include "formats/modbus_format.h"
+#include "platform/modbus_port.h"
 #include "util/atomic_file.h"
 #include "util/int_text.h"
 #include "util/text.h"
@@ -121,21 +122,6 @@ std::string_view space_name(DataSpace space) {
     return {};
 }
 
-std::string exception_name(std::uint8_t code) {
-    switch (code) {
-        case 1:
-            return "illegal function";
-        case 2:
-            return "illegal data address";
-        case 3:
-            return "illegal data value";
-        case 4:
-            return "server device failure";
-        default:
-            return "exception " + std::to_string(code);
-    }
-}
-
 std::string bench_log_line(const BenchAnswer& a, std::size_t values_shown) {
     std::string line = "slave ";
     line.append(std::to_string(a.slave))
@@ -156,7 +142,7 @@ std::string bench_log_line(const BenchAnswer& a, std::size_t values_shown) {
             line.append(": exception ")
                 .append(std::to_string(a.exception))
                 .append(" (")
-                .append(exception_name(a.exception))
+                .append(modbus_exception_name(a.exception))
                 .append(")");
             return line;
         case BenchAnswer::Outcome::Answered:

@@ -34,9 +34,6 @@ inline constexpr std::uint8_t Exception_Illegal_Function = 1;
 inline constexpr std::uint8_t Exception_Illegal_Address = 2;
 inline constexpr std::uint8_t Exception_Illegal_Value = 3;
 
-// "illegal function", "illegal data address", ... ("exception N" for a code without a name).
-std::string exception_name(std::uint8_t code);
-
 // What the bench slave did with one request, for its log.
 struct BenchAnswer {
     enum class Outcome { Answered, Exception, Ignored };
