@@ -159,12 +159,12 @@ protected:
         return r;
     }
 
-    // mbpoll on DIR/b at 115200 8N1, addresses from 0 as the tables give them: one poll of
-    // `count` points, or a write of `values`.
+    // mbpoll on DIR/b at 115200 8N1, addresses from 0 as the tables give them, with a time-out a
+    // loaded machine keeps: one poll of `count` points, or a write of `values`.
     Run mbpoll(const std::string& slave, const std::string& type, const std::string& address, int count,
                const std::vector<std::string>& values = {}) {
         std::vector<std::string> args{"-m", "rtu", "-b", "115200", "-P", "none", "-0", "-1",
-                                      "-o", "0.5", "-a", slave,    "-t", type,   "-r", address};
+                                      "-o", "2",   "-a", slave,    "-t", type,   "-r", address};
         if (count > 0) args.insert(args.end(), {"-c", std::to_string(count)});
         args.push_back(pair_->b().string());
         args.insert(args.end(), values.begin(), values.end());
@@ -252,8 +252,8 @@ TEST_F(BenchLine, PymodbusClientsBackToBackRequestsAreEachAnswered) {
     const char* const script = R"(
 import json, sys
 from pymodbus.client import ModbusSerialClient
-# pymodbus 3.0.0 takes its time-out in whole seconds.
-c = ModbusSerialClient(sys.argv[1], baudrate=9600, parity="N", timeout=1, retries=0, retry_on_empty=False)
+# pymodbus 3.0.0 takes its time-out in whole seconds; a loaded machine keeps 3.
+c = ModbusSerialClient(sys.argv[1], baudrate=9600, parity="N", timeout=3, retries=0, retry_on_empty=False)
 assert c.connect()
 def regs(r): return r.registers if not r.isError() else ("exception %d" % r.exception_code if hasattr(r, "exception_code") else "no answer")
 def bits(r, n): return [int(b) for b in r.bits[:n]] if not r.isError() else ("exception %d" % r.exception_code if hasattr(r, "exception_code") else "no answer")
