@@ -13,7 +13,8 @@ namespace varnisto {
 
 namespace {
 
-// Reads and writes wait at most this long in all for the bytes of one answer after its first.
+// The bytes of one frame (an answer, or a request to the bench slave) after its first may take
+// this long in all to come.
 constexpr int Byte_Timeout_ms = 500;
 
 Reply failed(int error, double elapsed_ms) {
@@ -213,8 +214,8 @@ ModbusPort::ModbusPort(std::unique_ptr<Impl> impl, SerialSettings settings)
 
 ModbusPort::~ModbusPort() = default;
 
-std::unique_ptr<ModbusPort> ModbusPort::open(const SerialSettings& settings, PortError& error) {
-    auto bad = [&](const std::string& what) {
+modbus_t* serial_access::open_rtu(const SerialSettings& settings, PortError& error) {
+    auto bad = [&](const std::string& what) -> modbus_t* {
         error = {PortProblem::BadSettings, what};
         return nullptr;
     };
@@ -225,34 +226,39 @@ std::unique_ptr<ModbusPort> ModbusPort::open(const SerialSettings& settings, Por
         return bad(std::string("the parity must be N, E or O"));
     if (settings.data_bits < 5 || settings.data_bits > 8) return bad("the data bits must be 5 to 8");
     if (settings.stop_bits != 1 && settings.stop_bits != 2) return bad("the stop bits must be 1 or 2");
-    if (settings.response_timeout_ms < 1 || settings.response_timeout_ms > 100000)
-        return bad("the response time-out must be 1 to 100000 ms");
-    if (std::optional<PortError> e = serial_access::before_connect(settings)) {
+    if (std::optional<PortError> e = before_connect(settings)) {
         error = *e;
+        return nullptr;
+    }
+    modbus_t* ctx = modbus_new_rtu(device_name(settings.device).c_str(), static_cast<int>(settings.baud),
+                                   settings.parity, settings.data_bits, settings.stop_bits);
+    if (!ctx) return bad("the line settings " + settings.text() + " cannot be used");
+    modbus_set_byte_timeout(ctx, 0, Byte_Timeout_ms * 1000);
+    if (modbus_connect(ctx) != 0) {
+        error = connect_failed(settings, last_error());
+        modbus_free(ctx);
+        return nullptr;
+    }
+    if (std::optional<PortError> e = claim(ctx, settings)) {
+        error = *e;
+        // Not ours to release: close without touching the other program's hold.
+        modbus_close(ctx);
+        modbus_free(ctx);
+        return nullptr;
+    }
+    return ctx;
+}
+
+std::unique_ptr<ModbusPort> ModbusPort::open(const SerialSettings& settings, PortError& error) {
+    if (settings.response_timeout_ms < 1 || settings.response_timeout_ms > 100000) {
+        error = {PortProblem::BadSettings, "the response time-out must be 1 to 100000 ms"};
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    impl->ctx =
-        modbus_new_rtu(serial_access::device_name(settings.device).c_str(), static_cast<int>(settings.baud),
-                       settings.parity, settings.data_bits, settings.stop_bits);
-    if (!impl->ctx) return bad("the line settings " + settings.text() + " cannot be used");
+    impl->ctx = serial_access::open_rtu(settings, error);
+    if (!impl->ctx) return nullptr;
     const auto timeout = static_cast<std::uint32_t>(settings.response_timeout_ms);
     modbus_set_response_timeout(impl->ctx, timeout / 1000, (timeout % 1000) * 1000);
-    modbus_set_byte_timeout(impl->ctx, 0, Byte_Timeout_ms * 1000);
-    if (modbus_connect(impl->ctx) != 0) {
-        error = serial_access::connect_failed(settings, serial_access::last_error());
-        modbus_free(impl->ctx);
-        impl->ctx = nullptr;
-        return nullptr;
-    }
-    if (std::optional<PortError> e = serial_access::claim(impl->ctx, settings)) {
-        error = *e;
-        // Not ours to release: close without touching the other program's hold.
-        modbus_close(impl->ctx);
-        modbus_free(impl->ctx);
-        impl->ctx = nullptr;
-        return nullptr;
-    }
     return std::unique_ptr<ModbusPort>(new ModbusPort(std::move(impl), settings));
 }
 

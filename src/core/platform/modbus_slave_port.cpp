@@ -11,13 +11,6 @@
 
 namespace varnisto {
 
-namespace {
-
-// The bytes of one request after its first may take this long in all to come.
-constexpr int Byte_Timeout_ms = 500;
-
-}  // namespace
-
 struct ModbusSlavePort::Impl {
     modbus_t* ctx = nullptr;
     ~Impl() {
@@ -34,42 +27,11 @@ ModbusSlavePort::ModbusSlavePort(std::unique_ptr<Impl> impl, SerialSettings sett
 ModbusSlavePort::~ModbusSlavePort() = default;
 
 std::unique_ptr<ModbusSlavePort> ModbusSlavePort::open(const SerialSettings& settings, PortError& error) {
-    auto bad = [&](const std::string& what) {
-        error = {PortProblem::BadSettings, what};
-        return nullptr;
-    };
-    if (settings.device.empty()) return bad("no port was given");
-    if (!supported_baud(settings.baud))
-        return bad("the baud rate " + std::to_string(settings.baud) + " is not supported");
-    if (settings.parity != 'N' && settings.parity != 'E' && settings.parity != 'O')
-        return bad(std::string("the parity must be N, E or O"));
-    if (settings.data_bits < 5 || settings.data_bits > 8) return bad("the data bits must be 5 to 8");
-    if (settings.stop_bits != 1 && settings.stop_bits != 2) return bad("the stop bits must be 1 or 2");
-    if (std::optional<PortError> e = serial_access::before_connect(settings)) {
-        error = *e;
-        return nullptr;
-    }
     auto impl = std::make_unique<Impl>();
-    impl->ctx =
-        modbus_new_rtu(serial_access::device_name(settings.device).c_str(), static_cast<int>(settings.baud),
-                       settings.parity, settings.data_bits, settings.stop_bits);
-    if (!impl->ctx) return bad("the line settings " + settings.text() + " cannot be used");
+    impl->ctx = serial_access::open_rtu(settings, error);
+    if (!impl->ctx) return nullptr;
     // The response time-out serves only the wait that follows a request (see receive).
     modbus_set_response_timeout(impl->ctx, 0, 1000);
-    modbus_set_byte_timeout(impl->ctx, 0, Byte_Timeout_ms * 1000);
-    if (modbus_connect(impl->ctx) != 0) {
-        error = serial_access::connect_failed(settings, serial_access::last_error());
-        modbus_free(impl->ctx);
-        impl->ctx = nullptr;
-        return nullptr;
-    }
-    if (std::optional<PortError> e = serial_access::claim(impl->ctx, settings)) {
-        error = *e;
-        modbus_close(impl->ctx);
-        modbus_free(impl->ctx);
-        impl->ctx = nullptr;
-        return nullptr;
-    }
     return std::unique_ptr<ModbusSlavePort>(new ModbusSlavePort(std::move(impl), settings));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The platform's part of opening a serial port for libmodbus: the checks before and after it
-// opens the device, and exclusive access. Used by modbus_port.cpp only.
+// opens the device, and exclusive access. Used by the master's and the slave's ports only.
 #include <modbus.h>
 
 #include <optional>
@@ -22,5 +22,8 @@ PortError connect_failed(const SerialSettings& settings, int error);
 std::optional<PortError> claim(modbus_t* ctx, const SerialSettings& settings);
 // Gives the line back to other programs; before modbus_close.
 void release(modbus_t* ctx);
+// Checks the settings, opens and claims the line (in modbus_port.cpp, shared by both ports):
+// nullptr and `error` filled when it cannot. The caller sets its own response time-out.
+modbus_t* open_rtu(const SerialSettings& settings, PortError& error);
 
 }  // namespace varnisto::serial_access
