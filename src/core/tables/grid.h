@@ -74,6 +74,10 @@ public:
     // Cell of a data row; throws std::out_of_range outside the grid.
     GridCell& cell(int row, int col);
     const GridCell& cell(int row, int col) const;
+    // The cells of a data row, columns 0..column_total()-1 side by side (for moving rows);
+    // throws std::out_of_range outside the grid.
+    GridCell* row_cells(int row) { return &cell(row, 0); }
+    const GridCell* row_cells(int row) const { return &cell(row, 0); }
     // Text of a cell.
     const std::string& text(int row, int col) const { return cell(row, col).text; }
     // Sets the text of a cell.
