@@ -2,6 +2,7 @@
 
 #include <QUndoCommand>
 #include <algorithm>
+#include <bit>
 #include <iterator>
 
 #include "ui/grid/grid_model.h"
@@ -45,6 +46,22 @@ bool moves_down_only(const std::vector<int>& out, const std::vector<int>& in) {
         if (o < i + 1) return false;
     }
     return true;
+}
+
+// Calls f(i) for each set bit first + i of `bits`, i below `count`, in order.
+template <typename F>
+void for_each_bit(const std::vector<std::uint64_t>& bits, size_t first, size_t count, F f) {
+    const size_t end = first + count;
+    for (size_t word = first / 64; word * 64 < end; ++word) {
+        std::uint64_t w = bits[word];
+        const size_t base = word * 64;
+        if (base < first) w &= ~std::uint64_t{0} << (first - base);
+        if (end - base < 64) w &= (std::uint64_t{1} << (end - base)) - 1;
+        while (w != 0) {
+            f(base + static_cast<size_t>(std::countr_zero(w)) - first);
+            w &= w - 1;
+        }
+    }
 }
 
 // Walks a shift in the order that does it in place, top down when no kept row moves down,
@@ -290,32 +307,29 @@ void TableUndo::shift_rows(const RowShift& s, bool undoing) {
     const std::vector<int>& in = undoing ? s.removed : s.added;
     const std::vector<GridCell>& in_cells = undoing ? s.removed_cells : s.added_cells;
     Grid& g = *t.grid;
-    const int cols = g.column_total();
-    const size_t width = static_cast<size_t>(cols - 1);
+    const size_t width = static_cast<size_t>(g.column_total() - 1);
     // The cells that differ are the same both ways; the others are left as they are.
     const int lo = shifted_rows(out, in).first;
-    auto differs = [&](int row, int col) {
-        const size_t bit = static_cast<size_t>(row - lo) * width + static_cast<size_t>(col - 1);
-        return ((s.differs[bit / 64] >> (bit % 64)) & 1U) != 0;
-    };
+    const std::vector<std::uint64_t>& bits = s.differs;
+    auto differs = [&bits](size_t bit) { return ((bits[bit / 64] >> (bit % 64)) & 1U) != 0; };
+    auto first_bit = [lo, width](int row) { return static_cast<size_t>(row - lo) * width; };
     walk_shift(
         out, in,
         [&](int from, int to) {
-            GridCell* a = g.row_cells(from);
-            GridCell* b = g.row_cells(to);
-            for (int c = 1; c < cols; ++c) {
-                if (!differs(to, c)) continue;
+            GridCell* a = g.row_cells(from) + 1;
+            GridCell* b = g.row_cells(to) + 1;
+            const size_t bit_from = first_bit(from);
+            for_each_bit(bits, first_bit(to), width, [&](size_t c) {
                 // A cell that its own row gets anew later may go; else it must stay.
-                if (differs(from, c))
+                if (differs(bit_from + c))
                     b[c] = std::move(a[c]);
                 else
                     b[c] = a[c];
-            }
+            });
         },
         [&](size_t k, int to) {
-            GridCell* b = g.row_cells(to);
-            for (int c = 1; c < cols; ++c)
-                if (differs(to, c)) b[c] = in_cells[k * width + static_cast<size_t>(c - 1)];
+            GridCell* b = g.row_cells(to) + 1;
+            for_each_bit(bits, first_bit(to), width, [&](size_t c) { b[c] = in_cells[k * width + c]; });
         });
     shift_base(t.base, out, in, in_cells, width);
 }
