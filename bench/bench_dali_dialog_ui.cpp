@@ -78,7 +78,7 @@ void BM_ShowFilled(benchmark::State& st) {
         st.ResumeTiming();
     }
 }
-BENCHMARK(BM_ShowFilled)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ShowFilled)->Unit(benchmark::kMillisecond)->Repetitions(9)->DisplayAggregatesOnly(true);
 
 // As the main window shows it again: closed, the dialog gave back its rows, made again here.
 void BM_ShowFilledAfterRelease(benchmark::State& st) {
@@ -111,7 +111,7 @@ void BM_OK(benchmark::State& st) {
         if (f.dialog.isVisible() || !f.prompts.messages.empty()) st.SkipWithError("OK did not pass");
     }
 }
-BENCHMARK(BM_OK)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OK)->Unit(benchmark::kMillisecond)->Repetitions(9)->DisplayAggregatesOnly(true);
 
 }  // namespace
 

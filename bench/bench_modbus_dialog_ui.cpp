@@ -103,12 +103,12 @@ void BM_OkCheckAndSave(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(BM_ShowDialogFull)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ShowDialogFull)->Unit(benchmark::kMillisecond)->Repetitions(10)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_ShowDialogFullAfterRelease)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(10)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_OkCheckAndSave)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+    ->DisplayAggregatesOnly(true);
+BENCHMARK(BM_OkCheckAndSave)->Unit(benchmark::kMillisecond)->Repetitions(10)->DisplayAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

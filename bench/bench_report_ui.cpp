@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <string>
 
 #include "maximal_configuration.h"
@@ -56,6 +57,12 @@ void BM_ReportPdf(benchmark::State& state) {
             report::make_report(configuration().files, "Maximal", "2026-01-01 12:00", texts);
         write_report_pdf(r, texts, path);
     }
+    // The pages of the report, beside its time (the text lines name the page they are on).
+    const report::ConfigurationReport r =
+        report::make_report(configuration().files, "Maximal", "2026-01-01 12:00", texts);
+    int pages = 0;
+    for (const PdfLine& line : report_pdf_lines(r, texts)) pages = std::max(pages, line.page + 1);
+    state.counters["pages"] = pages;
 }
 BENCHMARK(BM_ReportPdf)->Unit(benchmark::kMillisecond);
 

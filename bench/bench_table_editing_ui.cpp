@@ -1,9 +1,9 @@
 // Undo of 500 steps and a find over a full table in the Set Access dialog (512 read rules).
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <QApplication>
 #include <QLineEdit>
-#include <fstream>
 
 #include "app/app_context.h"
 #include "modbus/modbus_file.h"
@@ -45,13 +45,9 @@ struct Setup {
     }
 };
 
-// Resident memory in MB, to tell what the steps hold.
-double resident_mb() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
-}
+// Heap in use in MB as malloc counts it: what the steps hold, without the freed memory that
+// resident pages still count.
+double heap_mb() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
 // 500 cell edits as the delegate makes them, then all 500 undone as Ctrl+Z does.
 void BM_Undo500CellEdits(benchmark::State& st) {
@@ -82,16 +78,17 @@ void BM_Undo500RowDeletes(benchmark::State& st) {
     double held = 0;
     for (auto _ : st) {
         st.PauseTiming();
-        const double before = resident_mb();
         dlg.read_view()->set_current_cell({1, RdSlaveID});
+        QApplication::processEvents();
+        const double before = heap_mb();
         for (int i = 0; i < 500; ++i) dlg.Btn_Delete_Row_Click();
         QApplication::processEvents();
-        held = resident_mb() - before;
+        held = heap_mb() - before;
         st.ResumeTiming();
         for (int i = 0; i < 500; ++i) dlg.undo();
         QApplication::processEvents();
     }
-    st.counters["held_MB"] = held;
+    st.counters["held_heap_MB"] = held;
     if (dlg.undo_stack().index() != 0 || dlg.read_table().text(512, RdMnemonic) != "read rule 512")
         st.SkipWithError("not undone");
 }
@@ -118,15 +115,15 @@ void BM_FindNothing(benchmark::State& st) { find(st, "no such text"); }
 
 }  // namespace
 
-BENCHMARK(BM_Undo500CellEdits)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Undo500CellEdits)->Unit(benchmark::kMillisecond)->Repetitions(10)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_Undo500RowDeletes)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_FindOneMnemonic)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FindManyCells)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FindNothing)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+    ->DisplayAggregatesOnly(true);
+BENCHMARK(BM_FindOneMnemonic)->Unit(benchmark::kMillisecond)->Repetitions(10)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_FindManyCells)->Unit(benchmark::kMillisecond)->Repetitions(10)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_FindNothing)->Unit(benchmark::kMillisecond)->Repetitions(10)->DisplayAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -686,6 +686,7 @@ void RuleTableDialog::delete_row() {
         const RowMoves moves = moves_of_delete(t->grid.data_rows(), r.first, r.count);
         if (!confirm_moves(*t->table_desc, moves, question)) return;
         Grid_Delete_Rows(r.first, r.count, t->grid, *t->table_desc->row_rule);
+        undo_->rows_moved(&t->grid, moves);
         follow_moves(*t->table_desc, moves);
         t->view->refresh();
     });
@@ -700,6 +701,7 @@ void RuleTableDialog::insert_row() {
         const RowMoves moves = moves_of_insert(t->grid.data_rows(), r.first, r.count);
         if (!confirm_moves(*t->table_desc, moves, {})) return;
         Grid_Insert_Rows(r.first, r.count, t->grid, *t->table_desc->row_rule);
+        undo_->rows_moved(&t->grid, moves);
         follow_moves(*t->table_desc, moves);
         t->view->refresh();
     });

@@ -138,6 +138,22 @@ std::vector<QStringList> model_rows(const GridModel* m) {
     return rows;
 }
 
+// Every cell of a grid as a user can tell it apart: text, check box and its state, whether it
+// can be edited, its colour; row after row from row 1, column 0 included.
+std::vector<std::string> every_cell(const Grid& g) {
+    std::vector<std::string> out;
+    for (int r = 1; r <= g.data_rows(); ++r)
+        for (int c = 0; c < g.column_total(); ++c) {
+            const GridCell& k = g.cell(r, c);
+            std::string one = k.text;
+            one += k.has_check ? (k.checked ? "|[x]" : "|[ ]") : "|";
+            one += k.read_only ? "|ro|" : "|rw|";
+            if (k.background) one += std::to_string(*k.background);
+            out.push_back(std::move(one));
+        }
+    return out;
+}
+
 // The rows (0-based) a spy on a model's dataChanged saw announced: those a view repaints.
 std::set<int> announced_rows(const QSignalSpy& spy) {
     std::set<int> rows;
@@ -386,6 +402,157 @@ private slots:
         QCOMPARE(bytes(), saved);
         // OK forgot the steps.
         QCOMPARE(dlg->undo_stack().count(), 0);
+    }
+
+    // Row operations, undone one by one with Ctrl+Z and redone with Ctrl+Y and Ctrl+Shift+Z:
+    // each undo gives back every cell of every table as it was before that step (what names
+    // the rows included), each redo as it was after; the step's first changed cell is then
+    // the current one, on its tab.
+    void undoAndRedoOfRowOperationsGiveBackEveryCell_data() {
+        QTest::addColumn<bool>("on_dali");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("steps");
+        // What "sheet" pastes as a spreadsheet's row; for the functions: Toggle, Next Function 3.
+        QTest::addColumn<QString>("sheet");
+        auto steps = [](const char* text) { return QString::fromLatin1(text).split(QLatin1Char(';')); };
+        const QString none;
+        QTest::newRow("delete at the start") << false << 0 << steps("delete 1-1") << none;
+        QTest::newRow("delete in the middle") << false << 0 << steps("delete 200-202") << none;
+        QTest::newRow("delete at the end") << false << 0 << steps("delete 512-512;delete 509-511") << none;
+        QTest::newRow("rows not adjacent cleared, then a delete between them")
+            << false << 0 << steps("clear 2,5;delete 3-3") << none;
+        QTest::newRow("insert then delete")
+            << false << 0 << steps("insert 1-2;delete 300-300;insert 511-512") << none;
+        QTest::newRow("undo past a paste")
+            << false << 0 << steps("copy 1-2;paste 10;delete 5-5;delete 1-1") << none;
+        QTest::newRow("write table, hidden columns travel")
+            << false << 1 << steps("insert 1-1;delete 2-2;delete 1-1") << none;
+        QTest::newRow("functions named by number follow, then lose their function")
+            << true << int(TFDALI_Access::Page_Functions)
+            << steps("sheet 4;insert 1-1;delete 2-2;delete 1-1;insert 2-3")
+            << QStringLiteral("Toggle\tNo Condition\t1\tDALI Channel 2\t0\t3\tToggle\n");
+        QTest::newRow("check boxes kept apart, freed rows read-only")
+            << true << int(TFDALI_Access::Page_Set_Access) << steps("delete 1-2;insert 1-1;clear 2,4")
+            << none;
+    }
+    void undoAndRedoOfRowOperationsGiveBackEveryCell() {
+        QFETCH(bool, on_dali);
+        QFETCH(int, tab);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, sheet);
+        std::unique_ptr<RuleTableDialog> owner;
+        std::vector<std::pair<GridView*, const Grid*>> tables;  // in tab order
+        const char* tabs_name = nullptr;
+        if (on_dali) {
+            auto d = dali();
+            tables = {{d->findChild<GridView*>(QStringLiteral("ACG_Device")), &d->device_grid()},
+                      {d->findChild<GridView*>(QStringLiteral("ASG")), &d->access_grid()},
+                      {d->findChild<GridView*>(QStringLiteral("ACG")), &d->function_grid()}};
+            tabs_name = "PC_DALI";
+            owner = std::move(d);
+        } else {
+            auto d = modbus(Modbus_Rule_Rows);
+            tables = {{d->read_view(), &d->read_table()}, {d->write_view(), &d->write_table()}};
+            tabs_name = "PC_Access";
+            owner = std::move(d);
+        }
+        RuleTableDialog* dlg = owner.get();
+        auto* tabs = dlg->findChild<QTabWidget*>(QLatin1String(tabs_name));
+        auto state_now = [&] {
+            std::vector<std::vector<std::string>> all;
+            for (const auto& t : tables) all.push_back(every_cell(*t.second));
+            return all;
+        };
+        show(dlg);
+        if (tab != 0) click_tab(dlg, tabs_name, tab);
+        GridView* v = tables[static_cast<size_t>(tab)].first;
+        const int last_col = v->grid()->visible_data_columns().back();
+        auto rows_of = [](const QString& arg, QChar sep) {
+            const QStringList ends = arg.split(sep);
+            return std::pair{ends.front().toInt(), ends.back().toInt()};
+        };
+        std::vector<std::vector<std::vector<std::string>>> states{state_now()};
+        for (const QString& step : steps) {
+            const QString op = step.section(QLatin1Char(' '), 0, 0), arg = step.section(QLatin1Char(' '), 1);
+            if (op == QLatin1String("delete") || op == QLatin1String("insert") ||
+                op == QLatin1String("copy")) {
+                const auto [first, last] = rows_of(arg, QLatin1Char('-'));
+                click_row_number(v, first);
+                if (last != first) click_row_number(v, last, Qt::ShiftModifier);
+                if (op == QLatin1String("copy"))
+                    key(dlg, Qt::Key_C, Qt::ControlModifier);
+                else
+                    key(dlg, op == QLatin1String("delete") ? Qt::Key_Delete : Qt::Key_Insert);
+            } else if (op == QLatin1String("clear")) {
+                const auto [first, second] = rows_of(arg, QLatin1Char(','));
+                click_row_number(v, first);
+                click_row_number(v, second, Qt::ControlModifier);
+                QCOMPARE(v->selectionModel()->selectedRows().size(), 2);
+                key(dlg, Qt::Key_Delete);
+            } else if (op == QLatin1String("paste") || op == QLatin1String("sheet")) {
+                if (op == QLatin1String("sheet")) QGuiApplication::clipboard()->setText(sheet);
+                click_cell(v, arg.toInt(), last_col);
+                key(dlg, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QFAIL(qPrintable(step));
+            }
+            if (op == QLatin1String("copy")) continue;
+            QVERIFY2(state_now() != states.back(), qPrintable(step));
+            states.push_back(state_now());
+        }
+        const int count = static_cast<int>(states.size()) - 1;
+        QCOMPARE(dlg->undo_stack().count(), count);
+
+        // The first cell that differs between two states, shown as the program shows it: on its
+        // tab, in the column that was current when it is a hidden one or the row numbers.
+        auto check_shown = [&](const auto& a, const auto& b, const std::vector<CellPos>& current_before) {
+            for (size_t t = 0; t < a.size(); ++t) {
+                const Grid& g = *tables[t].second;
+                for (size_t k = 0; k < a[t].size(); ++k) {
+                    if (a[t][k] == b[t][k]) continue;
+                    const int row = static_cast<int>(k) / g.column_total() + 1;
+                    int col = static_cast<int>(k) % g.column_total();
+                    if (col == 0 || g.column(col).hidden) col = std::max(current_before[t].col, 1);
+                    QCOMPARE(tabs->currentIndex(), static_cast<int>(t));
+                    QCOMPARE(tables[t].first->current_cell(), (CellPos{row, col}));
+                    return;
+                }
+            }
+            QFAIL("the states do not differ");
+        };
+        auto currents = [&] {
+            std::vector<CellPos> out;
+            for (const auto& t : tables) out.push_back(t.first->current_cell());
+            return out;
+        };
+        for (int k = count; k >= 1; --k) {
+            const std::vector<CellPos> before = currents();
+            key(dlg, Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY2(state_now() == states[static_cast<size_t>(k - 1)],
+                     qPrintable(QStringLiteral("undo %1").arg(k)));
+            check_shown(states[static_cast<size_t>(k - 1)], states[static_cast<size_t>(k)], before);
+            if (QTest::currentTestFailed()) return;
+        }
+        key(dlg, Qt::Key_Z, Qt::ControlModifier);  // nothing more to undo
+        QVERIFY(state_now() == states.front());
+        for (int k = 1; k <= count; ++k) {
+            const std::vector<CellPos> before = currents();
+            if (k % 2 == 1)
+                key(dlg, Qt::Key_Y, Qt::ControlModifier);
+            else
+                key(dlg, Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
+            QVERIFY2(state_now() == states[static_cast<size_t>(k)],
+                     qPrintable(QStringLiteral("redo %1").arg(k)));
+            check_shown(states[static_cast<size_t>(k - 1)], states[static_cast<size_t>(k)], before);
+            if (QTest::currentTestFailed()) return;
+        }
+        // Back and forth once more from the end: the steps are whole after being applied.
+        key(dlg, Qt::Key_Z, Qt::ControlModifier);
+        key(dlg, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(count < 2 || state_now() == states[static_cast<size_t>(count - 2)]);
+        key(dlg, Qt::Key_Y, Qt::ControlModifier);
+        key(dlg, Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(state_now() == states.back());
     }
 
     // Several edits are as many steps, undone last first; Cancel forgets them.

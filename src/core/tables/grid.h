@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,10 @@ public:
     // Cell of a data row; throws std::out_of_range outside the grid.
     GridCell& cell(int row, int col);
     const GridCell& cell(int row, int col) const;
+    // The cells of a data row, columns 0..column_total()-1 side by side (for moving rows);
+    // throws std::out_of_range outside the grid.
+    GridCell* row_cells(int row) { return cells_.data() + row_offset(row); }
+    const GridCell* row_cells(int row) const { return cells_.data() + row_offset(row); }
     // Text of a cell.
     const std::string& text(int row, int col) const { return cell(row, col).text; }
     // Sets the text of a cell.
@@ -94,6 +99,11 @@ public:
     std::optional<std::uint32_t> background(int row, int col) const;
 
 private:
+    size_t row_offset(int row) const {
+        if (row < 1 || row > data_rows_) throw std::out_of_range("grid row outside the table");
+        return static_cast<size_t>(row - 1) * columns_.size();
+    }
+
     int data_rows_;
     std::vector<GridColumn> columns_;
     std::vector<GridCell> cells_;  // data rows only, row-major
