@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ui/qt_text.h"
+#include "util/text.h"
 
 namespace varnisto {
 
@@ -39,21 +40,6 @@ constexpr std::array<std::pair<int, int>, 10> Exception_Names{{{1, 1855},
                                                                {10, 1863},
                                                                {11, 1864}}};
 
-// Replaces the "%s" placeholders of `text` in order.
-std::string fill(const std::string& text, std::initializer_list<std::string> values) {
-    std::string out;
-    auto v = values.begin();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 's' && v != values.end()) {
-            out.append(*v++);
-            ++i;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
-
 bool was_sent(const RowResult& r) {
     return r.outcome != RowOutcome::Invalid && r.outcome != RowOutcome::Skipped;
 }
@@ -73,22 +59,22 @@ std::string result_text(const RowResult& r, const StringTable& texts) {
         case RowOutcome::Exception: {
             const std::string name = exception_text(r.exception, texts);
             const std::string code = std::to_string(r.exception);
-            return name.empty() ? fill(texts[Exception_Unnamed], {code})
-                                : fill(texts[Exception_Named], {code, name});
+            return name.empty() ? fill_placeholders(texts[Exception_Unnamed], {code})
+                                : fill_placeholders(texts[Exception_Named], {code, name});
         }
         case RowOutcome::Timeout:
             return texts[Timeout];
         case RowOutcome::BadCrc:
             return texts[Bad_Crc];
         case RowOutcome::IoError:
-            return fill(texts[Io_Error], {r.message});
+            return fill_placeholders(texts[Io_Error], {r.message});
         case RowOutcome::Stopped:
             return texts[Stopped];
         case RowOutcome::Invalid:
         case RowOutcome::Skipped:
             break;
     }
-    return fill(texts[Not_Sent], {r.message});
+    return fill_placeholders(texts[Not_Sent], {r.message});
 }
 
 std::string values_text(const RowResult& r) {

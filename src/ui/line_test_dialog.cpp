@@ -19,6 +19,7 @@
 #include "ui/qt_text.h"
 #include "ui/serial_port_list.h"
 #include "ui/widget_kit.h"
+#include "util/text.h"
 
 namespace varnisto {
 
@@ -60,21 +61,6 @@ constexpr int Min_Timeout_ms = 1;
 constexpr int Max_Timeout_ms = 100000;
 // Rows named one by one in the summary; the rest are counted in the grid.
 constexpr std::size_t Rows_Named = 20;
-
-// Replaces the "%s" placeholders of `text` in order.
-std::string fill(const std::string& text, std::initializer_list<std::string> values) {
-    std::string out;
-    auto v = values.begin();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 's' && v != values.end()) {
-            out.append(*v++);
-            ++i;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
 
 template <typename Range, typename F>
 std::string joined(const Range& items, F&& text, std::size_t limit) {
@@ -302,19 +288,19 @@ std::string TFLineTest::port_message(const PortError& error, const std::string& 
                                      const StringTable& texts) {
     switch (error.problem) {
         case PortProblem::Missing:
-            return fill(texts[Port_Missing], {device});
+            return fill_placeholders(texts[Port_Missing], {device});
         case PortProblem::Permission:
-            return fill(texts[Port_Permission], {device});
+            return fill_placeholders(texts[Port_Permission], {device});
         case PortProblem::Busy:
-            return fill(texts[Port_Busy], {device});
+            return fill_placeholders(texts[Port_Busy], {device});
         case PortProblem::NotSerial:
-            return fill(texts[Port_Not_Serial], {device});
+            return fill_placeholders(texts[Port_Not_Serial], {device});
         case PortProblem::BadSettings:
-            return fill(texts[Port_Bad_Settings], {device, error.message});
+            return fill_placeholders(texts[Port_Bad_Settings], {device, error.message});
         case PortProblem::Other:
             break;
     }
-    return fill(texts[Port_Other], {device, error.message});
+    return fill_placeholders(texts[Port_Other], {device, error.message});
 }
 
 std::vector<LineRow> TFLineTest::rows_to_send(TableId table) const {
@@ -360,11 +346,11 @@ void TFLineTest::Btn_Send_Writes_Click() {
     // Writes move real plant: nothing goes out unless this is answered Yes.
     std::string where = line.device;
     where.append(" (").append(line.text()).append(")");
-    const std::string question = fill(ctx_.texts[Writes_Question],
-                                      {std::to_string(writes),
-                                       joined(
-                                           slaves, [](int s) { return std::to_string(s); }, slaves.size()),
-                                       where});
+    const std::string question = fill_placeholders(
+        ctx_.texts[Writes_Question], {std::to_string(writes),
+                                      joined(
+                                          slaves, [](int s) { return std::to_string(s); }, slaves.size()),
+                                      where});
     if (!ctx_.prompts.question(question)) return;
     start_run(std::move(rows), true);
 }
@@ -476,12 +462,13 @@ void TFLineTest::show_progress() {
         const auto number = [](int n) { return std::to_string(n); };
         std::vector<int> failed;
         for (const LineRow& r : s.failed_rows) failed.push_back(r.row);
-        text = fill(t[Summary], {t[shown_table_ == TableId::Write ? Table_Write : Table_Read],
-                                 s.answered_slaves.empty() ? t[None] : joined(s.answered_slaves, number, 247),
-                                 failed.empty() ? t[None] : joined(failed, number, Rows_Named)});
-        if (s.stopped) text = fill(t[Stopped], {text});
+        text = fill_placeholders(
+            t[Summary], {t[shown_table_ == TableId::Write ? Table_Write : Table_Read],
+                         s.answered_slaves.empty() ? t[None] : joined(s.answered_slaves, number, 247),
+                         failed.empty() ? t[None] : joined(failed, number, Rows_Named)});
+        if (s.stopped) text = fill_placeholders(t[Stopped], {text});
     } else if (running()) {
-        text = fill(t[Progress], {std::to_string(model_->rowCount()), std::to_string(planned_)});
+        text = fill_placeholders(t[Progress], {std::to_string(model_->rowCount()), std::to_string(planned_)});
     }
     L_Summary_->setText(to_q(text));
 }

@@ -14,12 +14,9 @@ namespace {
 
 namespace F = modbus_format;
 
-// The limits of the data check: a row outside them is not sent.
+// The data check's highest slave ID: a row beyond it is not sent (the points per request are
+// limited as in modbus_rules.h).
 constexpr int Max_Slave = 247;
-constexpr int Max_Read_Bits = 2000;
-constexpr int Max_Read_Registers = 125;
-constexpr int Max_Write_Bits = 1968;
-constexpr int Max_Write_Registers = 123;
 
 std::string between(const char* field, long long lo, long long hi) {
     std::string s = field;

@@ -16,11 +16,6 @@ namespace {
 
 namespace F = modbus_format;
 
-// Quantities one request may carry (Modbus Application Protocol V1.1b3, 6.1-6.12).
-constexpr int Max_Read_Bits = 2000;
-constexpr int Max_Read_Registers = 125;
-constexpr int Max_Write_Bits = 1968;
-constexpr int Max_Write_Registers = 123;
 constexpr std::size_t Max_Values_Bytes = 8u << 20;
 constexpr std::size_t Max_Values_Rows = 1u << 20;
 

@@ -99,7 +99,8 @@ std::optional<std::pair<int, std::string>> check_row(const RowFields& f, const T
     if (!integer_in_range(f.address, 0, 65535)) return std::pair{2, std::string()};
     // Writes address bits only with "Coil Status", as the image builder codes them.
     const bool bits = t.write ? N::write_type_is_bits(f.type) : N::read_type_is_bits(f.type);
-    const long long npoint_max = t.write ? (bits ? 1968 : 123) : (bits ? 2000 : 125);
+    const long long npoint_max =
+        t.write ? (bits ? Max_Write_Bits : Max_Write_Registers) : (bits ? Max_Read_Bits : Max_Read_Registers);
     if (!integer_in_range(f.npoint, 1, npoint_max)) return std::pair{3, std::to_string(npoint_max)};
     if (!integer_in_range(f.poll, t.poll_min, 100000000)) return std::pair{4, std::string()};
     if (!integer_in_range(f.max_error, 0, 100000000)) return std::pair{5, std::string()};

@@ -19,6 +19,11 @@ inline constexpr int NByte_IN = 128;
 inline constexpr int NByte_OUT = 1540;
 // Rows of each rule table.
 inline constexpr int Modbus_Rule_Rows = 512;
+// Points one request may carry (Modbus Application Protocol V1.1b3, 6.1-6.12).
+inline constexpr int Max_Read_Bits = 2000;
+inline constexpr int Max_Read_Registers = 125;
+inline constexpr int Max_Write_Bits = 1968;
+inline constexpr int Max_Write_Registers = 123;
 
 // Columns of the read rule table; columns 1.. hold the row's attributes in file order.
 enum ReadColumn {

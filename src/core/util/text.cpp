@@ -46,4 +46,18 @@ std::string replace_all(std::string_view s, std::string_view from, std::string_v
     return out;
 }
 
+std::string fill_placeholders(std::string_view text, std::initializer_list<std::string> values) {
+    std::string out;
+    auto v = values.begin();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 's' && v != values.end()) {
+            out.append(*v++);
+            ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
 }  // namespace varnisto

@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,8 @@ bool iequals_ascii(std::string_view a, std::string_view b);
 inline bool is_yes_text(std::string_view s) { return iequals_ascii(trim_view(s), "Y"); }
 // Replaces every occurrence of `from` (non-empty) by `to`.
 std::string replace_all(std::string_view s, std::string_view from, std::string_view to);
+// Replaces the "%s" placeholders of `text` by `values` in order; placeholders beyond the values
+// stay as they are.
+std::string fill_placeholders(std::string_view text, std::initializer_list<std::string> values);
 
 }  // namespace varnisto
