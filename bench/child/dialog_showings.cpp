@@ -44,6 +44,18 @@ using namespace varnisto;
 
 namespace {
 
+// Notes that a dialog window received its painting (from its exposure or a repaint).
+class DialogPainted : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && qobject_cast<QDialog*>(watched) != nullptr) painted = true;
+        return false;
+    }
+};
+
 // Clicks the window's button `name` and closes the modal dialog it opens once it is painted;
 // returns the milliseconds from the click to the end of that painting (-1: none opened).
 double show_and_close(QWidget& window, const char* name) {
@@ -57,6 +69,8 @@ double show_and_close(QWidget& window, const char* name) {
         counting = false;
         CALLGRIND_DUMP_STATS_AT(name);
     };
+    DialogPainted seen;
+    QApplication::instance()->installEventFilter(&seen);
     CALLGRIND_TOGGLE_COLLECT;
     const auto start = std::chrono::steady_clock::now();
     QTimer::singleShot(0, &window, [&] {
@@ -70,13 +84,15 @@ double show_and_close(QWidget& window, const char* name) {
         while (!(d->windowHandle() && d->windowHandle()->isExposed()) && limit.isActive())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QApplication::processEvents();
-        d->repaint();
+        // Painted once: where the exposure painted it already, a repaint would count it twice.
+        if (!seen.painted) d->repaint();
         ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         stop_counting();
         d->reject();
     });
     button->click();
     stop_counting();
+    QApplication::instance()->removeEventFilter(&seen);
     return ms;
 }
 
@@ -110,6 +126,13 @@ int main(int argc, char** argv) {
     window.show();
     QApplication::processEvents();
     window.repaint();
+    // A user's first click comes when the painted window is idle: after its idle work, which
+    // is waited for (10 s at most) so that no showing is counted with it.
+    QTimer idle_limit;
+    idle_limit.setSingleShot(true);
+    idle_limit.start(10000);
+    while (!window.idle_work_is_done() && idle_limit.isActive())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
     const std::string mode = argv[2];
     if (mode == "dali" || mode == "modbus") {

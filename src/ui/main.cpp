@@ -7,6 +7,7 @@
 #include "ui/main_window.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
+#include "ui/widget_kit.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -17,7 +18,14 @@ int main(int argc, char** argv) {
     varnisto::MessageBoxPrompts prompts(varnisto::to_q(varnisto::program_title()));
     std::filesystem::path app_path = varnisto::program_folder();
     if (app_path.empty()) app_path = varnisto::path_from_q(QCoreApplication::applicationDirPath());
+    // While the window is made, the application's type is the dialog type: the link label's
+    // text document is first laid out in the application's type, which the window never
+    // shows, and would load that font for nothing. QGuiApplication's setFont keeps the type
+    // the desktop gives menus, tips and message boxes.
+    const QFont system_font = QGuiApplication::font();
+    QGuiApplication::setFont(varnisto::dialog_font());
     varnisto::TFVarnistoreFirmWare FVarnistoreFirmWare(app_path, prompts);
+    QGuiApplication::setFont(system_font);
     FVarnistoreFirmWare.show();
     // For the start-up benchmark: quit once the main window is painted, as its baselines do.
     if (qEnvironmentVariableIsSet("VARNISTO_QUIT_WHEN_PAINTED")) {

@@ -489,6 +489,19 @@ void TFVarnistoreFirmWare::Make_Report() {
     open_or_say(QUrl::fromLocalFile(path_to_q(write_configuration_report(context_, path_from_q(file)))));
 }
 
+void TFVarnistoreFirmWare::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (idle_work_started_) return;
+    idle_work_started_ = true;
+    // After the first painting, while the user has yet to click: what the first dialog would
+    // pay for its type, once per process. The dialogs themselves are still made when opened.
+    QTimer::singleShot(0, this, [this] {
+        warm_up_dialog_type();
+        idle_work_done_ = true;
+        emit idle_work_done();
+    });
+}
+
 void TFVarnistoreFirmWare::closeEvent(QCloseEvent* event) {
     // A failed save is shown once; the program still ends.
     Save_Setting();

@@ -104,10 +104,20 @@ public:
     TFDataMap& FDataMap();
     TFBoot& FBoot();
 
+    // True once the window, after its first painting, has paid the dialogs' process-wide
+    // type (warm_up_dialog_type); idle_work_done() says so once.
+    bool idle_work_is_done() const { return idle_work_done_; }
+
+signals:
+    void idle_work_done();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool idle_work_started_ = false;
+    bool idle_work_done_ = false;
     void build_controls();
     // The two configuration lines and the window title, which names the active configuration.
     void Show_Conf_Lines();

@@ -1,6 +1,7 @@
 #include "ui/widget_kit.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
@@ -120,6 +121,15 @@ QString dialog_font_family() {
 }
 
 QFont dialog_font() { return QFont(dialog_font_family(), 8); }
+
+void warm_up_dialog_type() {
+    QFont title = dialog_font();
+    title.setPixelSize(32);
+    QFont bold = dialog_font();
+    bold.setBold(true);
+    // Loading a font's engine is what its first use pays once per process.
+    for (const QFont& font : {title, bold}) (void)QFontMetrics(font).height();
+}
 
 void style_title_labels(QLabel* code, QLabel* desc) {
     QFont code_font = dialog_font();

@@ -41,6 +41,11 @@ QString first_installed(const QStringList& preferred, const QStringList& install
 // not installed makes every font made of it search fontconfig's fallbacks again.
 QString dialog_font_family();
 
+// Loads, once per process, the two fonts the first dialog shown would otherwise load on the
+// click: the title's 32-pixel type and the bold type (the column titles are measured in bold).
+// Nothing is kept but Qt's process-wide font cache.
+void warm_up_dialog_type();
+
 // The title panel every dialog carries: the product code in large grey type (L_SW_Code)
 // over a bold grey description (L_SW_Desc).
 struct TitlePanel {

@@ -389,6 +389,22 @@ private slots:
         QCOMPARE(p.prompts.messages.size(), size_t(2));
     }
 
+    void idle_work_is_done_once_after_the_first_painting() {
+        Program p;
+        test::write_text(p.dir / "Varnisto.xml", first_start_settings);
+        p.window = std::make_unique<TFVarnistoreFirmWare>(p.dir.path(), p.prompts);
+        QSignalSpy done(p.window.get(), &TFVarnistoreFirmWare::idle_work_done);
+        QApplication::processEvents();
+        QVERIFY(!p.window->idle_work_is_done());  // not before the window is shown and painted
+        p.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 5000);
+        QVERIFY(p.window->idle_work_is_done());
+        p.window->repaint();
+        QTest::qWait(50);
+        QCOMPARE(done.count(), 1);
+    }
+
     void update_timer_runs_only_with_both_flags_data() {
         QTest::addColumn<bool>("internet");
         QTest::addColumn<bool>("update");
