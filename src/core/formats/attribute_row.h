@@ -28,18 +28,17 @@ public:
     using Name = typename Names::Name;
 
     explicit AttributeRow(pugi::xml_node row) {
+        // A null attribute's name is the empty text, which is no name: no test for it here.
         pugi::xml_attribute a = row.first_attribute();
-        const char* name = a ? a.name() : nullptr;
+        const char* name = a.name();
         // In the writer's order each attribute is a later name than the one before: one pass
         // over the names takes them, each compared with the name that is next.
         auto take = [&](std::size_t k) {
             value_[k] = a.value();
             a = a.next_attribute();
-            name = a ? a.name() : nullptr;
+            name = a.name();
         };
-        [&]<std::size_t... I>(std::index_sequence<I...>) {
-            ((name && is_name<I>(name) ? take(I) : void()), ...);
-        }
+        [&]<std::size_t... I>(std::index_sequence<I...>) { ((is_name<I>(name) ? take(I) : void()), ...); }
         (std::make_index_sequence<n>{});
         // Any other order, an unknown name, a name given twice: the rest found by name.
         for (; a; a = a.next_attribute()) {
@@ -65,6 +64,7 @@ private:
     template <std::size_t I>
     static bool is_name(const char* s) {
         constexpr std::string_view want = Names::names[I];
+        static_assert(!want.empty());
         for (std::size_t i = 0; i < want.size(); ++i) {
             if (s[i] != want[i]) return false;
         }
