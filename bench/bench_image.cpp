@@ -46,6 +46,27 @@ void BM_BuildImageOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildImageOnly)->Unit(benchmark::kMicrosecond);
 
+// The four files read and parsed as the build reads them, to tell the parse from the rest.
+void BM_ReadDocumentsOnly(benchmark::State& state) {
+    MaximalConfiguration& c = configuration();
+    for (auto _ : state) {
+        varnisto::ProjectDocuments docs = varnisto::ProjectDocuments::read(c.files);
+        benchmark::DoNotOptimize(&docs);
+    }
+}
+BENCHMARK(BM_ReadDocumentsOnly)->Unit(benchmark::kMicrosecond);
+
+// The interpretation alone: the build from documents already parsed.
+void BM_BuildFromDocuments(benchmark::State& state) {
+    MaximalConfiguration& c = configuration();
+    const varnisto::ProjectDocuments docs = varnisto::ProjectDocuments::read(c.files);
+    for (auto _ : state) {
+        varnisto::image::BuildResult r = varnisto::image::Build_Image(docs);
+        benchmark::DoNotOptimize(r.image.data());
+    }
+}
+BENCHMARK(BM_BuildFromDocuments)->Unit(benchmark::kMicrosecond);
+
 void BM_ParseProjectFilesOnly(benchmark::State& state) {
     MaximalConfiguration& c = configuration();
     for (auto _ : state) {

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <pugixml.hpp>
 #include <string_view>
+#include <utility>
 
 namespace varnisto {
 
@@ -27,17 +28,22 @@ public:
     using Name = typename Names::Name;
 
     explicit AttributeRow(pugi::xml_node row) {
-        constexpr std::size_t n = std::size(Names::names);
-        std::size_t next = 0;
-        for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
-            const char* name = a.name();
-            std::size_t k = next < n && same_name(Names::names[next], name) ? next : n;
-            for (std::size_t i = 0; k == n && i < n; ++i) {
-                if (same_name(Names::names[i], name)) k = i;
-            }
-            if (k == n) continue;
-            if (!value_[k]) value_[k] = a.value();
-            next = k + 1;
+        // A null attribute's name is the empty text, which is no name: no test for it here.
+        pugi::xml_attribute a = row.first_attribute();
+        const char* name = a.name();
+        // In the writer's order each attribute is a later name than the one before: one pass
+        // over the names takes them, each compared with the name that is next.
+        auto take = [&](std::size_t k) {
+            value_[k] = a.value();
+            a = a.next_attribute();
+            name = a.name();
+        };
+        [&]<std::size_t... I>(std::index_sequence<I...>) { ((is_name<I>(name) ? take(I) : void()), ...); }
+        (std::make_index_sequence<n>{});
+        // Any other order, an unknown name, a name given twice: the rest found by name.
+        for (; a; a = a.next_attribute()) {
+            const std::size_t k = find(a.name());
+            if (k != n && !value_[k]) value_[k] = a.value();
         }
     }
     // Whether the row has an attribute of that name.
@@ -51,7 +57,28 @@ public:
     static const char* name(Name k) { return Names::names[k]; }
 
 private:
-    std::array<const char*, std::size(Names::names)> value_{};
+    static constexpr std::size_t n = std::size(Names::names);
+
+    // Whether `s` is the I-th name: the name's characters are constants, so the comparison
+    // unrolls; it stops at the first difference, so it never reads past the end of `s`.
+    template <std::size_t I>
+    static bool is_name(const char* s) {
+        constexpr std::string_view want = Names::names[I];
+        static_assert(!want.empty());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            if (s[i] != want[i]) return false;
+        }
+        return s[want.size()] == '\0';
+    }
+    // The index of a name, n when it is none of them.
+    static std::size_t find(const char* s) {
+        std::size_t k = n;
+        [&]<std::size_t... I>(std::index_sequence<I...>) { (void)((is_name<I>(s) && (k = I, true)) || ...); }
+        (std::make_index_sequence<n>{});
+        return k;
+    }
+
+    std::array<const char*, n> value_{};
 };
 
 }  // namespace varnisto

@@ -7,7 +7,7 @@ namespace varnisto::modbus_format {
 std::optional<std::uint8_t> type_code(std::span<const TextCode> table, std::string_view type) {
     const std::string_view t = trim_view(type);
     for (const TextCode& e : table) {
-        if (iequals_ascii(t, e.text)) return e.code;
+        if (t.size() == e.text.size() && iequals_ascii(t, e.text)) return e.code;
     }
     return std::nullopt;
 }

@@ -92,12 +92,12 @@ std::uint32_t Load_Rules(const pugi::xml_document& doc, const std::string& file,
         const bool sensor = dali2_access::builder_is_sensor(row.text(source_of<RF::Sensor>()));
         r.Sensor = sensor ? 1 : 0;
         r.Type = dali2_access::builder_type_code(sensor, row.text(source_of<RF::Type>()));
-        store(r, RF::Channel, parse_integer_or(row.text(source_of<RF::Channel>()), 0));
-        store(r, RF::Instance, parse_integer_or(row.text(source_of<RF::Instance>()), 0));
+        store(r, RF::Channel, parse_integer_or(row.value(source_of<RF::Channel>()), 0));
+        store(r, RF::Instance, parse_integer_or(row.value(source_of<RF::Instance>()), 0));
         r.Event = dali2_access::builder_rule_event(row.text(source_of<RF::Event>()));
-        store(r, RF::TimeSend, parse_integer_or(row.text(source_of<RF::TimeSend>()), 0));
-        store(r, RF::TimeOut, parse_integer_or(row.text(source_of<RF::TimeOut>()), 0));
-        std::optional<std::int64_t> position = parse_integer(row.text(source_of<RF::Position>()));
+        store(r, RF::TimeSend, parse_integer_or(row.value(source_of<RF::TimeSend>()), 0));
+        store(r, RF::TimeOut, parse_integer_or(row.value(source_of<RF::TimeOut>()), 0));
+        std::optional<std::int64_t> position = parse_integer(row.value(source_of<RF::Position>()));
         if (position && *position >= 0) {
             r.Position = low_bits<std::uint16_t>(*position);
             position_end = std::max<std::int64_t>(position_end, std::int64_t{r.Position} + 1);
@@ -106,7 +106,7 @@ std::uint32_t Load_Rules(const pugi::xml_document& doc, const std::string& file,
             r.Rule_Flags |=
                 dali2_access::builder_num_bytes_flags(required(row, source_of<RF::Rule_Flags>(), at));
         }
-        store(r, RF::Command, parse_integer_or(row.text(source_of<RF::Command>()), 0));
+        store(r, RF::Command, parse_integer_or(row.value(source_of<RF::Command>()), 0));
         r.Function_No =
             dali2_access::builder_function_number(required(row, source_of<RF::Function_No>(), at));
         rules[taken++] = r;
@@ -144,8 +144,8 @@ std::uint32_t Load_Functions(const pugi::xml_document& doc, const std::string& f
             code_of(dali2_access::condition_codes, row.text(source_of<FF::Condition_Code>())).value_or(0);
         f.Value = dali2_access::builder_function_value(row.text(source_of<FF::Value>()), decimal_separator);
         f.Channel_Code = dali2_access::builder_channel_code(row.text(source_of<FF::Channel_Code>()));
-        store(f, FF::Val, parse_integer_or(row.text(source_of<FF::Val>()), 0));
-        store(f, FF::Next_Function, parse_integer_or(row.text(source_of<FF::Next_Function>()), 0));
+        store(f, FF::Val, parse_integer_or(row.value(source_of<FF::Val>()), 0));
+        store(f, FF::Next_Function, parse_integer_or(row.value(source_of<FF::Next_Function>()), 0));
         functions[++filled] = f;
     }
     if (wanted > filled)

@@ -18,6 +18,23 @@ namespace varnisto::image {
 using namespace build;
 namespace fs = std::filesystem;
 
+namespace {
+
+// The separator typed numbers are read with. Elsewhere than on Windows it comes from the
+// locale variables of the environment, which the program never changes, so it is read once
+// instead of opening the locale files at every build; on Windows the user may change it in the settings while
+// the program runs.
+char decimal_separator() {
+#ifdef _WIN32
+    return Get_Decimal_Separator();
+#else
+    static const char separator = Get_Decimal_Separator();
+    return separator;
+#endif
+}
+
+}  // namespace
+
 BuildResult Build_Image(const ImageFiles& files) { return Build_Image(ImageDocuments::read(files)); }
 
 BuildResult Build_Image(const ImageDocuments& docs) {
@@ -37,8 +54,7 @@ BuildResult Build_Image(const ImageDocuments& docs) {
         // Rules and functions come from the same file, parsed once.
         const std::string name = docs.names.DALI2_Access_File.string();
         s->params.Rule_Count = Load_Rules(*dali2_access, name, s->rules, s->params, result.warnings);
-        functions =
-            Load_Functions(*dali2_access, name, s->functions, Get_Decimal_Separator(), result.warnings);
+        functions = Load_Functions(*dali2_access, name, s->functions, decimal_separator(), result.warnings);
     }
     if (modbus) {
         Load_Requests(*modbus, docs.names.ModbusM_SetAccess_File.string(), s->requests, s->params,

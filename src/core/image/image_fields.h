@@ -10,6 +10,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "formats/dali2_access_format.h"
 #include "formats/dali_access_format.h"
@@ -499,13 +501,22 @@ constexpr std::uint32_t value_of(const R& r, Handle h) {
 }
 
 // Writes every field of `r` that the record keeps or packs into its bytes (checksums are the
-// caller's, written last).
+// caller's, written last). The fields are unrolled at compile time, each into its few stores:
+// a table's records are written by the thousand.
 template <typename Handle, typename R>
 constexpr void encode(std::span<std::uint8_t> record, const R& r) {
-    for (const auto& f : fields_of(Handle{})) {
-        if (f.kind == Kind::Part || f.kind == Kind::Checksum) continue;
-        if (f.kind == Kind::Packed || !f.member.empty()) put(record, f, value_of(r, f));
+    constexpr std::span<const std::remove_cvref_t<decltype(def(Handle{}))>> fields = fields_of(Handle{});
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (
+            [&] {
+                constexpr const auto& f = fields[I];
+                if constexpr (f.kind != Kind::Part && f.kind != Kind::Checksum &&
+                              (f.kind == Kind::Packed || !f.member.empty()))
+                    put(record, f, value_of(r, f));
+            }(),
+            ...);
     }
+    (std::make_index_sequence<fields.size()>{});
 }
 
 // Reads every field the record keeps from its bytes into `r`.
