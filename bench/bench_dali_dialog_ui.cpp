@@ -98,7 +98,7 @@ void BM_ShowFilledAfterRelease(benchmark::State& st) {
 BENCHMARK(BM_ShowFilledAfterRelease)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+    ->DisplayAggregatesOnly(true);
 
 void BM_OK(benchmark::State& st) {
     Fixture& f = fixture();
