@@ -1,5 +1,8 @@
 #include "dali/device_table.h"
 
+#include <string_view>
+#include <unordered_map>
+
 #include <pugixml.hpp>
 
 #include "util/xml.h"
@@ -47,16 +50,22 @@ DeviceTable device_table_from_document(const pugi::xml_document& doc) {
     DeviceTable table = default_device_table();
     pugi::xml_node root = document_root(doc);
     if (!root) return table;
+    // The 256 values are flat children of the root: index them once (the first of a name counts,
+    // as with child()) instead of scanning the children for each of them.
+    std::unordered_map<std::string_view, pugi::xml_node> first_child;
+    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) first_child.try_emplace(c.name(), c);
+    auto text_of = [&](int n, dali_access::DeviceElement field) -> std::optional<std::string> {
+        auto it = first_child.find(element_name(n, field));
+        if (it == first_child.end()) return std::nullopt;
+        return std::string(it->second.text().get());
+    };
     for (int n = 0; n < DALI_Device_Count; ++n) {
         DaliDevice& d = table[static_cast<size_t>(n)];
-        const auto enabled = child_text(root, element_name(n, dali_access::Enabled).c_str());
+        const auto enabled = text_of(n, dali_access::Enabled);
         d.Enabled = enabled && dali_access::is_yes(*enabled);
-        if (auto dm = child_text(root, element_name(n, dali_access::Dimming_Mode).c_str()))
-            d.Dimming_Mode = std::string(*dm);
-        if (auto mm = child_text(root, element_name(n, dali_access::Min_Max_Value).c_str()))
-            d.Min_Max_Value = dali_access::is_yes(*mm);
-        if (auto rl = child_text(root, element_name(n, dali_access::Recall_Level).c_str()))
-            d.Recall_Level = Check_ReCall_Level(*rl);
+        if (auto dm = text_of(n, dali_access::Dimming_Mode)) d.Dimming_Mode = std::string(*dm);
+        if (auto mm = text_of(n, dali_access::Min_Max_Value)) d.Min_Max_Value = dali_access::is_yes(*mm);
+        if (auto rl = text_of(n, dali_access::Recall_Level)) d.Recall_Level = Check_ReCall_Level(*rl);
     }
     return table;
 }

@@ -114,6 +114,25 @@ TEST(DeviceTable, OnlyExactTextsCount) {
     EXPECT_EQ(t[8].Recall_Level, "Recall Old Value Level for Switch");
 }
 
+TEST(DeviceTable, TheFirstElementOfANameCountsInAnyOrder) {
+    test::TempDir dir;
+    test::write_text(dir / "d.xml",
+                     "<DALI_Access>"
+                     "<DALI_ID_DEVICE_9_RECALL_LEVEL>Recall Old Value Level for Switch"
+                     "</DALI_ID_DEVICE_9_RECALL_LEVEL>"
+                     "<!-- a comment between -->"
+                     "<DALI_ID_DEVICE_9>1</DALI_ID_DEVICE_9>"
+                     "<DALI_ID_DEVICE_9>0</DALI_ID_DEVICE_9>"
+                     "<DALI_ID_DEVICE_2>0</DALI_ID_DEVICE_2>"
+                     "<DALI_ID_DEVICE_2>1</DALI_ID_DEVICE_2>"
+                     "<DALI_ID_DEVICE_9_RECALL_LEVEL>None</DALI_ID_DEVICE_9_RECALL_LEVEL>"
+                     "</DALI_Access>");
+    const DeviceTable t = read_device_table(dir / "d.xml");
+    EXPECT_TRUE(t[9].Enabled);
+    EXPECT_FALSE(t[2].Enabled);
+    EXPECT_EQ(t[9].Recall_Level, "Recall Old Value Level for Switch");
+}
+
 TEST(DeviceTable, BrokenFileIsAnErrorNamingIt) {
     test::TempDir dir;
     test::write_text(dir / "DALI_Access.xml", "<DALI_Access><DALI_ID_DEVICE_0>1</DALI_Access>");
