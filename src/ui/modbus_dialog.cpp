@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -60,11 +61,24 @@ TFSetAccess::TFSetAccess(AppContext& ctx, QWidget* parent)
     Set_Lang();
 }
 
+TFLineTest& TFSetAccess::FLineTest() {
+    if (line_test_) return *line_test_;
+    line_test_ = new TFLineTest(ctx_, this);
+    // A window of its own: F1 there opens the manual as it does in Set Access, through the
+    // help key the main window gave this dialog.
+    if (auto* help = findChild<QShortcut*>(QStringLiteral("Help_Key"), Qt::FindDirectChildrenOnly)) {
+        auto* key = new QShortcut(help->key(), line_test_);
+        key->setObjectName(help->objectName());
+        key->setContext(Qt::WindowShortcut);
+        connect(key, &QShortcut::activated, help, &QShortcut::activated);
+    }
+    return *line_test_;
+}
+
 void TFSetAccess::open_line_test() {
     // What is typed counts, as for OK; nothing is saved for the test.
     commit_edits();
-    if (!line_test_) line_test_ = new TFLineTest(ctx_, this);
-    line_test_->set_configuration(collect_tables().modbus, params_);
+    FLineTest().set_configuration(collect_tables().modbus, params_);
     line_test_->open();
 }
 

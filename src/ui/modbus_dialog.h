@@ -37,6 +37,8 @@ public:
     void open_line_test();
     // The line test window, once it was opened.
     TFLineTest* line_test() const { return line_test_; }
+    // The line test window, made when first needed.
+    TFLineTest& FLineTest();
 
     bool Do_Copy_In_Read = false;
     bool Do_Copy_In_Write = false;

@@ -4,6 +4,7 @@
 #include "ui/about_dialog.h"
 #include "ui/boot_dialog.h"
 #include "ui/dali_dialog.h"
+#include "ui/line_test_dialog.h"
 #include "ui/main_window.h"
 #include "ui/modbus_dialog.h"
 #include "ui/new_project_dialog.h"
@@ -59,7 +60,8 @@ std::vector<std::pair<QString, QWidget*>> AllWindows::dialogs() const {
             {QStringLiteral("FParGen"), params.get()},
             {QStringLiteral("FDALI_Access"), dali.get()},
             {QStringLiteral("FBoot"), boot.get()},
-            {QStringLiteral("FSetAccess"), set_access.get()}};
+            {QStringLiteral("FSetAccess"), set_access.get()},
+            {QStringLiteral("FLineTest"), &set_access->FLineTest()}};
 }
 
 MainWindowEnv::MainWindowEnv(bool italian) {

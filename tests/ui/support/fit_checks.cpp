@@ -20,6 +20,7 @@
 #include "ui/about_dialog.h"
 #include "ui/boot_dialog.h"
 #include "ui/dali_dialog.h"
+#include "ui/line_test_dialog.h"
 #include "ui/modbus_dialog.h"
 #include "ui/new_project_dialog.h"
 #include "ui/open_conf_dialog.h"
@@ -51,7 +52,7 @@ std::vector<QWidget*> ShippedProgram::windows() const {
     // The dialogs are made when first needed: asking for each makes it, as opening it would.
     TFVarnistoreFirmWare& w = *window;
     return {&w,           &w.FNew_Project(), &w.FOpenConf(),  &w.FAbout(), &w.FSoftOptions(),
-            &w.FParGen(), &w.FDALI_Access(), &w.FSetAccess(), &w.FBoot()};
+            &w.FParGen(), &w.FDALI_Access(), &w.FSetAccess(), &w.FBoot(),  &w.FSetAccess().FLineTest()};
 }
 
 namespace {
