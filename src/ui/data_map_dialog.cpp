@@ -33,18 +33,9 @@ QTableWidgetItem* item(const QString& text) {
 }  // namespace
 
 TFDataMap::TFDataMap(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
-    setObjectName(QStringLiteral("FDataMap"));
-    setFont(dialog_font());
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    TitlePanel title = make_title_panel(this, to_q(ctx_.state.SW_Code));
-    title.panel->setFixedHeight(69);
+    auto [layout, title] = start_titled_dialog(this, "FDataMap", to_q(ctx_.state.SW_Code));
     L_SW_Code_ = title.code;
     L_SW_Desc_ = title.desc;
-    layout->addWidget(title.panel);
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("PC_Data_Map"));

@@ -98,18 +98,9 @@ QComboBox* list(QWidget* parent, const char* name, const std::array<std::string_
 }  // namespace
 
 TFLineTest::TFLineTest(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
-    setObjectName(QStringLiteral("FLineTest"));
-    setFont(dialog_font());
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    TitlePanel title = make_title_panel(this, to_q(ctx_.state.SW_Code));
-    title.panel->setFixedHeight(69);
+    auto [layout, title] = start_titled_dialog(this, "FLineTest", to_q(ctx_.state.SW_Code));
     L_SW_Code_ = title.code;
     L_SW_Desc_ = title.desc;
-    layout->addWidget(title.panel);
 
     auto* body = new QWidget(this);
     auto* fields = new QGridLayout(body);

@@ -158,6 +158,20 @@ TitlePanel make_title_panel(QWidget* parent, const QString& sw_code) {
     return {panel, code, desc};
 }
 
+TitledLayout start_titled_dialog(QDialog* dialog, const char* name, const QString& sw_code) {
+    dialog->setObjectName(QString::fromLatin1(name));
+    dialog->setFont(dialog_font());
+    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    TitlePanel title = make_title_panel(dialog, sw_code);
+    title.panel->setFixedHeight(69);
+    layout->addWidget(title.panel);
+    return {layout, title};
+}
+
 QFrame* make_bottom_panel(QWidget* parent) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(QStringLiteral("P_Bottom"));

@@ -10,6 +10,7 @@
 // - Given operations and event handlers keep their given spelling (Set_Lang, FormShow, On_OK,
 //   Btn_OK_Click, Btn_OKClick); our own functions and slots are snake_case (build_window).
 #include <QAbstractButton>
+#include <QDialog>
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QVBoxLayout>
 #include <array>
 #include <string>
 #include <utility>
@@ -60,6 +62,14 @@ void style_title_labels(QLabel* code, QLabel* desc);
 
 // Builds the title panel as a child of `parent`; the caller places it.
 TitlePanel make_title_panel(QWidget* parent, const QString& sw_code);
+
+// Starts a resizable dialog laid out top to bottom: the dialog type, a maximize button, and the
+// title panel (69 pixels high) as the first item of the returned layout.
+struct TitledLayout {
+    QVBoxLayout* layout;
+    TitlePanel title;
+};
+TitledLayout start_titled_dialog(QDialog* dialog, const char* name, const QString& sw_code);
 
 // A plain panel for a dialog's buttons; the caller places it and its buttons.
 QFrame* make_bottom_panel(QWidget* parent);

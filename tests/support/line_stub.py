@@ -33,22 +33,8 @@ def crc16(data):
     return crc
 
 
-def bad_crc(port):
-    line = serial.Serial(port, 19200, timeout=0.05)
-    print("ready", flush=True)
-    end = time.monotonic() + LIFETIME_S
-    request = b""
-    while time.monotonic() < end:
-        request += line.read(8 - len(request))
-        if len(request) < 8:
-            continue
-        answer = bytes([request[0], request[1], 2, 0x12, 0x34])
-        crc = crc16(answer) ^ 0xFFFF  # every bit of the CRC wrong
-        line.write(answer + bytes([crc & 0xFF, crc >> 8]))
-        request = b""
-
-
-def silent(port):
+def requests(port):
+    """The open line, and each 8-byte request read from it until the stub's lifetime ends."""
     line = serial.Serial(port, 19200, timeout=0.05)
     print("ready", flush=True)
     end = time.monotonic() + LIFETIME_S
@@ -56,19 +42,29 @@ def silent(port):
     while time.monotonic() < end:
         request += line.read(8 - len(request))
         if len(request) == 8:
-            print("request " + request.hex(), flush=True)
+            yield line, request
             request = b""
 
 
+def with_crc(frame):
+    crc = crc16(frame)
+    return frame + bytes([crc & 0xFF, crc >> 8])
+
+
+def bad_crc(port):
+    for line, request in requests(port):
+        answer = bytes([request[0], request[1], 2, 0x12, 0x34])
+        crc = crc16(answer) ^ 0xFFFF  # every bit of the CRC wrong
+        line.write(answer + bytes([crc & 0xFF, crc >> 8]))
+
+
+def silent(port):
+    for _, request in requests(port):
+        print("request " + request.hex(), flush=True)
+
+
 def malformed(port):
-    line = serial.Serial(port, 19200, timeout=0.05)
-    print("ready", flush=True)
-    end = time.monotonic() + LIFETIME_S
-    request = b""
-    while time.monotonic() < end:
-        request += line.read(8 - len(request))
-        if len(request) < 8:
-            continue
+    for line, request in requests(port):
         slave, function, address = request[0], request[1], (request[2] << 8) | request[3]
         answer = {
             0: bytes([slave, function, 4, 0x12, 0x34, 0x56, 0x78]),
@@ -82,11 +78,9 @@ def malformed(port):
             8: bytes([slave, function, 0, 9]) + request[4:6],
         }.get(address)
         if answer is not None:
-            crc = crc16(answer)
-            line.write(answer + bytes([crc & 0xFF, crc >> 8]))
+            line.write(with_crc(answer))
         elif address == 9:
             line.write(bytes([slave, function, 2, 0x12]))
-        request = b""
 
 
 def hold(port):

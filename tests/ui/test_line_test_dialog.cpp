@@ -133,6 +133,26 @@ class TestLineTestDialog : public QObject {
         return w;
     }
 
+    // `count` reads of slave 9, which the bench does not serve, each at its own position.
+    static ModbusTables silent_reads(int count) {
+        ModbusTables t;
+        for (int r = 0; r < count; ++r)
+            t.read[static_cast<std::size_t>(r)] =
+                read_row(test::modbus_row({{"slave", "9"}, {"position", std::to_string(2 * r).c_str()}}));
+        return t;
+    }
+
+    // Set Access on `tables`, its line test window with the bench's port typed in, and Start
+    // clicked; nullptr when the window did not open.
+    TFLineTest* start_run(const ModbusTables& tables, int timeout_ms) {
+        open_access(tables, timeout_ms);
+        TFLineTest* w = open_line_test();
+        if (w == nullptr) return nullptr;
+        type_port(w, bench->port);
+        click(w, "Btn_Start");
+        return w;
+    }
+
     // Types `port` into the port field over what it holds.
     static void type_port(TFLineTest* w, const QString& port) {
         auto* combo = w->findChild<QComboBox*>(QStringLiteral("CB_Port"));
@@ -275,15 +295,8 @@ private slots:
         QFETCH(QString, button);
         need_bench();
         if (!bench) return;
-        ModbusTables t;
-        for (int r = 0; r < 40; ++r)
-            t.read[static_cast<std::size_t>(r)] =
-                read_row(test::modbus_row({{"slave", "9"}, {"position", std::to_string(2 * r).c_str()}}));
-        open_access(t, 1000);
-        TFLineTest* w = open_line_test();
+        TFLineTest* w = start_run(silent_reads(40), 1000);
         QVERIFY(w != nullptr);
-        type_port(w, bench->port);
-        click(w, "Btn_Start");
         QVERIFY(w->running());
         QTRY_VERIFY_WITH_TIMEOUT(w->results()->rowCount() >= 1, Wait_ms);
         click(w, button.toLatin1().constData());
@@ -315,15 +328,8 @@ private slots:
         QFETCH(QString, button);
         need_bench("silent");
         if (!bench) return;
-        ModbusTables t;
-        for (int r = 0; r < 3; ++r)
-            t.read[static_cast<std::size_t>(r)] =
-                read_row(test::modbus_row({{"slave", "9"}, {"position", std::to_string(2 * r).c_str()}}));
-        open_access(t, 5000);
-        TFLineTest* w = open_line_test();
+        TFLineTest* w = start_run(silent_reads(3), 5000);
         QVERIFY(w != nullptr);
-        type_port(w, bench->port);
-        click(w, "Btn_Start");
         QTRY_VERIFY_WITH_TIMEOUT(bench->stub_requests() == 1, Wait_ms);
         QVERIFY(w->running());
         QCOMPARE(w->results()->rowCount(), 0);
@@ -351,15 +357,8 @@ private slots:
     void windowGoneDuringARun() {
         need_bench();
         if (!bench) return;
-        ModbusTables t;
-        for (int r = 0; r < 10; ++r)
-            t.read[static_cast<std::size_t>(r)] =
-                read_row(test::modbus_row({{"slave", "9"}, {"position", std::to_string(2 * r).c_str()}}));
-        open_access(t, 1000);
-        TFLineTest* w = open_line_test();
+        TFLineTest* w = start_run(silent_reads(10), 1000);
         QVERIFY(w != nullptr);
-        type_port(w, bench->port);
-        click(w, "Btn_Start");
         QVERIFY(w->running());
         const SerialSettings line = w->settings();
         access.reset();

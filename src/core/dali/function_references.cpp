@@ -18,18 +18,7 @@ constexpr std::size_t Listed_Rows = 5;
 // are put in after the numbers, so a "%d" in them stays as typed).
 std::string fill(const std::string& entry, std::initializer_list<long long> numbers,
                  std::initializer_list<std::string_view> words) {
-    const std::string text = format_entry(entry, numbers);
-    std::string out;
-    auto w = words.begin();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 's' && w != words.end()) {
-            out += *w++;
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
+    return fill_placeholders(format_entry(entry, numbers), words);
 }
 
 std::string_view ltrim(std::string_view s) {

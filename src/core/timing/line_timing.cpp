@@ -43,21 +43,6 @@ enum Entry {
 // Over this share of the line a retry finds little room.
 constexpr double Busy_Load = 0.8;
 
-// Replaces the "%s" placeholders of `text` in order.
-std::string fill(const std::string& text, std::initializer_list<std::string> values) {
-    std::string out;
-    auto v = values.begin();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 's' && v != values.end()) {
-            out += *v++;
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 std::string whole(long long v) { return std::to_string(v); }
 std::string ms(double v) { return figure(v, 1); }
 std::string percent(double load) { return figure(load * 100, 1); }
@@ -294,33 +279,35 @@ std::vector<std::string> timing_warnings(const LineTiming& t, const StringTable&
     auto kind = [&](const std::vector<std::string>& lines) {
         for (std::size_t i = 0; i < lines.size() && i < limit; ++i) out.push_back(lines[i]);
         if (lines.size() > limit)
-            out.push_back(fill(texts[Warn_More], {whole(static_cast<long long>(lines.size() - limit))}));
+            out.push_back(
+                fill_placeholders(texts[Warn_More], {whole(static_cast<long long>(lines.size() - limit))}));
     };
     std::vector<std::string> lines;
     for (const RequestTiming& r : t.requests)
         if (r.over_timeout)
-            lines.push_back(
-                fill(texts[Warn_Over_Timeout], {texts[r.write ? Table_Write : Table_Read], whole(r.row),
-                                                ms(r.transaction_ms), figure(t.line.timeout_ms, 0)}));
+            lines.push_back(fill_placeholders(texts[Warn_Over_Timeout],
+                                              {texts[r.write ? Table_Write : Table_Read], whole(r.row),
+                                               ms(r.transaction_ms), figure(t.line.timeout_ms, 0)}));
     kind(lines);
     lines.clear();
     for (const RequestTiming& r : t.requests)
         if (!r.write && !r.keeps())
-            lines.push_back(
-                fill(texts[Warn_Slow_Read], {whole(r.row), figure(r.wanted_ms, 0), ms(r.achieved_ms)}));
+            lines.push_back(fill_placeholders(texts[Warn_Slow_Read],
+                                              {whole(r.row), figure(r.wanted_ms, 0), ms(r.achieved_ms)}));
     kind(lines);
     if (t.load > 1.0)
-        out.push_back(fill(texts[Warn_Overloaded], {percent(t.load)}));
+        out.push_back(fill_placeholders(texts[Warn_Overloaded], {percent(t.load)}));
     else if (t.load > Busy_Load)
-        out.push_back(fill(texts[Warn_Loaded], {percent(t.load)}));
+        out.push_back(fill_placeholders(texts[Warn_Loaded], {percent(t.load)}));
     if (!dali) return out;
     lines.clear();
     for (const DaliTiming& d : t.dali)
         if (!d.keeps())
-            lines.push_back(
-                fill(texts[Warn_Slow_Dali], {whole(d.row), figure(d.wanted_ms, 0), ms(d.achieved_ms)}));
+            lines.push_back(fill_placeholders(texts[Warn_Slow_Dali],
+                                              {whole(d.row), figure(d.wanted_ms, 0), ms(d.achieved_ms)}));
     kind(lines);
-    if (t.dali_load > 1.0) out.push_back(fill(texts[Warn_Dali_Overloaded], {percent(t.dali_load)}));
+    if (t.dali_load > 1.0)
+        out.push_back(fill_placeholders(texts[Warn_Dali_Overloaded], {percent(t.dali_load)}));
     return out;
 }
 
@@ -330,21 +317,22 @@ std::vector<std::string> timing_notes(const LineTiming& t, const StringTable& te
 }
 
 std::string timing_status(const LineTiming& t, const StringTable& texts) {
-    std::string s =
-        fill(texts[Status_Line], {figure(t.read_pass_ms / 1000, 2), t.line.text(), percent(t.load)});
-    if (int n = t.slow_reads()) s += fill(texts[Status_Slow], {whole(n)});
-    if (int n = t.over_timeout()) s += fill(texts[Status_Over_Timeout], {whole(n)});
+    std::string s = fill_placeholders(texts[Status_Line],
+                                      {figure(t.read_pass_ms / 1000, 2), t.line.text(), percent(t.load)});
+    if (int n = t.slow_reads()) s += fill_placeholders(texts[Status_Slow], {whole(n)});
+    if (int n = t.over_timeout()) s += fill_placeholders(texts[Status_Over_Timeout], {whole(n)});
     return s;
 }
 
 std::vector<std::string> timing_summary(const LineTiming& t, const StringTable& texts) {
     std::vector<std::string> out{timing_status(t, texts)};
     if (t.dead_slave != 0)
-        out.push_back(fill(texts[Summary_Dead_Slave],
-                           {whole(t.dead_slave), figure(t.dead_pass_ms / 1000, 2), percent(t.dead_load)}));
-    out.push_back(fill(texts[Summary_Dali],
-                       {whole(static_cast<long long>(t.dali.size())), figure(t.dali_pass_ms / 1000, 2),
-                        percent(t.dali_load), whole(t.slow_dali())}));
+        out.push_back(
+            fill_placeholders(texts[Summary_Dead_Slave],
+                              {whole(t.dead_slave), figure(t.dead_pass_ms / 1000, 2), percent(t.dead_load)}));
+    out.push_back(fill_placeholders(
+        texts[Summary_Dali], {whole(static_cast<long long>(t.dali.size())), figure(t.dali_pass_ms / 1000, 2),
+                              percent(t.dali_load), whole(t.slow_dali())}));
     return out;
 }
 

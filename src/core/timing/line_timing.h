@@ -18,9 +18,9 @@ namespace varnisto {
 
 // ---- Published figures ----
 
-// Modbus over serial line (Modbus.org, "MODBUS over Serial Line Specification and
-// Implementation Guide" V1.02, 2.5.1): a character is 1 start bit, 8 data bits, a parity bit
-// unless none, and the stop bits; 11 bits in all is the line's rule.
+// How Modbus RTU frames a character on the line: 1 start bit, 8 data bits, a parity bit unless
+// none, and the stop bits; 11 bits in all is the line's rule (Modbus.org's serial line guide
+// V1.02, 2.5.1).
 inline constexpr int Modbus_Start_Bits = 1;
 inline constexpr int Modbus_Data_Bits = 8;
 inline constexpr int Modbus_Rule_Character_Bits = 11;

@@ -46,7 +46,7 @@ std::string replace_all(std::string_view s, std::string_view from, std::string_v
     return out;
 }
 
-std::string fill_placeholders(std::string_view text, std::initializer_list<std::string> values) {
+std::string fill_placeholders(std::string_view text, std::initializer_list<std::string_view> values) {
     std::string out;
     auto v = values.begin();
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -19,6 +19,6 @@ inline bool is_yes_text(std::string_view s) { return iequals_ascii(trim_view(s),
 std::string replace_all(std::string_view s, std::string_view from, std::string_view to);
 // Replaces the "%s" placeholders of `text` by `values` in order; placeholders beyond the values
 // stay as they are.
-std::string fill_placeholders(std::string_view text, std::initializer_list<std::string> values);
+std::string fill_placeholders(std::string_view text, std::initializer_list<std::string_view> values);
 
 }  // namespace varnisto

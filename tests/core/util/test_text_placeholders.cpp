@@ -8,7 +8,7 @@ namespace {
 TEST(FillPlaceholders, ReplacesInOrderAndLeavesTheRest) {
     struct Case {
         const char* text;
-        std::initializer_list<std::string> values;
+        std::initializer_list<std::string_view> values;
         const char* expected;
     };
     const Case cases[] = {
