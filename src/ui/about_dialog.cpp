@@ -5,14 +5,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
 #include <QUrl>
 
 #include "app/version.h"
 #include "app/version_check.h"
+#include "ui/icons.h"
 #include "ui/qt_text.h"
 #include "ui/widget_kit.h"
 
@@ -25,33 +24,6 @@ constexpr int Client_Height = 148;
 
 }  // namespace
 
-QPixmap TFAbout::draw_logo() {
-    QPixmap pixmap(81, 81);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    // Dark rounded tile.
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x1f, 0x3a, 0x5f));
-    p.drawRoundedRect(QRectF(1, 1, 79, 79), 14, 14);
-    // A ring, like a lamp seen from below.
-    p.setPen(QPen(QColor(0xf2, 0xa9, 0x00), 7));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(18, 12, 45, 45));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xff, 0xe0, 0x82));
-    p.drawEllipse(QRectF(31, 25, 19, 19));
-    // A square wave under it: the bus.
-    QPainterPath wave;
-    wave.moveTo(10, 70);
-    const qreal xs[] = {10, 20, 20, 30, 30, 40, 40, 50, 50, 60, 60, 71};
-    const qreal ys[] = {70, 70, 62, 62, 70, 70, 62, 62, 70, 70, 62, 62};
-    for (size_t i = 1; i < std::size(xs); ++i) wave.lineTo(xs[i], ys[i]);
-    p.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    p.drawPath(wave);
-    return pixmap;
-}
-
 TFAbout::TFAbout(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("FAbout"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -61,7 +33,7 @@ TFAbout::TFAbout(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) 
     open_url = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
 
     I_Logo_ = make_label(this, "I_Logo", QRect(12, 10, 81, 81));
-    I_Logo_->setPixmap(draw_logo());
+    I_Logo_->setPixmap(logo_picture());
     I_Logo_->setCursor(Qt::PointingHandCursor);
     I_Logo_->installEventFilter(this);
 

@@ -25,9 +25,6 @@ public:
     // Opens the user manual (the manual link).
     void Open_Manual();
 
-    // The 81 x 81 logo drawn by the program.
-    static QPixmap draw_logo();
-
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,20 +6,26 @@
 #include <cmath>
 #include <functional>
 
+#include "ui/drawn_pictures.h"
+
 namespace varnisto {
 
 namespace {
 
 constexpr int icon_size = 64;
 
-QIcon draw(const std::function<void(QPainter&)>& paint) {
-    QPixmap pixmap(icon_size, icon_size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    paint(p);
-    p.end();
-    return QIcon(pixmap);
+QPixmap stored_pixmap(const drawn::Picture& picture) {
+    // The pixels stay where the program holds them: the image only reads them.
+    return QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(picture.pixels), picture.width,
+                                     picture.height, picture.width * 4, QImage::Format_ARGB32_Premultiplied));
+}
+
+// The picture, and beside it the picture as the icon would scale it for the buttons: the icon
+// takes the one of the size asked for instead of scaling it at every start.
+QIcon stored_icon(const drawn::Picture& picture, const drawn::Picture& at_button_size) {
+    QIcon icon(stored_pixmap(picture));
+    icon.addPixmap(stored_pixmap(at_button_size));
+    return icon;
 }
 
 // A small icon drawn at each size it is shown at, from the same 64-unit drawing.
@@ -55,57 +61,15 @@ QIcon arrow_icon(bool up) {
     });
 }
 
-void disc(QPainter& p, const QColor& fill) {
-    p.setPen(QPen(fill.darker(130), 2));
-    p.setBrush(fill);
-    p.drawEllipse(QRectF(3, 3, icon_size - 6, icon_size - 6));
-}
-
 }  // namespace
 
-QIcon information_icon() {
-    return draw([](QPainter& p) {
-        disc(p, QColor(0x2f, 0x6f, 0xb8));
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawEllipse(QRectF(27, 12, 10, 10));
-        p.drawRoundedRect(QRectF(27.5, 27, 9, 25), 2, 2);
-    });
-}
+QIcon information_icon() { return stored_icon(drawn::information, drawn::information_button); }
 
-QIcon options_icon() {
-    return draw([](QPainter& p) {
-        const QPointF c(icon_size / 2.0, icon_size / 2.0);
-        QPainterPath gear;
-        const int teeth = 8;
-        const double outer = 28, inner = 21;
-        for (int i = 0; i < teeth * 4; ++i) {
-            double angle = (i - 0.5) * M_PI / (teeth * 2);
-            double r = (i % 4 < 2) ? outer : inner;
-            QPointF pt(c.x() + r * std::cos(angle), c.y() + r * std::sin(angle));
-            if (i == 0) {
-                gear.moveTo(pt);
-            } else {
-                gear.lineTo(pt);
-            }
-        }
-        gear.closeSubpath();
-        gear.addEllipse(c, 9, 9);
-        gear.setFillRule(Qt::OddEvenFill);
-        p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1.5));
-        p.setBrush(QColor(0x8a, 0x8f, 0x96));
-        p.drawPath(gear);
-    });
-}
+QIcon options_icon() { return stored_icon(drawn::options, drawn::options_button); }
 
-QIcon close_icon() {
-    return draw([](QPainter& p) {
-        disc(p, QColor(0xc6, 0x2f, 0x2f));
-        p.setPen(QPen(Qt::white, 7, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(21, 21), QPointF(43, 43));
-        p.drawLine(QPointF(43, 21), QPointF(21, 43));
-    });
-}
+QIcon close_icon() { return stored_icon(drawn::close, drawn::close_button); }
+
+QPixmap logo_picture() { return stored_pixmap(drawn::logo); }
 
 QIcon previous_icon() { return arrow_icon(true); }
 

@@ -3,7 +3,7 @@
 
 #include "app/workflow.h"
 #include "platform/program.h"
-#include "ui/about_dialog.h"
+#include "ui/icons.h"
 #include "ui/main_window.h"
 #include "ui/message_box_prompts.h"
 #include "ui/qt_text.h"
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     // The desktop file's name lets the desktop match the windows to it and to its icon, the
     // same drawing as the window icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.orvalo.Varnisto"));
-    QApplication::setWindowIcon(QIcon(varnisto::TFAbout::draw_logo()));
+    QApplication::setWindowIcon(QIcon(varnisto::logo_picture()));
     varnisto::MessageBoxPrompts prompts(varnisto::to_q(varnisto::program_title()));
     std::filesystem::path app_path = varnisto::program_folder();
     if (app_path.empty()) app_path = varnisto::path_from_q(QCoreApplication::applicationDirPath());

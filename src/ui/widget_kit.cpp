@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
@@ -298,7 +299,23 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != label_ || event->type() != QEvent::KeyPress) return false;
+        if (watched != label_) return false;
+        if (event->type() == QEvent::Paint && label_->hasFocus()) {
+            // The focus frame, drawn before the text as a "QLabel:focus { border: 1px dotted
+            // palette(highlight) }" style sheet draws it: a style sheet brought the style-sheet
+            // machinery into every start, for a frame seldom shown.
+            QPainter p(label_);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(label_->palette().brush(QPalette::Highlight), 1, Qt::DotLine, Qt::FlatCap));
+            const qreal right = label_->width() - 1;
+            const qreal bottom = label_->height() - 1;
+            p.drawLine(QLineF(0, bottom, right, bottom));
+            p.drawLine(QLineF(right, 0, right, bottom));
+            p.drawLine(QLineF(0, 0, 0, bottom));
+            p.drawLine(QLineF(0, 0, right, 0));
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress) return false;
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
         static const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
@@ -321,8 +338,6 @@ private:
 void make_keyboard_link(QLabel* label) {
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     label->setFocusPolicy(Qt::StrongFocus);
-    label->setStyleSheet(label->styleSheet() +
-                         QStringLiteral(" QLabel:focus { border: 1px dotted palette(highlight); }"));
     label->installEventFilter(new KeyboardLink(label));
 }
 

@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -11,6 +13,7 @@
 #include "ui/about_dialog.h"
 #include "ui/dali_dialog.h"
 #include "ui/options_dialog.h"
+#include "ui/qt_translation.h"
 #include "ui_test_support.h"
 
 using namespace varnisto;
@@ -39,6 +42,7 @@ private slots:
     void the_about_box_links_the_manual();
     void a_manual_that_nothing_opens_is_named();
     void qt_texts_follow_the_chosen_language();
+    void qt_translation_takes_plain_locales_only();
     void dali_row_buttons_speak_the_language();
 };
 
@@ -142,6 +146,40 @@ void TestHelpAndQtTexts::qt_texts_follow_the_chosen_language() {
     QCOMPARE(yes_button_text(), english_yes);
     QCOMPARE(first_edit_menu_entry(), QStringLiteral("&Undo"));
     options->hide();
+}
+
+// A language file's locale names Qt's translation file; anything but a plain name loads none.
+void TestHelpAndQtTexts::qt_translation_takes_plain_locales_only() {
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* file : {"qtbase_it.qm", "qtbase_pt_BR.qm"})
+        if (!QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(file)))
+            QSKIP("Qt's translations are not installed (qt6-translations-l10n)");
+    const std::pair<const char*, const char*> cases[] = {
+        {"it", "qtbase_it.qm"},
+        {"pt_BR", "qtbase_pt_BR.qm"},
+        {"it_IT", "qtbase_it.qm"},  // Qt's own fallback
+        {"", ""},
+        {"en", ""},
+        {"i", ""},
+        {"ital", ""},
+        {"IT", ""},
+        {"it_", ""},
+        {"it_I", ""},
+        {"it_ITALY", ""},
+        {"it-IT", ""},
+        {"it_IT.UTF-8", ""},
+        {"../it", ""},
+        {"it/../it", ""},
+        {" it", ""},
+        {"it\n", ""},
+        {"\xC3\xA8t", ""},
+    };
+    for (const auto& [locale, file] : cases) {
+        const QString loaded = use_qt_translation(locale);
+        QCOMPARE(QFileInfo(loaded).fileName(), QLatin1String(file));
+        if (!loaded.isEmpty()) QVERIFY(yes_button_text() != QStringLiteral("&Yes"));
+    }
+    QCOMPARE(yes_button_text(), QStringLiteral("&Yes"));  // the last one loaded none
 }
 
 void TestHelpAndQtTexts::dali_row_buttons_speak_the_language() {

@@ -237,6 +237,14 @@ void TestKeyboardWalk::main_window() {
     in(w, "L_Web")->setFocus(Qt::TabFocusReason);
     QTest::keyClick(focus(), Qt::Key_Return);
     QCOMPARE(opened.size(), 1);
+    // The focus shows on the link, and goes with it.
+    QWidget* web = in(w, "L_Web");
+    const QImage focused = web->grab().toImage();
+    in(w, "Btn_Info")->setFocus(Qt::TabFocusReason);
+    const QImage unfocused = web->grab().toImage();
+    QVERIFY(unfocused != focused);
+    web->setFocus(Qt::TabFocusReason);
+    QCOMPARE(web->grab().toImage(), focused);
 }
 
 void TestKeyboardWalk::table_is_left_by_tab_past_its_ends_and_by_ctrl_tab() {

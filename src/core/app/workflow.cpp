@@ -1,7 +1,12 @@
 #include "app/workflow.h"
 
-#include <fstream>
 #include <system_error>
+#if defined(_WIN32)
+#include <fstream>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "app/version.h"
 #include "util/path_text.h"
@@ -16,9 +21,16 @@ bool can_write_in(const std::filesystem::path& folder) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) return false;
     const std::filesystem::path probe = folder / ".varnisto-write-test";
+#if defined(_WIN32)
     std::ofstream f(probe, std::ios::binary);  // a path, so UTF-16 names work on Windows too
     if (!f) return false;
     f.close();
+#else
+    // A plain open: a file stream's first use sets up its locale, a third of this at every start.
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return false;
+    ::close(fd);
+#endif
     std::filesystem::remove(probe, ec);
     return true;
 }

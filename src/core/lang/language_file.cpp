@@ -1,5 +1,6 @@
 #include "lang/language_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <system_error>
@@ -26,14 +27,11 @@ std::string sanitize_utf8(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
-        size_t n = utf8_sequence_length(s, i);
-        if (n == 0) {
-            append_utf8(out, replacement);
-            ++i;
-        } else {
-            out.append(s.substr(i, n));
-            i += n;
-        }
+        const size_t end = valid_utf8_end(s, i);
+        out.append(s.substr(i, end - i));
+        if (end == s.size()) break;
+        append_utf8(out, replacement);
+        i = end + 1;
     }
     return out;
 }
@@ -96,16 +94,35 @@ std::string decode_language_bytes(std::string_view bytes) {
     return decode_cp1252(bytes);
 }
 
+namespace {
+
+// Calls `line` with each line of `text`, split at CR LF, LF or CR (the line ends are not kept).
+// The next CR and the next LF are each looked for once, with memchr, not byte by byte.
+template <class Line>
+void for_each_language_line(std::string_view text, Line&& line) {
+    const size_t size = text.size();
+    auto next = [&](char c, size_t from) {
+        const size_t at = text.find(c, from);
+        return at == std::string_view::npos ? size : at;
+    };
+    size_t next_lf = next('\n', 0);
+    size_t next_cr = next('\r', 0);
+    size_t start = 0;
+    while (start < size) {
+        if (next_lf < start) next_lf = next('\n', start);
+        if (next_cr < start) next_cr = next('\r', start);
+        const size_t end = std::min(next_lf, next_cr);
+        line(text.substr(start, end - start));
+        start = end + 1;
+        if (end < size && text[end] == '\r' && start < size && text[start] == '\n') ++start;
+    }
+}
+
+}  // namespace
+
 std::vector<std::string_view> split_language_lines(std::string_view text) {
     std::vector<std::string_view> lines;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.push_back(text.substr(start));
+    for_each_language_line(text, [&lines](std::string_view line) { lines.push_back(line); });
     return lines;
 }
 
@@ -161,13 +178,13 @@ std::optional<std::string> parse_locale_line(std::string_view raw) {
 }
 
 void apply_language_text(StringTable& table, std::string_view text) {
-    for (std::string_view line : split_language_lines(text)) {
+    for_each_language_line(text, [&table](std::string_view line) {
         if (auto entry = parse_language_line(line)) {
             table.set(entry->first, std::move(entry->second));
         } else if (auto locale = parse_locale_line(line)) {
             table.set_locale(std::move(*locale));
         }
-    }
+    });
 }
 
 bool StringTable::Load_Language_File(const std::filesystem::path& path) {

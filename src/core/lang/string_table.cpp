@@ -21,9 +21,12 @@ const std::string& StringTable::operator[](int index) const {
 void StringTable::set(int index, std::string text) {
     if (index < 0 || index >= String_Table_Size) return;
     entries_[static_cast<size_t>(index)] = std::move(text);
+    built_in_ = false;
 }
 
 void StringTable::Fill_Default_Texts() {
+    // A fresh table being loaded holds these texts already (a moved-from one holds none).
+    if (built_in_ && entries_.size() == static_cast<size_t>(String_Table_Size)) return;
     locale_ = "en";
     entries_.assign(String_Table_Size, blank());
     default_texts::add_main_window(entries_);
@@ -35,6 +38,7 @@ void StringTable::Fill_Default_Texts() {
     default_texts::add_tables(entries_);
     default_texts::add_modbus(entries_);
     default_texts::add_report(entries_);
+    built_in_ = true;
 }
 
 std::string format_entry(const std::string& text, std::initializer_list<long long> numbers) {

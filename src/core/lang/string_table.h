@@ -26,13 +26,18 @@ public:
     // Locale of Qt's own translations for this table ("it", "pt_BR"): the language file's
     // LOCALE line, "en" for the built-in table; empty when the file names none.
     const std::string& locale() const { return locale_; }
-    void set_locale(std::string locale) { locale_ = std::move(locale); }
+    void set_locale(std::string locale) {
+        locale_ = std::move(locale);
+        built_in_ = false;
+    }
     // All entries in index order.
     const std::vector<std::string>& entries() const { return entries_; }
 
 private:
     std::vector<std::string> entries_;
     std::string locale_ = "en";
+    // Nothing changed since the built-in texts were filled in: filling them again is a no-op.
+    bool built_in_ = false;
 };
 
 // Rebuilds the table for `language_name`: built-in English, then

@@ -1,5 +1,8 @@
 #include "util/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace varnisto {
 
 void append_utf8(std::string& out, char32_t c) {
@@ -47,14 +50,24 @@ std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
     return n;
 }
 
-bool valid_utf8(std::string_view s) {
-    for (size_t i = 0; i < s.size();) {
-        size_t n = utf8_sequence_length(s, i);
-        if (n == 0) return false;
+std::size_t valid_utf8_end(std::string_view s, std::size_t i) {
+    while (i < s.size()) {
+        // Texts are mostly ASCII: eight bytes at a time while none has its high bit set.
+        std::uint64_t word;
+        while (i + sizeof word <= s.size()) {
+            std::memcpy(&word, s.data() + i, sizeof word);
+            if ((word & 0x8080808080808080u) != 0) break;
+            i += sizeof word;
+        }
+        if (i == s.size()) break;
+        const size_t n = utf8_sequence_length(s, i);
+        if (n == 0) return i;
         i += n;
     }
-    return true;
+    return s.size();
 }
+
+bool valid_utf8(std::string_view s) { return valid_utf8_end(s, 0) == s.size(); }
 
 bool valid_xml_text(std::string_view s) {
     for (unsigned char c : s) {

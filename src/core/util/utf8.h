@@ -12,6 +12,10 @@ void append_utf8(std::string& out, char32_t c);
 // no surrogates, nothing above U+10FFFF).
 std::size_t utf8_sequence_length(std::string_view s, std::size_t i);
 
+// End of the run of well-formed UTF-8 sequences that starts at `i`: the first byte from
+// `i` on that starts no well-formed sequence, or the size of `s`.
+std::size_t valid_utf8_end(std::string_view s, std::size_t i);
+
 // True when every byte belongs to a well-formed UTF-8 sequence.
 bool valid_utf8(std::string_view s);
 

@@ -80,6 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
         LngCase{"LineEndsCrLfLfCr",
                 "STR 0001 = a\rSTR 0002 = b\nSTR 0003 = c\r\nSTR 0004 = d",
                 {{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}}},
+        LngCase{"LineEndsLfCrIsTwoEndsAndBlankLinesCount",
+                "STR 0001 = a\n\rSTR 0002 = b\r\rSTR 0003 = c\n\nSTR 0004 = d\r",
+                {{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}}},
+        LngCase{"LineEndsChangingLateInTheFile",
+                "STR 0001 = a\nSTR 0002 = b\nSTR 0003 = c\nSTR 0004 = d\rSTR 0005 = e\r\nSTR 0006 = f\r",
+                {{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}, {5, "e"}, {6, "f"}}},
         LngCase{"TrimsBlanksAndControls", "  \t\x01STR 0001 =   a  b \t\x02\r\n", {{1, "a  b"}}},
         LngCase{
             "PrefixCapitalsOnly", "str 0001 = x\nStr 0002 = x\n STR 0003 = y\n; STR 0004 = z\n", {{3, "y"}}},
@@ -106,6 +112,55 @@ INSTANTIATE_TEST_SUITE_P(
         LngCase{"LastLineWins", "STR 0001 = a\nSTR 0001 = b\nSTR 0001 =\n", {{1, "b"}}},
         LngCase{"EmptyFile", "", {}}, LngCase{"OnlyHeadings", "Language: Italiano\r\n\r\n[texts]\r\n", {}}),
     [](const ::testing::TestParamInfo<LngCase>& p) { return std::string(p.param.name); });
+
+// A broken or multi-byte sequence at every place of a long ASCII line: UTF-8 is read eight
+// bytes at a time while they are ASCII, so each place falls differently in those words.
+TEST(LanguageFile, OddBytesAnywhereInALongLine) {
+    const std::string ascii = "STR 0001 = abcdefghijklmnopqrstuvwxyz";
+    struct Odd {
+        const char* bytes;
+        const char* with_mark;     // read as UTF-8 (byte-order mark): broken bytes become U+FFFD
+        const char* without_mark;  // no mark: UTF-8 when valid, Windows-1252 otherwise
+    };
+    const Odd odds[] = {
+        {"\xFF", "\xEF\xBF\xBD", "\xC3\xBF"},
+        {"\xC3\xA9", "\xC3\xA9", "\xC3\xA9"},
+        {"\xE2\x82\xAC", "\xE2\x82\xAC", "\xE2\x82\xAC"},
+        {"\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD", "\xC3\xA2\xE2\x80\x9A"},
+        {"\x80", "\xEF\xBF\xBD", "\xE2\x82\xAC"},
+    };
+    for (const Odd& odd : odds) {
+        for (size_t at = 11; at <= ascii.size(); ++at) {
+            const std::string line = ascii.substr(0, at) + odd.bytes + ascii.substr(at);
+            for (const bool mark : {true, false}) {
+                StringTable table;
+                apply_language_text(table,
+                                    decode_language_bytes((mark ? "\xEF\xBB\xBF" : "") + line + "\r\n"));
+                const std::string expected =
+                    ascii.substr(11, at - 11) + (mark ? odd.with_mark : odd.without_mark) + ascii.substr(at);
+                EXPECT_EQ(table[1], expected) << "at " << at << (mark ? " with" : " without") << " mark";
+            }
+        }
+    }
+}
+
+// Filling in the built-in texts puts back every change, however the table was changed.
+TEST(LanguageFile, FillingTheBuiltInTextsAgainUndoesEveryChange) {
+    const StringTable english;
+    StringTable set;
+    set.set(1, "Passo 1");
+    StringTable located;
+    located.set_locale("it");
+    StringTable moved_from;
+    StringTable moved_to = std::move(moved_from);
+    for (StringTable* table : {&set, &located, &moved_from}) {
+        table->Fill_Default_Texts();
+        EXPECT_EQ(table->entries(), english.entries());
+        EXPECT_EQ(table->locale(), "en");
+        EXPECT_EQ((*table)[1], "Step 1");
+    }
+    EXPECT_EQ(moved_to.entries(), english.entries());
+}
 
 TEST(LanguageFile, UnreadableFileLeavesTable) {
     test::TempDir dir;
