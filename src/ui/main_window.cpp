@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QShortcut>
 #if defined(__GLIBC__)
@@ -235,6 +236,36 @@ void TFVarnistoreFirmWare::build_controls() {
     for (qsizetype i = 0; i + 1 < chain.size(); ++i) setTabOrder(chain[i], chain[i + 1]);
 }
 
+namespace {
+
+void give_back_memory() {
+    // Qt's cache of drawn buttons, frames and gradients: the main window's few come back at
+    // its next painting.
+    QPixmapCache::clear();
+#if defined(__GLIBC__)
+    // glibc keeps freed pages inside its heap until told otherwise.
+    malloc_trim(0);
+#endif
+}
+
+// Deleted later (once the event that closed the dialog is handled), deletes a closed dialog,
+// window and all, and then hands back the memory freed.
+class DialogDrop : public QObject {
+public:
+    DialogDrop(QWidget* dialog, QObject* parent) : QObject(parent), dialog_(dialog) {}
+    DialogDrop(const DialogDrop&) = delete;
+    DialogDrop& operator=(const DialogDrop&) = delete;
+    ~DialogDrop() override {
+        delete dialog_.data();
+        give_back_memory();
+    }
+
+private:
+    QPointer<QWidget> dialog_;
+};
+
+}  // namespace
+
 // No dialog has an effect outside itself when it is made, so making it late changes nothing else.
 TFNew_Project& TFVarnistoreFirmWare::FNew_Project() {
     if (!FNew_Project_) FNew_Project_ = own_dialog<TFNew_Project>(LanguageOrder::New_Project);
@@ -265,14 +296,35 @@ TFSoftOptions& TFVarnistoreFirmWare::FSoftOptions() {
     return *FSoftOptions_;
 }
 
-TFParGen& TFVarnistoreFirmWare::FParGen() {
-    if (!FParGen_) FParGen_ = own_dialog<TFParGen>(LanguageOrder::ParGen);
-    return *FParGen_;
+template <class Dialog>
+Dialog& TFVarnistoreFirmWare::remade(Remade<Dialog>& slot, LanguageOrder order) {
+    if (slot.dialog) return *slot.dialog;
+    auto* d = new Releasing<Dialog>(context_, this);
+    add_help_key(d);
+    if (slot.restore) slot.restore(*d);
+    d->ended = [&slot](Releasing<Dialog>& closed) {
+        // A dialog with a window of its own still open or holding results keeps them.
+        if constexpr (requires { closed.keeps_itself(); }) {
+            if (closed.keeps_itself()) {
+                closed.release();
+                return;
+            }
+        }
+        slot.restore = [kept = closed.kept()](Dialog& next) { next.take(kept); };
+        slot.dialog = nullptr;
+        (new DialogDrop(&closed, closed.parent()))->deleteLater();
+    };
+    set_language_user(order, [&slot] {
+        if (slot.dialog) slot.dialog->Set_Lang();
+    });
+    slot.dialog = d;
+    return *d;
 }
 
+TFParGen& TFVarnistoreFirmWare::FParGen() { return remade(FParGen_, LanguageOrder::ParGen); }
+
 TFDALI_Access& TFVarnistoreFirmWare::FDALI_Access() {
-    if (!FDALI_Access_) FDALI_Access_ = own_dialog<TFDALI_Access>(LanguageOrder::DALI_Access);
-    return *FDALI_Access_;
+    return remade(FDALI_Access_, LanguageOrder::DALI_Access);
 }
 
 TFBoot& TFVarnistoreFirmWare::FBoot() {
@@ -285,22 +337,11 @@ TFBoot& TFVarnistoreFirmWare::FBoot() {
     return *FBoot_;
 }
 
-TFSetAccess& TFVarnistoreFirmWare::FSetAccess() {
-    if (!FSetAccess_) FSetAccess_ = own_dialog<TFSetAccess>(LanguageOrder::SetAccess);
-    return *FSetAccess_;
-}
+TFSetAccess& TFVarnistoreFirmWare::FSetAccess() { return remade(FSetAccess_, LanguageOrder::SetAccess); }
 
-TFDataMap& TFVarnistoreFirmWare::FDataMap() {
-    if (!FDataMap_) FDataMap_ = own_dialog<TFDataMap>(LanguageOrder::DataMap);
-    return *FDataMap_;
-}
+TFDataMap& TFVarnistoreFirmWare::FDataMap() { return remade(FDataMap_, LanguageOrder::DataMap); }
 
-void TFVarnistoreFirmWare::give_back_freed_memory() {
-#if defined(__GLIBC__)
-    // glibc keeps freed pages inside its heap until told otherwise.
-    malloc_trim(0);
-#endif
-}
+void TFVarnistoreFirmWare::give_back_freed_memory() { give_back_memory(); }
 
 void TFVarnistoreFirmWare::add_help_key(QWidget* window) {
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), window);

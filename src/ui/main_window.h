@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -89,11 +90,13 @@ public:
     QTimer* Timer_Update = nullptr;
 
     // The dialogs of the steps, each made when it is first needed and then kept for the rest
-    // of the run with what it remembers between showings. A dialog takes its texts from the
-    // string table when it is made, and Change_Language reaches the ones already made, so
-    // each shows the chosen language; most runs open few of them, and making all eight at
-    // start cost start-up a quarter of its instructions. (Tests reach them here, e.g. to set the
-    // update dialog's echo client and clocks before it opens.)
+    // of the run with what it remembers between showings; the parameters, the two table
+    // dialogs and the data map are made again after each modal showing (Remade), with what
+    // the user left. A dialog takes its texts from the string table when it is made, and
+    // Change_Language reaches the ones that exist, so each shows the chosen language; most
+    // runs open few of them, and making all eight at start cost start-up a quarter of its
+    // instructions. (Tests reach them here, e.g. to set the update dialog's echo client and
+    // clocks before it opens.)
     TFNew_Project& FNew_Project();
     TFOpenConf& FOpenConf();
     TFAbout& FAbout();
@@ -138,24 +141,45 @@ private:
     // window's size (2.4 MB for the DALI dialog), when its modal showing ends: the next
     // showing makes new ones in well under a millisecond. A dialog that reads its files at
     // every showing also gives back the rows it read (release_contents); the rest it holds
-    // stays. The freed memory goes back to the system.
+    // stays. The freed memory goes back to the system. A dialog made again at each showing
+    // (Remade) hands itself to `ended` instead.
     template <class Dialog>
     class Releasing : public Dialog {
     public:
         using Dialog::Dialog;
+        std::function<void(Releasing&)> ended;
         int exec() override {
             const int result = Dialog::exec();
+            if (ended)
+                ended(*this);
+            else
+                release();
+            return result;
+        }
+        void release() {
             if constexpr (requires(Dialog & d) { d.release_contents(); }) this->release_contents();
             this->destroy();
             give_back_freed_memory();
-            return result;
         }
     };
     static void give_back_freed_memory();
 
+    // A dialog that gives back all it holds when its modal showing ends, the widgets too (0.4
+    // to 0.9 MB each of the table dialogs, the parameters and the data map), and is made again
+    // at its next showing (a few milliseconds) with what the user left (kept(), take()). The
+    // closed one is deleted once the event that closed it is handled, so a reference taken
+    // before stays good until then.
+    template <class Dialog>
+    struct Remade {
+        QPointer<Dialog> dialog;
+        std::function<void(Dialog&)> restore;  // what the user left, for the next one
+    };
+    template <class Dialog>
+    Dialog& remade(Remade<Dialog>& slot, LanguageOrder order);
+
     // Makes one dialog the window owns; with an order its Set_Lang joins Change_Language.
     template <class Dialog>
-    Dialog* own_dialog(std::optional<LanguageOrder> order) {
+    Releasing<Dialog>* own_dialog(std::optional<LanguageOrder> order) {
         auto* d = new Releasing<Dialog>(context_, this);
         if (order) set_language_user(*order, [d] { d->Set_Lang(); });
         add_help_key(d);
@@ -174,11 +198,11 @@ private:
     TFOpenConf* FOpenConf_ = nullptr;
     TFAbout* FAbout_ = nullptr;
     TFSoftOptions* FSoftOptions_ = nullptr;
-    TFParGen* FParGen_ = nullptr;
-    TFDALI_Access* FDALI_Access_ = nullptr;
+    Remade<TFParGen> FParGen_;
+    Remade<TFDALI_Access> FDALI_Access_;
     TFBoot* FBoot_ = nullptr;
-    TFSetAccess* FSetAccess_ = nullptr;
-    TFDataMap* FDataMap_ = nullptr;
+    Remade<TFSetAccess> FSetAccess_;
+    Remade<TFDataMap> FDataMap_;
 
     QLabel* L_SW_Code_ = nullptr;
     QLabel* L_SW_Desc_ = nullptr;

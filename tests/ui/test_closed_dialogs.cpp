@@ -1,8 +1,10 @@
 // A table dialog or the data map closed from the main window gives back the rows it read; the
 // next opening reads them again. What the user did and where the user was must come back.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -24,6 +26,7 @@
 #include "ui/grid/grid_view.h"
 #include "ui/main_window.h"
 #include "ui/modbus_dialog.h"
+#include "ui/params_dialog.h"
 #include "ui_test_support.h"
 
 using namespace varnisto;
@@ -198,6 +201,32 @@ private slots:
             click(dlg, "Btn_Cancel");
         });
         QCOMPARE(mnemonic, std::string("meter 5"));
+        QVERIFY(p.prompts.errors().empty());
+    }
+
+    // Closed, a dialog is deleted, widgets and all, once the click that closed it is handled; the
+    // next opening makes a new one where the boxes the user closed stay closed.
+    void parametersDialogIsMadeAgainWithItsBoxesAsLeft() {
+        Program p;
+        QPointer<QDialog> first = p.step("Btn_Prm_Gen", [](QDialog* dlg) {
+            QTest::mouseClick(child<QAbstractButton>(dlg, "Btn_DALI_Collapse"), Qt::LeftButton);
+            click(dlg, "Btn_Cancel");
+        });
+        QVERIFY(first != nullptr);
+        QVERIFY(!qobject_cast<TFParGen*>(first.data())->GB_DALI_Visible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first == nullptr);
+
+        bool dali_open = true, master_open = false;
+        QDialog* again = p.step("Btn_Prm_Gen", [&](QDialog* dlg) {
+            auto* d = qobject_cast<TFParGen*>(dlg);
+            dali_open = d->GB_DALI_Visible();
+            master_open = d->GB_Modbus_Master_Visible();
+            click(dlg, "Btn_Cancel");
+        });
+        QVERIFY(again != nullptr);
+        QVERIFY(!dali_open);
+        QVERIFY(master_open);
         QVERIFY(p.prompts.errors().empty());
     }
 

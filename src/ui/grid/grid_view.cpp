@@ -135,6 +135,21 @@ GridView::Place GridView::place() const {
 }
 
 void GridView::restore_place(const Place& place) {
+    if (!viewport()->isVisible()) unpainted_place_ = place;
+    apply_place(place);
+}
+
+void GridView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    if (unpainted_place_) apply_place(*unpainted_place_);
+}
+
+bool GridView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Paint) unpainted_place_.reset();
+    return QTableView::viewportEvent(event);
+}
+
+void GridView::apply_place(const Place& place) {
     if (model_ == nullptr || grid_ == nullptr) return;
     if (grid_->valid_cell(place.current.row, place.current.col)) {
         selectionModel()->setCurrentIndex(model_->index(place.current.row - 1, place.current.col),

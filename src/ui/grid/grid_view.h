@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -111,8 +112,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
+    void apply_place(const Place& place);
     void on_header_menu(const QPoint& pos);
     bool apply_enter_rule();
     // True when the current cell is the last (forward) or first cell that Tab reaches.
@@ -132,6 +136,9 @@ private:
     std::function<bool()> enter_rule_;
     std::function<bool()> dbl_click_rule_;
     QWidget* corner_ = nullptr;
+    // A place restored before the view was first painted, applied again as its size settles
+    // (a view just made has its final size only once shown).
+    std::optional<Place> unpainted_place_;
     QPersistentModelIndex popup_for_;  // list cell whose list opens with its editor
     QString row_format_;
     CellCheck cell_check_;
