@@ -267,40 +267,13 @@ private:
 }  // namespace
 
 // No dialog has an effect outside itself when it is made, so making it late changes nothing else.
-TFNew_Project& TFVarnistoreFirmWare::FNew_Project() {
-    if (!FNew_Project_) FNew_Project_ = own_dialog<TFNew_Project>(LanguageOrder::New_Project);
-    return *FNew_Project_;
-}
-
-TFOpenConf& TFVarnistoreFirmWare::FOpenConf() {
-    if (!FOpenConf_) FOpenConf_ = own_dialog<TFOpenConf>(LanguageOrder::OpenConf);
-    return *FOpenConf_;
-}
-
-TFAbout& TFVarnistoreFirmWare::FAbout() {
-    if (!FAbout_) {
-        FAbout_ = new Releasing<TFAbout>(context_, this);  // fixed texts: not part of Change_Language
-        add_help_key(FAbout_);
-        FAbout_->open_url = [this](const QString& url) { open_or_say(QUrl(url)); };
-    }
-    return *FAbout_;
-}
-
-TFSoftOptions& TFVarnistoreFirmWare::FSoftOptions() {
-    if (!FSoftOptions_) {
-        FSoftOptions_ = own_dialog<TFSoftOptions>(LanguageOrder::SoftOptions);
-        FSoftOptions_->change_language = [this] { Change_Language(); };
-        FSoftOptions_->open_url = [this](const QString& url) { open_or_say(QUrl(url)); };
-        FSoftOptions_->set_http(http_);
-    }
-    return *FSoftOptions_;
-}
-
 template <class Dialog>
-Dialog& TFVarnistoreFirmWare::remade(Remade<Dialog>& slot, LanguageOrder order) {
+Dialog& TFVarnistoreFirmWare::remade(Remade<Dialog>& slot, std::optional<LanguageOrder> order,
+                                     const std::function<void(Dialog&)>& made) {
     if (slot.dialog) return *slot.dialog;
     auto* d = new Releasing<Dialog>(context_, this);
     add_help_key(d);
+    if (made) made(*d);
     if (slot.restore) slot.restore(*d);
     d->ended = [&slot](Releasing<Dialog>& closed) {
         // A dialog with a window of its own still open or holding results keeps them.
@@ -310,15 +283,41 @@ Dialog& TFVarnistoreFirmWare::remade(Remade<Dialog>& slot, LanguageOrder order) 
                 return;
             }
         }
-        slot.restore = [kept = closed.kept()](Dialog& next) { next.take(kept); };
+        if constexpr (requires { closed.kept(); })
+            slot.restore = [kept = closed.kept()](Dialog& next) { next.take(kept); };
         slot.dialog = nullptr;
         (new DialogDrop(&closed, closed.parent()))->deleteLater();
     };
-    set_language_user(order, [&slot] {
-        if (slot.dialog) slot.dialog->Set_Lang();
-    });
+    if constexpr (requires { d->Set_Lang(); }) {
+        if (order) {
+            set_language_user(*order, [&slot] {
+                if (slot.dialog) slot.dialog->Set_Lang();
+            });
+        }
+    }
     slot.dialog = d;
     return *d;
+}
+
+TFNew_Project& TFVarnistoreFirmWare::FNew_Project() {
+    return remade(FNew_Project_, LanguageOrder::New_Project);
+}
+
+TFOpenConf& TFVarnistoreFirmWare::FOpenConf() { return remade(FOpenConf_, LanguageOrder::OpenConf); }
+
+TFAbout& TFVarnistoreFirmWare::FAbout() {
+    // Fixed texts: not part of Change_Language.
+    return remade<TFAbout>(FAbout_, std::nullopt, [this](TFAbout& about) {
+        about.open_url = [this](const QString& url) { open_or_say(QUrl(url)); };
+    });
+}
+
+TFSoftOptions& TFVarnistoreFirmWare::FSoftOptions() {
+    return remade<TFSoftOptions>(FSoftOptions_, LanguageOrder::SoftOptions, [this](TFSoftOptions& options) {
+        options.change_language = [this] { Change_Language(); };
+        options.open_url = [this](const QString& url) { open_or_say(QUrl(url)); };
+        options.set_http(http_);
+    });
 }
 
 TFParGen& TFVarnistoreFirmWare::FParGen() { return remade(FParGen_, LanguageOrder::ParGen); }
@@ -359,7 +358,7 @@ void TFVarnistoreFirmWare::open_or_say(const QUrl& url) {
 
 void TFVarnistoreFirmWare::set_http(std::shared_ptr<HttpGetter> http) {
     http_ = std::move(http);
-    if (FSoftOptions_) FSoftOptions_->set_http(http_);
+    if (FSoftOptions_.dialog) FSoftOptions_.dialog->set_http(http_);
 }
 
 void TFVarnistoreFirmWare::set_language_user(LanguageOrder order, std::function<void()> set_lang) {
@@ -504,13 +503,14 @@ void TFVarnistoreFirmWare::Create_New_Project() {
 
 void TFVarnistoreFirmWare::Open_Project() {
     const std::filesystem::path before = state_.Conf_Path;
-    if (FOpenConf().exec() != QDialog::Accepted) {
+    TFOpenConf& open = FOpenConf();  // closed, it stays until this click is handled
+    if (open.exec() != QDialog::Accepted) {
         // Rename or Delete of the active configuration changed it even when nothing was chosen.
         if (state_.Conf_Path != before) Show_Conf_Lines();
         return;
     }
     // An empty name (nothing to choose from) leaves no configuration active.
-    Activate_Configuration(state_, FOpenConf().Name_Conf());
+    Activate_Configuration(state_, open.Name_Conf());
     Show_Conf_Lines();
 }
 

@@ -90,13 +90,12 @@ public:
     QTimer* Timer_Update = nullptr;
 
     // The dialogs of the steps, each made when it is first needed and then kept for the rest
-    // of the run with what it remembers between showings; the parameters, the two table
-    // dialogs and the data map are made again after each modal showing (Remade), with what
-    // the user left. A dialog takes its texts from the string table when it is made, and
-    // Change_Language reaches the ones that exist, so each shows the chosen language; most
-    // runs open few of them, and making all eight at start cost start-up a quarter of its
-    // instructions. (Tests reach them here, e.g. to set the update dialog's echo client and
-    // clocks before it opens.)
+    // of the run with what it remembers between showings; all but the update dialog are
+    // made again after each modal showing (Remade), with what the user left. A dialog takes its texts from
+    // the string table when it is made, and Change_Language reaches the ones that exist, so each shows the
+    // chosen language; most runs open few of them, and making all eight at start cost start-up a quarter of
+    // its instructions. (Tests reach them here, e.g. to set the update dialog's echo client and clocks before
+    // it opens.)
     TFNew_Project& FNew_Project();
     TFOpenConf& FOpenConf();
     TFAbout& FAbout();
@@ -166,25 +165,19 @@ private:
 
     // A dialog that gives back all it holds when its modal showing ends, the widgets too (0.4
     // to 0.9 MB each of the table dialogs, the parameters and the data map), and is made again
-    // at its next showing (a few milliseconds) with what the user left (kept(), take()). The
-    // closed one is deleted once the event that closed it is handled, so a reference taken
-    // before stays good until then.
+    // at its next showing (a few milliseconds) with what the user left (kept(), take(), where
+    // it keeps anything). The closed one is deleted once the event that closed it is handled,
+    // so a reference taken before stays good until then.
     template <class Dialog>
     struct Remade {
         QPointer<Dialog> dialog;
         std::function<void(Dialog&)> restore;  // what the user left, for the next one
     };
+    // The slot's dialog, made when there is none: then `made` runs on it, and with an order its
+    // Set_Lang joins Change_Language.
     template <class Dialog>
-    Dialog& remade(Remade<Dialog>& slot, LanguageOrder order);
-
-    // Makes one dialog the window owns; with an order its Set_Lang joins Change_Language.
-    template <class Dialog>
-    Releasing<Dialog>* own_dialog(std::optional<LanguageOrder> order) {
-        auto* d = new Releasing<Dialog>(context_, this);
-        if (order) set_language_user(*order, [d] { d->Set_Lang(); });
-        add_help_key(d);
-        return d;
-    }
+    Dialog& remade(Remade<Dialog>& slot, std::optional<LanguageOrder> order,
+                   const std::function<void(Dialog&)>& made = {});
 
     SharedState state_;
     StringTable texts_;
@@ -194,10 +187,10 @@ private:
     std::array<std::function<void()>, static_cast<size_t>(LanguageOrder::Count)> language_users_;
 
     // Null until first needed.
-    TFNew_Project* FNew_Project_ = nullptr;
-    TFOpenConf* FOpenConf_ = nullptr;
-    TFAbout* FAbout_ = nullptr;
-    TFSoftOptions* FSoftOptions_ = nullptr;
+    Remade<TFNew_Project> FNew_Project_;
+    Remade<TFOpenConf> FOpenConf_;
+    Remade<TFAbout> FAbout_;
+    Remade<TFSoftOptions> FSoftOptions_;
     Remade<TFParGen> FParGen_;
     Remade<TFDALI_Access> FDALI_Access_;
     TFBoot* FBoot_ = nullptr;

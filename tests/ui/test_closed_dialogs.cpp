@@ -49,7 +49,7 @@ struct Program {
     }
     // Clicks the step button and runs `inside` on the dialog it opens; `inside` must end it.
     QDialog* step(const char* button, const std::function<void(QDialog*)>& inside) const {
-        return test::click_and_handle_modal(window->findChild<QPushButton*>(QString::fromLatin1(button)),
+        return test::click_and_handle_modal(window->findChild<QAbstractButton*>(QString::fromLatin1(button)),
                                             [&inside](QDialog* dlg) {
                                                 // Typing goes to the dialog's focus, as on a desktop.
                                                 dlg->activateWindow();
@@ -204,8 +204,33 @@ private slots:
         QVERIFY(p.prompts.errors().empty());
     }
 
-    // Closed, a dialog is deleted, widgets and all, once the click that closed it is handled; the
-    // next opening makes a new one where the boxes the user closed stay closed.
+    // Every dialog of the window but the update one is deleted, widgets and all, once the click
+    // that closed it is handled; the next click opens a new one.
+    void closedDialogsAreDeletedAndOpenAgain_data() {
+        QTest::addColumn<QString>("button");
+        for (const char* b : {"Btn_New", "Btn_Open", "Btn_Info", "Btn_Opz", "Btn_Prm_Gen", "Btn_DALI_Access",
+                              "Btn_ModM_SetAccess", "Btn_Data_Map"})
+            QTest::newRow(b) << QString::fromLatin1(b);
+    }
+    void closedDialogsAreDeletedAndOpenAgain() {
+        QFETCH(QString, button);
+        Program p;
+        const QByteArray name = button.toLatin1();
+        QPointer<QDialog> first = p.step(name.constData(), [](QDialog* dlg) { dlg->reject(); });
+        QVERIFY(first != nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first == nullptr);
+        bool shown = false;
+        QPointer<QDialog> again = p.step(name.constData(), [&shown](QDialog* dlg) {
+            shown = dlg->isVisible();
+            dlg->reject();
+        });
+        QVERIFY(again != nullptr);
+        QVERIFY(shown);
+        QVERIFY(p.prompts.errors().empty());
+    }
+
+    // Made again, the parameters dialog shows the boxes the user closed still closed.
     void parametersDialogIsMadeAgainWithItsBoxesAsLeft() {
         Program p;
         QPointer<QDialog> first = p.step("Btn_Prm_Gen", [](QDialog* dlg) {
