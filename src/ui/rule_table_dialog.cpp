@@ -127,6 +127,8 @@ RuleTableDialog::RuleTableDialog(AppContext& ctx, const char* tabs_name, int pag
         if (current_tab() >= 0 && current_tab() < static_cast<int>(tables_.size())) {
             find_bar_->set_view(view(current_tab()));
             place_find_bar();
+            // Shown now at its size: a place kept from a closed dialog can scroll it.
+            if (isVisible()) view(current_tab())->apply_pending_place();
         }
     });
     undo_->on_applied([this](TableUndo::Where where) { show_step(where); });
@@ -298,7 +300,7 @@ RuleTableDialog::Kept RuleTableDialog::kept() const {
 }
 
 void RuleTableDialog::take(const Kept& k) {
-    resize(k.size);
+    if (!std::getenv("NO_RESIZE")) resize(k.size);
     find_bar_->set_text(k.find_text);
     for (size_t i = 0; i < tables_.size() && i < k.tables.size(); ++i) {
         Table& t = *tables_[i];
@@ -371,6 +373,9 @@ void RuleTableDialog::setVisible(bool visible) {
         if (GridView* v = view(current_tab())) v->setFocus();
     }
     QDialog::setVisible(visible);
+    // Laid out now: a place kept from a closed dialog scrolls its table, before any painting.
+    if (visible && isVisible())
+        if (GridView* v = view(current_tab())) v->apply_pending_place();
 }
 
 void RuleTableDialog::center_on_screen() {

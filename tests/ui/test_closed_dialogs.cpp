@@ -24,6 +24,7 @@
 #include "ui/data_map_dialog.h"
 #include "ui/find_bar.h"
 #include "ui/grid/grid_view.h"
+#include "ui/line_test_dialog.h"
 #include "ui/main_window.h"
 #include "ui/modbus_dialog.h"
 #include "ui/params_dialog.h"
@@ -227,6 +228,23 @@ private slots:
         });
         QVERIFY(again != nullptr);
         QVERIFY(shown);
+        QVERIFY(p.prompts.errors().empty());
+    }
+
+    // Once its line test was opened, Set Access is kept whole when closed: the test's window, its
+    // run and its results stay for the next opening.
+    void setAccessKeepsItsLineTest() {
+        Program p;
+        QPointer<QDialog> first = p.step("Btn_ModM_SetAccess", [](QDialog* dlg) {
+            click(dlg, "Btn_Line_Test");
+            if (QWidget* test = qobject_cast<TFSetAccess*>(dlg)->line_test()) test->close();
+            dlg->reject();
+        });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first != nullptr);
+        QVERIFY(qobject_cast<TFSetAccess*>(first.data())->line_test() != nullptr);
+        QDialog* again = p.step("Btn_ModM_SetAccess", [](QDialog* dlg) { dlg->reject(); });
+        QCOMPARE(again, first.data());
         QVERIFY(p.prompts.errors().empty());
     }
 

@@ -135,17 +135,23 @@ GridView::Place GridView::place() const {
 }
 
 void GridView::restore_place(const Place& place) {
-    if (!viewport()->isVisible()) unpainted_place_ = place;
+    // A view never painted gets its size only when shown: scrolled before, it would be scrolled
+    // against a size it does not keep (and the window around it laid out around that).
+    if (!painted_) {
+        unpainted_place_ = place;
+        return;
+    }
     apply_place(place);
 }
 
-void GridView::resizeEvent(QResizeEvent* event) {
-    QTableView::resizeEvent(event);
-    if (unpainted_place_) apply_place(*unpainted_place_);
+void GridView::apply_pending_place() {
+    if (!unpainted_place_) return;
+    const Place place = *std::exchange(unpainted_place_, std::nullopt);
+    apply_place(place);
 }
 
 bool GridView::viewportEvent(QEvent* event) {
-    if (event->type() == QEvent::Paint) unpainted_place_.reset();
+    if (event->type() == QEvent::Paint) painted_ = true;
     return QTableView::viewportEvent(event);
 }
 
@@ -161,9 +167,10 @@ void GridView::apply_place(const Place& place) {
         selection.select(model_->index(from.row - 1, from.col), model_->index(to.row - 1, to.col));
     }
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    // The scroll bars' ranges follow the rows only once the layout is done.
+    // The scroll bars' ranges follow the rows only once the layout is done; a view on screen
+    // has them already (asked again there, the geometries would lay the window out anew).
     executeDelayedItemsLayout();
-    updateGeometries();
+    if (!isVisible()) updateGeometries();
     horizontalScrollBar()->setValue(place.across);
     verticalScrollBar()->setValue(place.down);
 }

@@ -85,8 +85,10 @@ public:
         int down = 0;
     };
     Place place() const;
-    // Back to `place` as far as the table's rows reach.
+    // Back to `place` as far as the table's rows reach; for a view never painted yet, once
+    // apply_pending_place() is called with the view shown at its size.
     void restore_place(const Place& place);
+    void apply_pending_place();
 
     // Pops `menu` at a right click on the title of `col` (nullptr removes it).
     void set_header_menu(int col, QMenu* menu);
@@ -112,7 +114,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
@@ -136,9 +137,9 @@ private:
     std::function<bool()> enter_rule_;
     std::function<bool()> dbl_click_rule_;
     QWidget* corner_ = nullptr;
-    // A place restored before the view was first painted, applied again as its size settles
-    // (a view just made has its final size only once shown).
+    // A place restored before the view was first painted, waiting for apply_pending_place().
     std::optional<Place> unpainted_place_;
+    bool painted_ = false;
     QPersistentModelIndex popup_for_;  // list cell whose list opens with its editor
     QString row_format_;
     CellCheck cell_check_;
