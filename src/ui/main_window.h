@@ -30,7 +30,7 @@ class TFDataMap;
 class TFSetAccess;
 
 // The main window: the numbered steps of the workflow; owns the shared state, the string
-// table and every dialog, for the whole run.
+// table and the dialogs.
 class TFVarnistoreFirmWare : public QWidget {
     Q_OBJECT
 
@@ -89,13 +89,14 @@ public:
 
     QTimer* Timer_Update = nullptr;
 
-    // The dialogs of the steps, each made when it is first needed and then kept for the rest
-    // of the run with what it remembers between showings; all but the update dialog are
-    // made again after each modal showing (Remade), with what the user left. A dialog takes its texts from
-    // the string table when it is made, and Change_Language reaches the ones that exist, so each shows the
-    // chosen language; most runs open few of them, and making all eight at start cost start-up a quarter of
-    // its instructions. (Tests reach them here, e.g. to set the update dialog's echo client and clocks before
-    // it opens.)
+    // The dialogs of the steps, each made when it is first needed. All but the update dialog
+    // are deleted when their modal showing ends and made again at the next one, with what the
+    // user left (Remade); the update dialog is kept for the rest of the run. A dialog takes its
+    // texts from the string table when it is made, and Change_Language reaches the ones that
+    // exist, so each shows the chosen language; most runs open few of them, and making all
+    // eight at start cost start-up a quarter of its instructions. (Tests reach them here, e.g.
+    // to set the update dialog's echo client and clocks before it opens; a reference to a
+    // closed dialog is good until the event that closed it is handled.)
     TFNew_Project& FNew_Project();
     TFOpenConf& FOpenConf();
     TFAbout& FAbout();
