@@ -135,27 +135,6 @@ GridView::Place GridView::place() const {
 }
 
 void GridView::restore_place(const Place& place) {
-    // A view never painted gets its size only when shown: scrolled before, it would be scrolled
-    // against a size it does not keep (and the window around it laid out around that).
-    if (!painted_) {
-        unpainted_place_ = place;
-        return;
-    }
-    apply_place(place);
-}
-
-void GridView::apply_pending_place() {
-    if (!unpainted_place_) return;
-    const Place place = *std::exchange(unpainted_place_, std::nullopt);
-    apply_place(place);
-}
-
-bool GridView::viewportEvent(QEvent* event) {
-    if (event->type() == QEvent::Paint) painted_ = true;
-    return QTableView::viewportEvent(event);
-}
-
-void GridView::apply_place(const Place& place) {
     if (model_ == nullptr || grid_ == nullptr) return;
     if (grid_->valid_cell(place.current.row, place.current.col)) {
         selectionModel()->setCurrentIndex(model_->index(place.current.row - 1, place.current.col),
@@ -167,12 +146,32 @@ void GridView::apply_place(const Place& place) {
         selection.select(model_->index(from.row - 1, from.col), model_->index(to.row - 1, to.col));
     }
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    // The scroll bars' ranges follow the rows only once the layout is done; a view on screen
-    // has them already (asked again there, the geometries would lay the window out anew).
+    // A view never painted gets its size only when shown: scrolled before, it would be scrolled
+    // against a size it does not keep (and the window around it laid out around that).
+    if (!painted_) {
+        unpainted_scroll_ = QPoint(place.across, place.down);
+        return;
+    }
+    // The scroll bars' ranges follow the rows only once the layout is done.
     executeDelayedItemsLayout();
-    if (!isVisible()) updateGeometries();
+    updateGeometries();
     horizontalScrollBar()->setValue(place.across);
     verticalScrollBar()->setValue(place.down);
+}
+
+void GridView::apply_pending_place() {
+    if (!unpainted_scroll_) return;
+    const QPoint scroll = *std::exchange(unpainted_scroll_, std::nullopt);
+    // Shown, the view has its size; unscrolled, nothing is laid out or painted again.
+    if (scroll.isNull() && horizontalScrollBar()->value() == 0 && verticalScrollBar()->value() == 0) return;
+    executeDelayedItemsLayout();
+    horizontalScrollBar()->setValue(scroll.x());
+    verticalScrollBar()->setValue(scroll.y());
+}
+
+bool GridView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Paint) painted_ = true;
+    return QTableView::viewportEvent(event);
 }
 
 void GridView::set_current_cell(CellPos pos) {

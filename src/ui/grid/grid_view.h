@@ -85,8 +85,8 @@ public:
         int down = 0;
     };
     Place place() const;
-    // Back to `place` as far as the table's rows reach; for a view never painted yet, once
-    // apply_pending_place() is called with the view shown at its size.
+    // Back to `place` as far as the table's rows reach; a view never painted yet scrolls there
+    // once apply_pending_place() is called with the view shown at its size.
     void restore_place(const Place& place);
     void apply_pending_place();
 
@@ -117,7 +117,6 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    void apply_place(const Place& place);
     void on_header_menu(const QPoint& pos);
     bool apply_enter_rule();
     // True when the current cell is the last (forward) or first cell that Tab reaches.
@@ -137,8 +136,9 @@ private:
     std::function<bool()> enter_rule_;
     std::function<bool()> dbl_click_rule_;
     QWidget* corner_ = nullptr;
-    // A place restored before the view was first painted, waiting for apply_pending_place().
-    std::optional<Place> unpainted_place_;
+    // The scrolling of a place restored before the view was first painted, waiting for
+    // apply_pending_place().
+    std::optional<QPoint> unpainted_scroll_;
     bool painted_ = false;
     QPersistentModelIndex popup_for_;  // list cell whose list opens with its editor
     QString row_format_;
