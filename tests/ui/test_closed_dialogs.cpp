@@ -205,6 +205,36 @@ private slots:
         QVERIFY(p.prompts.errors().empty());
     }
 
+    // A showing refused for a file that cannot be read keeps where the user was for the next.
+    void refusedShowingKeepsThePlace() {
+        Program p;
+        GridView::Place where;
+        p.step("Btn_DALI_Access", [&](QDialog* dlg) {
+            test::click_tab(child<QTabWidget>(dlg, "PC_DALI"), TFDALI_Access::Page_Set_Access);
+            GridView* v = child<GridView>(dlg, "ASG");
+            QTRY_VERIFY(v->isVisible() && v->viewport()->height() > 0);
+            test::click_row_number(v, 200);
+            where = v->place();
+            click(dlg, "Btn_Cancel");
+        });
+        QVERIFY(where.down > 0);
+        const auto file = p.dir / "PROJECTS" / "Plant" / "DALI2_Access.xml";
+        const std::string saved = test::read_text(file);
+        test::write_text(file, "<not xml");
+        QCOMPARE(p.step("Btn_DALI_Access", [](QDialog* dlg) { dlg->reject(); }),
+                 static_cast<QDialog*>(nullptr));
+        QCOMPARE(p.prompts.errors().size(), size_t(1));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::write_text(file, saved);
+        GridView::Place again;
+        p.step("Btn_DALI_Access", [&](QDialog* dlg) {
+            again = child<GridView>(dlg, "ASG")->place();
+            click(dlg, "Btn_Cancel");
+        });
+        QCOMPARE(again.down, where.down);
+        QCOMPARE(again.current, where.current);
+    }
+
     // Every dialog of the window but the update one is deleted, widgets and all, once the click
     // that closed it is handled; the next click opens a new one.
     void closedDialogsAreDeletedAndOpenAgain_data() {

@@ -128,6 +128,11 @@ CellPos GridView::current_cell() const {
 
 GridView::Place GridView::place() const {
     Place p{current_cell(), {}, horizontalScrollBar()->value(), verticalScrollBar()->value()};
+    // Never shown since it was restored: the scrolling it is to take.
+    if (unpainted_scroll_) {
+        p.across = unpainted_scroll_->x();
+        p.down = unpainted_scroll_->y();
+    }
     if (selectionModel() != nullptr)
         for (const QItemSelectionRange& r : selectionModel()->selection())
             p.selected.push_back({{r.top() + 1, r.left()}, {r.bottom() + 1, r.right()}});
