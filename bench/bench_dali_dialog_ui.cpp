@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QTabWidget>
+#include <memory>
 
 #include "dali/device_table.h"
 #include "dali/rule_tables.h"
@@ -99,6 +100,28 @@ BENCHMARK(BM_ShowFilledAfterRelease)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->DisplayAggregatesOnly(true);
+
+// As the main window shows it again now: closed, the dialog was deleted and a new one is made,
+// taking what the user left in the last one (here the rule tab).
+void BM_ShowMadeAgain(benchmark::State& st) {
+    Fixture& f = fixture();
+    f.dialog.findChild<QTabWidget*>(QStringLiteral("PC_DALI"))
+        ->setCurrentIndex(TFDALI_Access::Page_Set_Access);
+    RuleTableDialog::Kept kept = f.dialog.kept();
+    for (auto _ : st) {
+        auto d = std::make_unique<TFDALI_Access>(f.ctx);
+        d->take(kept);
+        d->show();
+        QCoreApplication::processEvents();
+        st.PauseTiming();
+        d->hide();
+        kept = d->kept();
+        d.reset();
+        QCoreApplication::processEvents();
+        st.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ShowMadeAgain)->Unit(benchmark::kMillisecond)->Repetitions(9)->DisplayAggregatesOnly(true);
 
 void BM_OK(benchmark::State& st) {
     Fixture& f = fixture();

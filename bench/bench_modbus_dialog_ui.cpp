@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <memory>
 
 #include "app/app_context.h"
 #include "modbus/modbus_file.h"
@@ -83,6 +84,28 @@ void BM_ShowDialogFullAfterRelease(benchmark::State& st) {
     if (!s.prompts.messages.empty()) st.SkipWithError("unexpected message");
 }
 
+// As the main window shows it again now: closed, the dialog was deleted and a new one is made,
+// taking what the user left in the last one.
+void BM_ShowDialogFullMadeAgain(benchmark::State& st) {
+    Setup s;
+    RuleTableDialog::Kept kept = TFSetAccess(s.ctx).kept();
+    for (auto _ : st) {
+        auto dlg = std::make_unique<TFSetAccess>(s.ctx);
+        dlg->take(kept);
+        dlg->Show_Data();
+        dlg->show();
+        QApplication::processEvents();
+        dlg->repaint();
+        st.PauseTiming();
+        dlg->hide();
+        kept = dlg->kept();
+        dlg.reset();
+        QApplication::processEvents();
+        st.ResumeTiming();
+    }
+    if (!s.prompts.messages.empty()) st.SkipWithError("unexpected message");
+}
+
 void BM_OkCheckAndSave(benchmark::State& st) {
     Setup s;
     TFSetAccess dlg(s.ctx);
@@ -105,6 +128,10 @@ void BM_OkCheckAndSave(benchmark::State& st) {
 
 BENCHMARK(BM_ShowDialogFull)->Unit(benchmark::kMillisecond)->Repetitions(10)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_ShowDialogFullAfterRelease)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->DisplayAggregatesOnly(true);
+BENCHMARK(BM_ShowDialogFullMadeAgain)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(10)
     ->DisplayAggregatesOnly(true);

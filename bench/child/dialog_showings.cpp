@@ -8,8 +8,9 @@
 //       "rss_kb <now> hwm_kb <peak>": after every dialog and the data map were shown once and
 //       closed, the main window painted again as when the user is back at it.
 //   dialog_showings <program folder> steps
-//       the same, first one line a dialog after it closed: "<button> rss_kb <n> anon_kb <n>
-//       heap_kb <n>" (the heap in use, from mallinfo2), to see where the memory goes.
+//       the same, first one line for the idle window and one a dialog after it closed:
+//       "<button> rss_kb <n> anon_kb <n> heap_kb <n>" (the heap in use, from mallinfo2), to see
+//       where the memory goes.
 //
 // Run under callgrind with --collect-atstart=no, each showing (click to painted dialog) is
 // counted alone and dumped, in the order shown.
@@ -93,6 +94,10 @@ double show_and_close(QWidget& window, const char* name) {
     button->click();
     stop_counting();
     QApplication::instance()->removeEventFilter(&seen);
+    // A user's click is handled inside the main event loop, which then deletes what the click
+    // let go of (deleteLater: a closed dialog that is made again at its next showing); clicked
+    // from here, outside any loop, that is done explicitly.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ms;
 }
 
@@ -142,6 +147,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < later; ++i) std::printf(" %.3f", show_and_close(window, button));
         std::printf("\n");
     } else if (mode == "all" || mode == "steps") {
+        if (mode == "steps") print_step("main window idle");
         for (const char* button :
              {"Btn_New", "Btn_Open", "Btn_Info", "Btn_Opz", "Btn_Prm_Gen", "Btn_DALI_Access",
               "Btn_ModM_SetAccess", "Btn_CreateBin", "Btn_Data_Map"}) {

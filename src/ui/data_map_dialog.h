@@ -30,6 +30,12 @@ public:
 
     // For a closed map: gives back its cells, which the next Show_Data makes again.
     void release_contents();
+    // What the user left, for a map made again in its place: its size.
+    struct Kept {
+        QSize size;
+    };
+    Kept kept() const { return {size()}; }
+    void take(const Kept& kept) { resize(kept.size); }
 
     const report::DataMap& map() const { return map_; }
     QTableWidget* grid(int area) const { return grids_[static_cast<size_t>(area)]; }

@@ -85,6 +85,10 @@ FindBar::FindBar(const StringTable& texts, QWidget* parent) : QFrame(parent), te
     hide();
 }
 
+QString FindBar::text() const { return E_Find_->text(); }
+
+void FindBar::set_text(const QString& text) { E_Find_->setText(text); }
+
 void FindBar::Set_Lang() {
     L_Find_->setText(to_q(texts_[Text_Find]));
     E_Find_->setAccessibleName(to_q(texts_[Text_Find]));

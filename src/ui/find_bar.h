@@ -37,6 +37,9 @@ public:
     void close_bar();
     // (Re)applies the texts from the string table.
     void Set_Lang();
+    // The text looked for, kept while the bar is closed.
+    QString text() const;
+    void set_text(const QString& text);
     // Places the bar in a corner of `cells` (the grid's cells, in the parent's coordinates):
     // top right, else whichever corner leaves the current match uncovered. Kept for the moves
     // from match to match.

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QShortcut>
 #if defined(__GLIBC__)
@@ -235,44 +236,94 @@ void TFVarnistoreFirmWare::build_controls() {
     for (qsizetype i = 0; i + 1 < chain.size(); ++i) setTabOrder(chain[i], chain[i + 1]);
 }
 
-// No dialog has an effect outside itself when it is made, so making it late changes nothing else.
-TFNew_Project& TFVarnistoreFirmWare::FNew_Project() {
-    if (!FNew_Project_) FNew_Project_ = own_dialog<TFNew_Project>(LanguageOrder::New_Project);
-    return *FNew_Project_;
+namespace {
+
+void give_back_memory() {
+    // Qt's cache of drawn buttons, frames and gradients: the main window's few come back at
+    // its next painting.
+    QPixmapCache::clear();
+#if defined(__GLIBC__)
+    // glibc keeps freed pages inside its heap until told otherwise.
+    malloc_trim(0);
+#endif
 }
 
-TFOpenConf& TFVarnistoreFirmWare::FOpenConf() {
-    if (!FOpenConf_) FOpenConf_ = own_dialog<TFOpenConf>(LanguageOrder::OpenConf);
-    return *FOpenConf_;
+// Deleted later (once the event that closed the dialog is handled), deletes a closed dialog,
+// window and all, and then hands back the memory freed.
+class DialogDrop : public QObject {
+public:
+    DialogDrop(QWidget* dialog, QObject* parent) : QObject(parent), dialog_(dialog) {}
+    DialogDrop(const DialogDrop&) = delete;
+    DialogDrop& operator=(const DialogDrop&) = delete;
+    ~DialogDrop() override {
+        delete dialog_.data();
+        give_back_memory();
+    }
+
+private:
+    QPointer<QWidget> dialog_;
+};
+
+}  // namespace
+
+// No dialog has an effect outside itself when it is made, so making it late changes nothing else.
+template <class Dialog>
+Dialog& TFVarnistoreFirmWare::remade(Remade<Dialog>& slot, std::optional<LanguageOrder> order,
+                                     const std::function<void(Dialog&)>& made) {
+    if (slot.dialog) return *slot.dialog;
+    auto* d = new Releasing<Dialog>(context_, this);
+    add_help_key(d);
+    if (made) made(*d);
+    if (slot.restore) slot.restore(*d);
+    d->ended = [&slot](Releasing<Dialog>& closed) {
+        // A dialog with a window of its own still open or holding results keeps them.
+        if constexpr (requires { closed.keeps_itself(); }) {
+            if (closed.keeps_itself()) {
+                closed.release();
+                return;
+            }
+        }
+        if constexpr (requires { closed.kept(); })
+            slot.restore = [kept = closed.kept()](Dialog& next) { next.take(kept); };
+        slot.dialog = nullptr;
+        (new DialogDrop(&closed, closed.parent()))->deleteLater();
+    };
+    if constexpr (requires { d->Set_Lang(); }) {
+        if (order) {
+            set_language_user(*order, [&slot] {
+                if (slot.dialog) slot.dialog->Set_Lang();
+            });
+        }
+    }
+    slot.dialog = d;
+    return *d;
 }
+
+TFNew_Project& TFVarnistoreFirmWare::FNew_Project() {
+    return remade(FNew_Project_, LanguageOrder::New_Project);
+}
+
+TFOpenConf& TFVarnistoreFirmWare::FOpenConf() { return remade(FOpenConf_, LanguageOrder::OpenConf); }
 
 TFAbout& TFVarnistoreFirmWare::FAbout() {
-    if (!FAbout_) {
-        FAbout_ = new Releasing<TFAbout>(context_, this);  // fixed texts: not part of Change_Language
-        add_help_key(FAbout_);
-        FAbout_->open_url = [this](const QString& url) { open_or_say(QUrl(url)); };
-    }
-    return *FAbout_;
+    // Fixed texts: not part of Change_Language.
+    return remade<TFAbout>(FAbout_, std::nullopt, [this](TFAbout& about) {
+        about.open_url = [this](const QString& url) { open_or_say(QUrl(url)); };
+    });
 }
 
 TFSoftOptions& TFVarnistoreFirmWare::FSoftOptions() {
-    if (!FSoftOptions_) {
-        FSoftOptions_ = own_dialog<TFSoftOptions>(LanguageOrder::SoftOptions);
-        FSoftOptions_->change_language = [this] { Change_Language(); };
-        FSoftOptions_->open_url = [this](const QString& url) { open_or_say(QUrl(url)); };
-        FSoftOptions_->set_http(http_);
-    }
-    return *FSoftOptions_;
+    return remade<TFSoftOptions>(FSoftOptions_, LanguageOrder::SoftOptions, [this](TFSoftOptions& options) {
+        options.change_language = [this] { Change_Language(); };
+        options.open_url = [this](const QString& url) { open_or_say(QUrl(url)); };
+        options.set_http(http_);
+    });
 }
 
-TFParGen& TFVarnistoreFirmWare::FParGen() {
-    if (!FParGen_) FParGen_ = own_dialog<TFParGen>(LanguageOrder::ParGen);
-    return *FParGen_;
-}
+TFParGen& TFVarnistoreFirmWare::FParGen() { return remade(FParGen_, LanguageOrder::ParGen); }
 
 TFDALI_Access& TFVarnistoreFirmWare::FDALI_Access() {
-    if (!FDALI_Access_) FDALI_Access_ = own_dialog<TFDALI_Access>(LanguageOrder::DALI_Access);
-    return *FDALI_Access_;
+    return remade(FDALI_Access_, LanguageOrder::DALI_Access);
 }
 
 TFBoot& TFVarnistoreFirmWare::FBoot() {
@@ -285,22 +336,11 @@ TFBoot& TFVarnistoreFirmWare::FBoot() {
     return *FBoot_;
 }
 
-TFSetAccess& TFVarnistoreFirmWare::FSetAccess() {
-    if (!FSetAccess_) FSetAccess_ = own_dialog<TFSetAccess>(LanguageOrder::SetAccess);
-    return *FSetAccess_;
-}
+TFSetAccess& TFVarnistoreFirmWare::FSetAccess() { return remade(FSetAccess_, LanguageOrder::SetAccess); }
 
-TFDataMap& TFVarnistoreFirmWare::FDataMap() {
-    if (!FDataMap_) FDataMap_ = own_dialog<TFDataMap>(LanguageOrder::DataMap);
-    return *FDataMap_;
-}
+TFDataMap& TFVarnistoreFirmWare::FDataMap() { return remade(FDataMap_, LanguageOrder::DataMap); }
 
-void TFVarnistoreFirmWare::give_back_freed_memory() {
-#if defined(__GLIBC__)
-    // glibc keeps freed pages inside its heap until told otherwise.
-    malloc_trim(0);
-#endif
-}
+void TFVarnistoreFirmWare::give_back_freed_memory() { give_back_memory(); }
 
 void TFVarnistoreFirmWare::add_help_key(QWidget* window) {
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), window);
@@ -318,7 +358,7 @@ void TFVarnistoreFirmWare::open_or_say(const QUrl& url) {
 
 void TFVarnistoreFirmWare::set_http(std::shared_ptr<HttpGetter> http) {
     http_ = std::move(http);
-    if (FSoftOptions_) FSoftOptions_->set_http(http_);
+    if (FSoftOptions_.dialog) FSoftOptions_.dialog->set_http(http_);
 }
 
 void TFVarnistoreFirmWare::set_language_user(LanguageOrder order, std::function<void()> set_lang) {
@@ -463,13 +503,14 @@ void TFVarnistoreFirmWare::Create_New_Project() {
 
 void TFVarnistoreFirmWare::Open_Project() {
     const std::filesystem::path before = state_.Conf_Path;
-    if (FOpenConf().exec() != QDialog::Accepted) {
+    TFOpenConf& open = FOpenConf();  // closed, it stays until this click is handled
+    if (open.exec() != QDialog::Accepted) {
         // Rename or Delete of the active configuration changed it even when nothing was chosen.
         if (state_.Conf_Path != before) Show_Conf_Lines();
         return;
     }
     // An empty name (nothing to choose from) leaves no configuration active.
-    Activate_Configuration(state_, FOpenConf().Name_Conf());
+    Activate_Configuration(state_, open.Name_Conf());
     Show_Conf_Lines();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -29,7 +30,7 @@ class TFDataMap;
 class TFSetAccess;
 
 // The main window: the numbered steps of the workflow; owns the shared state, the string
-// table and every dialog, for the whole run.
+// table and the dialogs.
 class TFVarnistoreFirmWare : public QWidget {
     Q_OBJECT
 
@@ -88,12 +89,14 @@ public:
 
     QTimer* Timer_Update = nullptr;
 
-    // The dialogs of the steps, each made when it is first needed and then kept for the rest
-    // of the run with what it remembers between showings. A dialog takes its texts from the
-    // string table when it is made, and Change_Language reaches the ones already made, so
-    // each shows the chosen language; most runs open few of them, and making all eight at
-    // start cost start-up a quarter of its instructions. (Tests reach them here, e.g. to set the
-    // update dialog's echo client and clocks before it opens.)
+    // The dialogs of the steps, each made when it is first needed. All but the update dialog
+    // are deleted when their modal showing ends and made again at the next one, with what the
+    // user left (Remade); the update dialog is kept for the rest of the run. A dialog takes its
+    // texts from the string table when it is made, and Change_Language reaches the ones that
+    // exist, so each shows the chosen language; most runs open few of them, and making all
+    // eight at start cost start-up a quarter of its instructions. (Tests reach them here, e.g.
+    // to set the update dialog's echo client and clocks before it opens; a reference to a
+    // closed dialog is good until the event that closed it is handled.)
     TFNew_Project& FNew_Project();
     TFOpenConf& FOpenConf();
     TFAbout& FAbout();
@@ -138,29 +141,44 @@ private:
     // window's size (2.4 MB for the DALI dialog), when its modal showing ends: the next
     // showing makes new ones in well under a millisecond. A dialog that reads its files at
     // every showing also gives back the rows it read (release_contents); the rest it holds
-    // stays. The freed memory goes back to the system.
+    // stays. The freed memory goes back to the system. A dialog made again at each showing
+    // (Remade) hands itself to `ended` instead.
     template <class Dialog>
     class Releasing : public Dialog {
     public:
         using Dialog::Dialog;
+        std::function<void(Releasing&)> ended;
         int exec() override {
             const int result = Dialog::exec();
+            if (ended)
+                ended(*this);
+            else
+                release();
+            return result;
+        }
+        void release() {
             if constexpr (requires(Dialog & d) { d.release_contents(); }) this->release_contents();
             this->destroy();
             give_back_freed_memory();
-            return result;
         }
     };
     static void give_back_freed_memory();
 
-    // Makes one dialog the window owns; with an order its Set_Lang joins Change_Language.
+    // A dialog that gives back all it holds when its modal showing ends, the widgets too (0.4
+    // to 0.9 MB each of the table dialogs, the parameters and the data map), and is made again
+    // at its next showing (a few milliseconds) with what the user left (kept(), take(), where
+    // it keeps anything). The closed one is deleted once the event that closed it is handled,
+    // so a reference taken before stays good until then.
     template <class Dialog>
-    Dialog* own_dialog(std::optional<LanguageOrder> order) {
-        auto* d = new Releasing<Dialog>(context_, this);
-        if (order) set_language_user(*order, [d] { d->Set_Lang(); });
-        add_help_key(d);
-        return d;
-    }
+    struct Remade {
+        QPointer<Dialog> dialog;
+        std::function<void(Dialog&)> restore;  // what the user left, for the next one
+    };
+    // The slot's dialog, made when there is none: then `made` runs on it, and with an order its
+    // Set_Lang joins Change_Language.
+    template <class Dialog>
+    Dialog& remade(Remade<Dialog>& slot, std::optional<LanguageOrder> order,
+                   const std::function<void(Dialog&)>& made = {});
 
     SharedState state_;
     StringTable texts_;
@@ -170,15 +188,15 @@ private:
     std::array<std::function<void()>, static_cast<size_t>(LanguageOrder::Count)> language_users_;
 
     // Null until first needed.
-    TFNew_Project* FNew_Project_ = nullptr;
-    TFOpenConf* FOpenConf_ = nullptr;
-    TFAbout* FAbout_ = nullptr;
-    TFSoftOptions* FSoftOptions_ = nullptr;
-    TFParGen* FParGen_ = nullptr;
-    TFDALI_Access* FDALI_Access_ = nullptr;
+    Remade<TFNew_Project> FNew_Project_;
+    Remade<TFOpenConf> FOpenConf_;
+    Remade<TFAbout> FAbout_;
+    Remade<TFSoftOptions> FSoftOptions_;
+    Remade<TFParGen> FParGen_;
+    Remade<TFDALI_Access> FDALI_Access_;
     TFBoot* FBoot_ = nullptr;
-    TFSetAccess* FSetAccess_ = nullptr;
-    TFDataMap* FDataMap_ = nullptr;
+    Remade<TFSetAccess> FSetAccess_;
+    Remade<TFDataMap> FDataMap_;
 
     QLabel* L_SW_Code_ = nullptr;
     QLabel* L_SW_Desc_ = nullptr;

@@ -37,6 +37,9 @@ public:
     void open_line_test();
     // The line test window, once it was opened.
     TFLineTest* line_test() const { return line_test_; }
+    // Once the line test was opened the dialog is kept whole when closed: the test's window,
+    // its run and its results stay.
+    bool keeps_itself() const { return line_test_ != nullptr; }
     // The line test window, made when first needed.
     TFLineTest& FLineTest();
 

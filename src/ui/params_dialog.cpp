@@ -289,6 +289,11 @@ void TFParGen::set_expanded(int box, bool expanded) {
     Move_GroupBoxs();
 }
 
+void TFParGen::take(const Kept& kept) {
+    for (int box = 0; box < Box_Count; ++box)
+        if (!kept.expanded[static_cast<size_t>(box)]) set_expanded(box, false);
+}
+
 void TFParGen::Set_Lang() {
     const StringTable& t = ctx_.texts;
     auto q = [&t](int entry) { return to_q(t[entry]); };

@@ -59,6 +59,12 @@ public:
     bool GB_Modbus_Master_Visible() const { return expanded_[0]; }
     bool GB_DALI_Visible() const { return expanded_[1]; }
     bool GB_Modbus_TCP_Slave_Visible() const { return expanded_[2]; }
+    // What the user left, for a dialog made again in its place: the boxes open or closed.
+    struct Kept {
+        std::array<bool, 3> expanded{true, true, true};
+    };
+    Kept kept() const { return {expanded_}; }
+    void take(const Kept& kept);
 
 public slots:
     // Data check, then save (holding the folder's lock, asking before overwriting a change

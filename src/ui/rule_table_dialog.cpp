@@ -127,6 +127,8 @@ RuleTableDialog::RuleTableDialog(AppContext& ctx, const char* tabs_name, int pag
         if (current_tab() >= 0 && current_tab() < static_cast<int>(tables_.size())) {
             find_bar_->set_view(view(current_tab()));
             place_find_bar();
+            // Shown now at its size: a place kept from a closed dialog can scroll it.
+            if (isVisible()) view(current_tab())->apply_pending_place();
         }
     });
     undo_->on_applied([this](TableUndo::Where where) { show_step(where); });
@@ -281,19 +283,50 @@ void RuleTableDialog::release_contents() {
     std::vector<std::vector<CellValue>>().swap(shown_);
 }
 
+RuleTableDialog::Kept RuleTableDialog::kept() const {
+    Kept k;
+    k.tab = current_tab();
+    k.size = size();
+    k.find_text = find_bar_->text();
+    for (const auto& t : tables_) {
+        Kept::Table kt;
+        for (int c = 0; c < t->grid.column_total(); ++c)
+            kt.widths.push_back(t->view->isColumnHidden(c) ? -1 : t->view->columnWidth(c));
+        kt.place = t->place.value_or(t->view->place());
+        kt.copied = t->copied != nullptr && *t->copied;
+        k.tables.push_back(std::move(kt));
+    }
+    return k;
+}
+
+void RuleTableDialog::take(const Kept& k) {
+    if (!std::getenv("NO_RESIZE")) resize(k.size);
+    find_bar_->set_text(k.find_text);
+    for (size_t i = 0; i < tables_.size() && i < k.tables.size(); ++i) {
+        Table& t = *tables_[i];
+        const Kept::Table& kt = k.tables[i];
+        for (int c = 0; c < t.grid.column_total() && c < static_cast<int>(kt.widths.size()); ++c)
+            if (kt.widths[c] >= 0 && !t.view->isColumnHidden(c)) t.view->setColumnWidth(c, kt.widths[c]);
+        t.place = kt.place;
+        if (t.copied != nullptr) *t.copied = kt.copied;
+    }
+    tabs_->setCurrentIndex(k.tab);
+}
+
 void RuleTableDialog::restore_rows() {
     bool any = false;
     for (const auto& t : tables_) {
-        if (!t->released) continue;
-        Grid rows = t->table_desc->make_grid();
-        // The columns as the dialog left them: titles, widths, lists.
-        for (int c = 0; c < rows.column_total() && c < t->grid.column_total(); ++c)
-            rows.column(c) = t->grid.column(c);
-        t->view->grid_model()->replace_rows(std::move(rows));
+        if (t->released) {
+            Grid rows = t->table_desc->make_grid();
+            // The columns as the dialog left them: titles, widths, lists.
+            for (int c = 0; c < rows.column_total() && c < t->grid.column_total(); ++c)
+                rows.column(c) = t->grid.column(c);
+            t->view->grid_model()->replace_rows(std::move(rows));
+            t->released = false;
+            any = true;
+        }
         if (t->place) t->view->restore_place(*t->place);
         t->place.reset();
-        t->released = false;
-        any = true;
     }
     // Even if the reading fails, the undo's copy matches the tables.
     if (any) undo_->reset();
@@ -340,6 +373,9 @@ void RuleTableDialog::setVisible(bool visible) {
         if (GridView* v = view(current_tab())) v->setFocus();
     }
     QDialog::setVisible(visible);
+    // Laid out now: a place kept from a closed dialog scrolls its table, before any painting.
+    if (visible && isVisible())
+        if (GridView* v = view(current_tab())) v->apply_pending_place();
 }
 
 void RuleTableDialog::center_on_screen() {

@@ -96,6 +96,22 @@ public:
     // each table comes back with the rows; the tab, the columns and the find text stay. Until
     // then OK saves nothing.
     void release_contents();
+    // What the user left in the dialog, for one made again in its place: the tab, the size,
+    // each table's column widths, place and "a row has been copied" flag, the find text.
+    struct Kept {
+        struct Table {
+            std::vector<int> widths;  // by column; -1 for a hidden one
+            GridView::Place place;
+            bool copied = false;
+        };
+        int tab = 0;
+        QSize size;
+        QString find_text;
+        std::vector<Table> tables;
+    };
+    Kept kept() const;
+    // Into a dialog just made, before its first showing; the places come back with the rows.
+    void take(const Kept& kept);
 
     // ---- spreadsheet exchange of the table on screen ----
     // Where Export and Import ask for their file (not owned); nullptr: the file dialog.
@@ -248,7 +264,7 @@ private:
         GridView* view = nullptr;
         bool keep_rows = false;                // see keep_rows_when_closed
         bool released = false;                 // its rows given back (release_contents)
-        std::optional<GridView::Place> place;  // where the user was when they were
+        std::optional<GridView::Place> place;  // where the user was when they were, or in take()
     };
     // The rows of the released tables back, before the files are read into them.
     void restore_rows();

@@ -1,8 +1,10 @@
 // A table dialog or the data map closed from the main window gives back the rows it read; the
 // next opening reads them again. What the user did and where the user was must come back.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -22,8 +24,10 @@
 #include "ui/data_map_dialog.h"
 #include "ui/find_bar.h"
 #include "ui/grid/grid_view.h"
+#include "ui/line_test_dialog.h"
 #include "ui/main_window.h"
 #include "ui/modbus_dialog.h"
+#include "ui/params_dialog.h"
 #include "ui_test_support.h"
 
 using namespace varnisto;
@@ -46,7 +50,7 @@ struct Program {
     }
     // Clicks the step button and runs `inside` on the dialog it opens; `inside` must end it.
     QDialog* step(const char* button, const std::function<void(QDialog*)>& inside) const {
-        return test::click_and_handle_modal(window->findChild<QPushButton*>(QString::fromLatin1(button)),
+        return test::click_and_handle_modal(window->findChild<QAbstractButton*>(QString::fromLatin1(button)),
                                             [&inside](QDialog* dlg) {
                                                 // Typing goes to the dialog's focus, as on a desktop.
                                                 dlg->activateWindow();
@@ -198,6 +202,104 @@ private slots:
             click(dlg, "Btn_Cancel");
         });
         QCOMPARE(mnemonic, std::string("meter 5"));
+        QVERIFY(p.prompts.errors().empty());
+    }
+
+    // A showing refused for a file that cannot be read keeps where the user was for the next.
+    void refusedShowingKeepsThePlace() {
+        Program p;
+        GridView::Place where;
+        p.step("Btn_DALI_Access", [&](QDialog* dlg) {
+            test::click_tab(child<QTabWidget>(dlg, "PC_DALI"), TFDALI_Access::Page_Set_Access);
+            GridView* v = child<GridView>(dlg, "ASG");
+            QTRY_VERIFY(v->isVisible() && v->viewport()->height() > 0);
+            test::click_row_number(v, 200);
+            where = v->place();
+            click(dlg, "Btn_Cancel");
+        });
+        QVERIFY(where.down > 0);
+        const auto file = p.dir / "PROJECTS" / "Plant" / "DALI2_Access.xml";
+        const std::string saved = test::read_text(file);
+        test::write_text(file, "<not xml");
+        QCOMPARE(p.step("Btn_DALI_Access", [](QDialog* dlg) { dlg->reject(); }),
+                 static_cast<QDialog*>(nullptr));
+        QCOMPARE(p.prompts.errors().size(), size_t(1));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::write_text(file, saved);
+        GridView::Place again;
+        p.step("Btn_DALI_Access", [&](QDialog* dlg) {
+            again = child<GridView>(dlg, "ASG")->place();
+            click(dlg, "Btn_Cancel");
+        });
+        QCOMPARE(again.down, where.down);
+        QCOMPARE(again.current, where.current);
+    }
+
+    // Every dialog of the window but the update one is deleted, widgets and all, once the click
+    // that closed it is handled; the next click opens a new one.
+    void closedDialogsAreDeletedAndOpenAgain_data() {
+        QTest::addColumn<QString>("button");
+        for (const char* b : {"Btn_New", "Btn_Open", "Btn_Info", "Btn_Opz", "Btn_Prm_Gen", "Btn_DALI_Access",
+                              "Btn_ModM_SetAccess", "Btn_Data_Map"})
+            QTest::newRow(b) << QString::fromLatin1(b);
+    }
+    void closedDialogsAreDeletedAndOpenAgain() {
+        QFETCH(QString, button);
+        Program p;
+        const QByteArray name = button.toLatin1();
+        QPointer<QDialog> first = p.step(name.constData(), [](QDialog* dlg) { dlg->reject(); });
+        QVERIFY(first != nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first == nullptr);
+        bool shown = false;
+        QPointer<QDialog> again = p.step(name.constData(), [&shown](QDialog* dlg) {
+            shown = dlg->isVisible();
+            dlg->reject();
+        });
+        QVERIFY(again != nullptr);
+        QVERIFY(shown);
+        QVERIFY(p.prompts.errors().empty());
+    }
+
+    // Once its line test was opened, Set Access is kept whole when closed: the test's window, its
+    // run and its results stay for the next opening.
+    void setAccessKeepsItsLineTest() {
+        Program p;
+        QPointer<QDialog> first = p.step("Btn_ModM_SetAccess", [](QDialog* dlg) {
+            click(dlg, "Btn_Line_Test");
+            if (QWidget* test = qobject_cast<TFSetAccess*>(dlg)->line_test()) test->close();
+            dlg->reject();
+        });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first != nullptr);
+        QVERIFY(qobject_cast<TFSetAccess*>(first.data())->line_test() != nullptr);
+        QDialog* again = p.step("Btn_ModM_SetAccess", [](QDialog* dlg) { dlg->reject(); });
+        QCOMPARE(again, first.data());
+        QVERIFY(p.prompts.errors().empty());
+    }
+
+    // Made again, the parameters dialog shows the boxes the user closed still closed.
+    void parametersDialogIsMadeAgainWithItsBoxesAsLeft() {
+        Program p;
+        QPointer<QDialog> first = p.step("Btn_Prm_Gen", [](QDialog* dlg) {
+            QTest::mouseClick(child<QAbstractButton>(dlg, "Btn_DALI_Collapse"), Qt::LeftButton);
+            click(dlg, "Btn_Cancel");
+        });
+        QVERIFY(first != nullptr);
+        QVERIFY(!qobject_cast<TFParGen*>(first.data())->GB_DALI_Visible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first == nullptr);
+
+        bool dali_open = true, master_open = false;
+        QDialog* again = p.step("Btn_Prm_Gen", [&](QDialog* dlg) {
+            auto* d = qobject_cast<TFParGen*>(dlg);
+            dali_open = d->GB_DALI_Visible();
+            master_open = d->GB_Modbus_Master_Visible();
+            click(dlg, "Btn_Cancel");
+        });
+        QVERIFY(again != nullptr);
+        QVERIFY(!dali_open);
+        QVERIFY(master_open);
         QVERIFY(p.prompts.errors().empty());
     }
 

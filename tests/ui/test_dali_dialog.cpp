@@ -630,12 +630,18 @@ private slots:
         QVERIFY(std::filesystem::exists(app / "PROJECTS" / "Plant" / "DALI_Access.xml"));
         QVERIFY(std::filesystem::exists(app / "PROJECTS" / "Plant" / "DALI2_Access.xml"));
 
-        // A language change reaches the dialog too.
+        // A language chosen while it is closed: the next opening speaks it.
         window.texts().set(600, "DALI Zugriff");
         window.Change_Language();
-        auto* d = window.findChild<TFDALI_Access*>();
-        QVERIFY(d != nullptr);
-        QCOMPARE(d->windowTitle(), QStringLiteral("DALI Zugriff"));
+        QString title;
+        QTimer::singleShot(0, &window, [&title] {
+            if (auto* d = qobject_cast<TFDALI_Access*>(QApplication::activeModalWidget())) {
+                title = d->windowTitle();
+                d->reject();
+            }
+        });
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Btn_DALI_Access")), Qt::LeftButton);
+        QCOMPARE(title, QStringLiteral("DALI Zugriff"));
     }
 
     // Cancel, Escape and the close box drop nothing unasked (the cases of every table dialog,

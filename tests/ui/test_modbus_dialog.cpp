@@ -643,9 +643,19 @@ private slots:
         QCOMPARE(slave, std::string("17"));
         QVERIFY(window_prompts.messages.empty());
 
+        // A language chosen while it is closed: the next opening speaks it.
         window.texts().set(1700, "Accesso Modbus");
         window.Change_Language();
-        QCOMPARE(seen->windowTitle(), QStringLiteral("Accesso Modbus"));
+        QString title;
+        QTimer::singleShot(0, [&] {
+            if (auto* d = qobject_cast<TFSetAccess*>(QApplication::activeModalWidget())) {
+                title = d->windowTitle();
+                d->reject();
+            }
+        });
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Btn_ModM_SetAccess")),
+                          Qt::LeftButton);
+        QCOMPARE(title, QStringLiteral("Accesso Modbus"));
     }
 
     // Cancel, Escape and the close box drop nothing unasked (the cases of every table dialog,

@@ -128,6 +128,11 @@ CellPos GridView::current_cell() const {
 
 GridView::Place GridView::place() const {
     Place p{current_cell(), {}, horizontalScrollBar()->value(), verticalScrollBar()->value()};
+    // Never shown since it was restored: the scrolling it is to take.
+    if (unpainted_scroll_) {
+        p.across = unpainted_scroll_->x();
+        p.down = unpainted_scroll_->y();
+    }
     if (selectionModel() != nullptr)
         for (const QItemSelectionRange& r : selectionModel()->selection())
             p.selected.push_back({{r.top() + 1, r.left()}, {r.bottom() + 1, r.right()}});
@@ -146,11 +151,32 @@ void GridView::restore_place(const Place& place) {
         selection.select(model_->index(from.row - 1, from.col), model_->index(to.row - 1, to.col));
     }
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    // A view never painted gets its size only when shown: scrolled before, it would be scrolled
+    // against a size it does not keep (and the window around it laid out around that).
+    if (!painted_) {
+        unpainted_scroll_ = QPoint(place.across, place.down);
+        return;
+    }
     // The scroll bars' ranges follow the rows only once the layout is done.
     executeDelayedItemsLayout();
     updateGeometries();
     horizontalScrollBar()->setValue(place.across);
     verticalScrollBar()->setValue(place.down);
+}
+
+void GridView::apply_pending_place() {
+    if (!unpainted_scroll_) return;
+    const QPoint scroll = *std::exchange(unpainted_scroll_, std::nullopt);
+    // Shown, the view has its size; unscrolled, nothing is laid out or painted again.
+    if (scroll.isNull() && horizontalScrollBar()->value() == 0 && verticalScrollBar()->value() == 0) return;
+    executeDelayedItemsLayout();
+    horizontalScrollBar()->setValue(scroll.x());
+    verticalScrollBar()->setValue(scroll.y());
+}
+
+bool GridView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Paint) painted_ = true;
+    return QTableView::viewportEvent(event);
 }
 
 void GridView::set_current_cell(CellPos pos) {

@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -84,8 +85,10 @@ public:
         int down = 0;
     };
     Place place() const;
-    // Back to `place` as far as the table's rows reach.
+    // Back to `place` as far as the table's rows reach; a view never painted yet scrolls there
+    // once apply_pending_place() is called with the view shown at its size.
     void restore_place(const Place& place);
+    void apply_pending_place();
 
     // Pops `menu` at a right click on the title of `col` (nullptr removes it).
     void set_header_menu(int col, QMenu* menu);
@@ -111,6 +114,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void on_header_menu(const QPoint& pos);
@@ -132,6 +136,10 @@ private:
     std::function<bool()> enter_rule_;
     std::function<bool()> dbl_click_rule_;
     QWidget* corner_ = nullptr;
+    // The scrolling of a place restored before the view was first painted, waiting for
+    // apply_pending_place().
+    std::optional<QPoint> unpainted_scroll_;
+    bool painted_ = false;
     QPersistentModelIndex popup_for_;  // list cell whose list opens with its editor
     QString row_format_;
     CellCheck cell_check_;
