@@ -204,11 +204,13 @@ Grid& RuleTableDialog::add_table(const TableSpec& table_desc, const char* page_n
             return refused && refused->first == cell ? to_q(refused->second) : QString();
         });
     }
-    QAbstractItemModel* m = v->grid_model();
-    auto later = [this] { refusal_timer_->start(); };
-    connect(m, &QAbstractItemModel::modelReset, this, later);
-    connect(m, &QAbstractItemModel::layoutChanged, this, later);
-    connect(m, &QAbstractItemModel::dataChanged, this, later);
+    // A tab not yet shown has no model yet: its table is then changed only with the others.
+    v->with_model([this](GridModel& m) {
+        auto later = [this] { refusal_timer_->start(); };
+        connect(&m, &QAbstractItemModel::modelReset, this, later);
+        connect(&m, &QAbstractItemModel::layoutChanged, this, later);
+        connect(&m, &QAbstractItemModel::dataChanged, this, later);
+    });
     enable_exchange(tab);
     order_tabs();
     return tables_.back()->grid;
@@ -273,7 +275,7 @@ void RuleTableDialog::release_contents() {
         t->place = t->view->place();
         std::vector<GridColumn> columns;
         for (int c = 0; c < t->grid.column_total(); ++c) columns.push_back(t->grid.column(c));
-        t->view->grid_model()->replace_rows(Grid(0, std::move(columns)));
+        t->view->replace_rows(Grid(0, std::move(columns)));
         t->released = true;
     }
     // The undo's copy follows the emptied tables.
@@ -289,7 +291,7 @@ void RuleTableDialog::restore_rows() {
         // The columns as the dialog left them: titles, widths, lists.
         for (int c = 0; c < rows.column_total() && c < t->grid.column_total(); ++c)
             rows.column(c) = t->grid.column(c);
-        t->view->grid_model()->replace_rows(std::move(rows));
+        t->view->replace_rows(std::move(rows));
         if (t->place) t->view->restore_place(*t->place);
         t->place.reset();
         t->released = false;
@@ -318,6 +320,8 @@ bool RuleTableDialog::Show_Data() {
     loaded_ = true;
     prepared_ = true;
     shown_ = cell_values();
+    // The cells the checks refuse in what was read, whether or not a grid has its model yet.
+    refusal_timer_->start();
     return true;
 }
 
@@ -336,8 +340,12 @@ void RuleTableDialog::setVisible(bool visible) {
             return;
         }
         center_on_screen();
-        // The dialog opens in the table of its page, where the work is.
-        if (GridView* v = view(current_tab())) v->setFocus();
+        // The dialog opens in the table of its page, where the work is. Its grid is made
+        // while the dialog is still hidden, which costs less than once shown.
+        if (GridView* v = view(current_tab())) {
+            v->make_model_now();
+            v->setFocus();
+        }
     }
     QDialog::setVisible(visible);
 }
@@ -502,9 +510,8 @@ void RuleTableDialog::show_refusals() {
     const ProjectTables tables = collect_tables();
     for (const auto& t : tables_) {
         const auto refused = refused_cell(*t->table_desc, tables);
-        t->view->grid_model()->set_refused(refused ? refused->first : CellPos{},
-                                           refused ? to_q(refused->second) : QString());
-        t->view->viewport()->update();
+        t->view->set_refused(refused ? refused->first : CellPos{},
+                             refused ? to_q(refused->second) : QString());
     }
 }
 

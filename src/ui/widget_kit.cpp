@@ -3,8 +3,10 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
@@ -12,6 +14,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "ui/icons.h"
 #include "ui/qt_text.h"
 
 namespace varnisto {
@@ -122,13 +125,32 @@ QString dialog_font_family() {
 
 QFont dialog_font() { return QFont(dialog_font_family(), 8); }
 
-void warm_up_dialog_type() {
+void warm_up_dialog_type(const QString& code) {
     QFont title = dialog_font();
     title.setPixelSize(32);
     QFont bold = dialog_font();
     bold.setBold(true);
     // Loading a font's engine is what its first use pays once per process.
     for (const QFont& font : {title, bold}) (void)QFontMetrics(font).height();
+    // The font engine keeps each glyph it has drawn, at each of the quarter-pixel offsets it
+    // draws at: the letters, digits and signs of the tables and the Italian accented vowels,
+    // drawn once here in the dialog type and its bold, are not drawn anew by the first dialog.
+    QString chars;
+    for (char16_t c = 0x21; c < 0x7f; ++c) chars.append(QChar(c));
+    chars.append(
+        QStringView(u"\u00e0\u00e8\u00e9\u00ec\u00f2\u00f9\u00c0\u00c8\u00c9\u00cc\u00d2\u00d9\u00b0"));
+    QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    for (const QFont& font : {dialog_font(), bold}) {
+        painter.setFont(font);
+        for (int quarter = 0; quarter < 4; ++quarter) painter.drawText(QPointF(quarter / 4.0, 6), chars);
+    }
+    // The title's large type draws only the product code, from a whole pixel as a label does.
+    painter.setFont(title);
+    painter.drawText(QPoint(0, 6), code);
+    painter.end();
+    // The find bar's pictures, drawn once per process.
+    for (QIcon (*icon)() : {previous_icon, next_icon, dismiss_icon}) (void)icon();
 }
 
 void style_title_labels(QLabel* code, QLabel* desc) {

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "tables/row_operations.h"
 #include "ui/grid/grid_delegate.h"
@@ -67,9 +68,64 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
 }
 
 void GridView::set_grid(Grid* grid) {
-    QAbstractItemModel* old_model = model();
     grid_ = grid;
-    model_ = new GridModel(grid, this);
+    make_model();
+}
+
+void GridView::set_grid_when_shown(Grid* grid) {
+    if (model_ != nullptr) {
+        set_grid(grid);
+        return;
+    }
+    grid_ = grid;
+}
+
+GridModel* GridView::grid_model() const {
+    // Asked for, the model is made: what asks may go on to use the view as shown.
+    if (model_ == nullptr && grid_ != nullptr) const_cast<GridView*>(this)->make_model();
+    return model_;
+}
+
+void GridView::make_model_now() {
+    if (model_ == nullptr && grid_ != nullptr) make_model();
+}
+
+void GridView::with_model(std::function<void(GridModel&)> f) {
+    if (model_ != nullptr)
+        f(*model_);
+    else
+        model_users_.push_back(std::move(f));
+}
+
+void GridView::replace_rows(Grid rows) {
+    if (model_ != nullptr)
+        model_->replace_rows(std::move(rows));
+    else if (grid_ != nullptr)
+        *grid_ = std::move(rows);
+}
+
+void GridView::refresh_rows(int first, int last) {
+    if (model_ != nullptr) model_->refresh_rows(first, last);
+}
+
+void GridView::set_refused(CellPos cell, const QString& why) {
+    if (model_ == nullptr) {
+        waiting_refused_ = cell;
+        waiting_refused_why_ = why;
+        return;
+    }
+    model_->set_refused(cell, why);
+    viewport()->update();
+}
+
+void GridView::showEvent(QShowEvent* event) {
+    if (model_ == nullptr && grid_ != nullptr) make_model();
+    QTableView::showEvent(event);
+}
+
+void GridView::make_model() {
+    QAbstractItemModel* old_model = model();
+    model_ = new GridModel(grid_, this);
     model_->set_row_format(fixed_column_ ? row_format_ : QString());
     auto* old_delegate = delegate_;
     delegate_ = new GridDelegate(model_, this);
@@ -82,6 +138,10 @@ void GridView::set_grid(Grid* grid) {
     delete old_delegate;
     if (old_model != nullptr && old_model->parent() == this) delete old_model;
     apply_columns();
+    model_->set_refused(waiting_refused_, waiting_refused_why_);
+    for (auto& f : std::exchange(model_users_, {})) f(*model_);
+    if (const std::optional<CellPos> current = std::exchange(waiting_current_, std::nullopt))
+        set_current_cell(*current);
 }
 
 void GridView::set_fixed_column(bool fixed) {
@@ -102,7 +162,7 @@ int GridView::title_width(int col) const {
 }
 
 void GridView::apply_columns() {
-    if (grid_ == nullptr) return;
+    if (model_ == nullptr) return;  // applied when the model is made
     verticalHeader()->setVisible(fixed_column_);
     if (fixed_column_) verticalHeader()->setFixedWidth(grid_->column(0).width);
     for (int c = 0; c < grid_->column_total(); ++c) {
@@ -121,12 +181,14 @@ void GridView::refresh() {
 }
 
 CellPos GridView::current_cell() const {
+    if (model_ == nullptr) return waiting_current_.value_or(CellPos{});
     const QModelIndex i = currentIndex();
     if (!i.isValid()) return {};
     return {GridModel::grid_row(i), i.column()};
 }
 
 GridView::Place GridView::place() const {
+    if (model_ == nullptr) return Place{current_cell(), {}, 0, 0};
     Place p{current_cell(), {}, horizontalScrollBar()->value(), verticalScrollBar()->value()};
     if (selectionModel() != nullptr)
         for (const QItemSelectionRange& r : selectionModel()->selection())
@@ -135,7 +197,12 @@ GridView::Place GridView::place() const {
 }
 
 void GridView::restore_place(const Place& place) {
-    if (model_ == nullptr || grid_ == nullptr) return;
+    if (grid_ == nullptr) return;
+    if (model_ == nullptr) {
+        // Never shown: nothing was selected or scrolled.
+        set_current_cell(place.current);
+        return;
+    }
     if (grid_->valid_cell(place.current.row, place.current.col)) {
         selectionModel()->setCurrentIndex(model_->index(place.current.row - 1, place.current.col),
                                           QItemSelectionModel::NoUpdate);
@@ -154,7 +221,11 @@ void GridView::restore_place(const Place& place) {
 }
 
 void GridView::set_current_cell(CellPos pos) {
-    if (model_ == nullptr || grid_ == nullptr || !grid_->valid_cell(pos.row, pos.col)) return;
+    if (grid_ == nullptr || !grid_->valid_cell(pos.row, pos.col)) return;
+    if (model_ == nullptr) {
+        waiting_current_ = pos;
+        return;
+    }
     const QModelIndex i = model_->index(pos.row - 1, pos.col);
     setCurrentIndex(i);
     scrollTo(i);
@@ -162,11 +233,13 @@ void GridView::set_current_cell(CellPos pos) {
 
 void GridView::select_grid_row(int row) {
     if (grid_ == nullptr || row < 1 || row > grid_->data_rows()) return;
+    if (model_ == nullptr) make_model();
     selectRow(row - 1);
 }
 
 void GridView::fit_column(int col) {
     if (grid_ == nullptr || col < 0 || col >= grid_->column_total()) return;
+    if (model_ == nullptr) make_model();
     resizeColumnToContents(col);
     setColumnWidth(col, columnWidth(col) + Fit_Margin);
 }
@@ -386,7 +459,7 @@ GridView* add_grid_page(QTabWidget* tabs, const char* page_name, const char* vie
     layout->setContentsMargins(margin, margin, margin, margin);
     auto* view = new GridView(page);
     view->setObjectName(QString::fromLatin1(view_name));
-    view->set_grid(grid);
+    view->set_grid_when_shown(grid);
     layout->addWidget(view);
     tabs->addTab(page, QString());
     return view;
