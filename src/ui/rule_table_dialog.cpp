@@ -125,7 +125,7 @@ RuleTableDialog::RuleTableDialog(AppContext& ctx, const char* tabs_name, int pag
         show_row_buttons();
         tab_changed();
         if (current_tab() >= 0 && current_tab() < static_cast<int>(tables_.size())) {
-            find_bar_->set_view(view(current_tab()));
+            if (find_bar_ != nullptr) find_bar_->set_view(view(current_tab()));
             place_find_bar();
         }
     });
@@ -143,7 +143,6 @@ RuleTableDialog::RuleTableDialog(AppContext& ctx, const char* tabs_name, int pag
     find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     connect(find, &QAction::triggered, this, &RuleTableDialog::open_find);
     addActions({undo, redo, find});
-    find_bar_ = new FindBar(ctx_.texts, this);
     // The pages turn from wherever the focus is, a table included, and the table of the new
     // page takes the focus so that typing goes on there.
     for (const auto& [key, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
@@ -251,7 +250,7 @@ void RuleTableDialog::set_frame_texts() {
     for (const auto& [button, key] : tips)
         button->setToolTip(button->text() + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
                            QLatin1Char(')'));
-    find_bar_->Set_Lang();
+    if (find_bar_ != nullptr) find_bar_->Set_Lang();
     place_find_bar();
 }
 
@@ -304,7 +303,7 @@ void RuleTableDialog::restore_rows() {
 bool RuleTableDialog::Show_Data() {
     loaded_ = false;
     prepared_ = false;
-    find_bar_->hide();
+    if (find_bar_ != nullptr) find_bar_->hide();
     restore_rows();
     try {
         const TableUndo::Scope reading(*undo_);
@@ -372,7 +371,7 @@ void RuleTableDialog::reject() {
 
 void RuleTableDialog::done(int result) {
     undo_->clear();
-    find_bar_->hide();
+    if (find_bar_ != nullptr) find_bar_->hide();
     QDialog::done(result);
 }
 
@@ -407,9 +406,14 @@ void RuleTableDialog::open_find() {
     const int tab = current_tab();
     if (tab < 0 || tab >= static_cast<int>(tables_.size())) return;
     commit_edits();
-    find_bar_->Set_Lang();
+    find_bar()->Set_Lang();
     place_find_bar();
     find_bar_->open_on(view(tab));
+}
+
+FindBar* RuleTableDialog::find_bar() {
+    if (find_bar_ == nullptr) find_bar_ = new FindBar(ctx_.texts, this);
+    return find_bar_;
 }
 
 void RuleTableDialog::place_find_bar() {
@@ -427,7 +431,8 @@ void RuleTableDialog::resizeEvent(QResizeEvent* event) {
 
 void RuleTableDialog::keyPressEvent(QKeyEvent* event) {
     // While the find bar is open, Escape closes it and nothing else.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && find_bar_->isVisible()) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && find_bar_ != nullptr &&
+        find_bar_->isVisible()) {
         find_bar_->close_bar();
         event->accept();
         return;

@@ -119,7 +119,8 @@ public:
     QUndoStack& undo_stack() { return undo_->stack(); }
     // Opens the find bar over the grid on screen.
     void open_find();
-    FindBar* find_bar() const { return find_bar_; }
+    // Made when first asked for (Ctrl+F): most showings never open it.
+    FindBar* find_bar();
     // Ctrl+C and Ctrl+V of a table: the row operations and the system clipboard agreed.
     void copy_shortcut();
     void paste_shortcut();

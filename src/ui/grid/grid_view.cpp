@@ -50,14 +50,10 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
                     QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setVerticalHeader(new RowNumberHeader(this));
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     horizontalHeader()->setMinimumSectionSize(8);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     connect(horizontalHeader(), &QHeaderView::customContextMenuRequested, this, &GridView::on_header_menu);
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int col) {
         if (dbl_click_rule_ && Grid_Header_Dbl_Click(dbl_click_rule_(), 0, col)) fit_column(col);
@@ -124,6 +120,14 @@ void GridView::showEvent(QShowEvent* event) {
 }
 
 void GridView::make_model() {
+    // The row numbers' header comes with the first model: a grid never shown needs none.
+    if (!row_header_made_) {
+        row_header_made_ = true;
+        setVerticalHeader(new RowNumberHeader(this));
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+        verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    }
     QAbstractItemModel* old_model = model();
     model_ = new GridModel(grid_, this);
     model_->set_row_format(fixed_column_ ? row_format_ : QString());

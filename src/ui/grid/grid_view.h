@@ -146,6 +146,7 @@ private:
     GridModel* model_ = nullptr;
     GridDelegate* delegate_ = nullptr;
     bool fixed_column_ = true;
+    bool row_header_made_ = false;  // the row numbers' header, made with the first model
     QHash<int, QPointer<QMenu>> header_menus_;
     std::function<bool()> enter_rule_;
     std::function<bool()> dbl_click_rule_;
