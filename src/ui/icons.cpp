@@ -71,12 +71,20 @@ QIcon close_icon() { return stored_icon(drawn::close, drawn::close_button); }
 
 QPixmap logo_picture() { return stored_pixmap(drawn::logo); }
 
-QIcon previous_icon() { return arrow_icon(true); }
+// Drawn once per process, every find bar sharing the pixmaps; kept to the end, since a pixmap
+// may not outlive the application.
+QIcon previous_icon() {
+    static const QIcon* const icon = new QIcon(arrow_icon(true));
+    return *icon;
+}
 
-QIcon next_icon() { return arrow_icon(false); }
+QIcon next_icon() {
+    static const QIcon* const icon = new QIcon(arrow_icon(false));
+    return *icon;
+}
 
 QIcon dismiss_icon() {
-    return draw_small([](QPainter& p) {
+    static const QIcon* const icon = new QIcon(draw_small([](QPainter& p) {
         // The box's edges fall on whole pixels at 16 and 32 pixels, so that they stay sharp.
         p.setPen(QPen(QColor(0x80, 0x80, 0x80), 4));
         p.setBrush(Qt::NoBrush);
@@ -84,7 +92,8 @@ QIcon dismiss_icon() {
         p.setPen(QPen(QColor(0x50, 0x50, 0x50), 7, Qt::SolidLine, Qt::FlatCap));
         p.drawLine(QPointF(19, 19), QPointF(45, 45));
         p.drawLine(QPointF(45, 19), QPointF(19, 45));
-    });
+    }));
+    return *icon;
 }
 
 }  // namespace varnisto

@@ -535,9 +535,10 @@ void TFVarnistoreFirmWare::paintEvent(QPaintEvent* event) {
     if (idle_work_started_) return;
     idle_work_started_ = true;
     // After the first painting, while the user has yet to click: what the first dialog would
-    // pay for its type, once per process. The dialogs themselves are still made when opened.
+    // pay for its type and pictures, once per process. The dialogs themselves are still made
+    // when opened.
     QTimer::singleShot(0, this, [this] {
-        warm_up_dialog_type();
+        warm_up_dialog_type(to_q(state_.SW_Code));
         idle_work_done_ = true;
         emit idle_work_done();
     });

@@ -108,7 +108,7 @@ public:
     TFBoot& FBoot();
 
     // True once the window, after its first painting, has paid the dialogs' process-wide
-    // type (warm_up_dialog_type); idle_work_done() says so once.
+    // type and pictures (warm_up_dialog_type); idle_work_done() says so once.
     bool idle_work_is_done() const { return idle_work_done_; }
 
 signals:

@@ -49,13 +49,15 @@ TFSetAccess::TFSetAccess(AppContext& ctx, QWidget* parent)
     timing_timer_->setInterval(0);
     connect(timing_timer_, &QTimer::timeout, this, &TFSetAccess::update_timing);
     for (GridView* v : {read_view(), write_view()}) {
-        QAbstractItemModel* m = v->grid_model();
-        auto later = [this] { timing_timer_->start(); };
-        connect(m, &QAbstractItemModel::dataChanged, this, later);
-        connect(m, &QAbstractItemModel::modelReset, this, later);
-        connect(m, &QAbstractItemModel::rowsInserted, this, later);
-        connect(m, &QAbstractItemModel::rowsRemoved, this, later);
-        connect(m, &QAbstractItemModel::layoutChanged, this, later);
+        // The write tab's model comes when that tab is first shown.
+        v->with_model([this](GridModel& m) {
+            auto later = [this] { timing_timer_->start(); };
+            connect(&m, &QAbstractItemModel::dataChanged, this, later);
+            connect(&m, &QAbstractItemModel::modelReset, this, later);
+            connect(&m, &QAbstractItemModel::rowsInserted, this, later);
+            connect(&m, &QAbstractItemModel::rowsRemoved, this, later);
+            connect(&m, &QAbstractItemModel::layoutChanged, this, later);
+        });
     }
     resize(fitted_size(this, QSize(956, 337)));
     Set_Lang();

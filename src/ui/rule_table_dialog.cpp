@@ -125,7 +125,7 @@ RuleTableDialog::RuleTableDialog(AppContext& ctx, const char* tabs_name, int pag
         show_row_buttons();
         tab_changed();
         if (current_tab() >= 0 && current_tab() < static_cast<int>(tables_.size())) {
-            find_bar_->set_view(view(current_tab()));
+            if (find_bar_ != nullptr) find_bar_->set_view(view(current_tab()));
             place_find_bar();
             // Shown now at its size: a place kept from a closed dialog can scroll it.
             if (isVisible()) view(current_tab())->apply_pending_place();
@@ -145,7 +145,6 @@ RuleTableDialog::RuleTableDialog(AppContext& ctx, const char* tabs_name, int pag
     find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     connect(find, &QAction::triggered, this, &RuleTableDialog::open_find);
     addActions({undo, redo, find});
-    find_bar_ = new FindBar(ctx_.texts, this);
     // The pages turn from wherever the focus is, a table included, and the table of the new
     // page takes the focus so that typing goes on there.
     for (const auto& [key, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
@@ -206,11 +205,13 @@ Grid& RuleTableDialog::add_table(const TableSpec& table_desc, const char* page_n
             return refused && refused->first == cell ? to_q(refused->second) : QString();
         });
     }
-    QAbstractItemModel* m = v->grid_model();
-    auto later = [this] { refusal_timer_->start(); };
-    connect(m, &QAbstractItemModel::modelReset, this, later);
-    connect(m, &QAbstractItemModel::layoutChanged, this, later);
-    connect(m, &QAbstractItemModel::dataChanged, this, later);
+    // A tab not yet shown has no model yet: its table is then changed only with the others.
+    v->with_model([this](GridModel& m) {
+        auto later = [this] { refusal_timer_->start(); };
+        connect(&m, &QAbstractItemModel::modelReset, this, later);
+        connect(&m, &QAbstractItemModel::layoutChanged, this, later);
+        connect(&m, &QAbstractItemModel::dataChanged, this, later);
+    });
     enable_exchange(tab);
     order_tabs();
     return tables_.back()->grid;
@@ -251,7 +252,7 @@ void RuleTableDialog::set_frame_texts() {
     for (const auto& [button, key] : tips)
         button->setToolTip(button->text() + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
                            QLatin1Char(')'));
-    find_bar_->Set_Lang();
+    if (find_bar_ != nullptr) find_bar_->Set_Lang();
     place_find_bar();
 }
 
@@ -275,7 +276,7 @@ void RuleTableDialog::release_contents() {
         t->place = t->view->place();
         std::vector<GridColumn> columns;
         for (int c = 0; c < t->grid.column_total(); ++c) columns.push_back(t->grid.column(c));
-        t->view->grid_model()->replace_rows(Grid(0, std::move(columns)));
+        t->view->replace_rows(Grid(0, std::move(columns)));
         t->released = true;
     }
     // The undo's copy follows the emptied tables.
@@ -287,11 +288,11 @@ RuleTableDialog::Kept RuleTableDialog::kept() const {
     Kept k;
     k.tab = current_tab();
     k.size = size();
-    k.find_text = find_bar_->text();
+    // The find bar is made at the first Ctrl+F: without it nothing was searched for.
+    if (find_bar_ != nullptr) k.find_text = find_bar_->text();
     for (const auto& t : tables_) {
         Kept::Table kt;
-        for (int c = 0; c < t->grid.column_total(); ++c)
-            kt.widths.push_back(t->view->isColumnHidden(c) ? -1 : t->view->columnWidth(c));
+        kt.widths = t->view->column_widths();
         kt.place = t->place.value_or(t->view->place());
         kt.copied = t->copied != nullptr && *t->copied;
         k.tables.push_back(std::move(kt));
@@ -300,13 +301,12 @@ RuleTableDialog::Kept RuleTableDialog::kept() const {
 }
 
 void RuleTableDialog::take(const Kept& k) {
-    if (!std::getenv("NO_RESIZE")) resize(k.size);
-    find_bar_->set_text(k.find_text);
+    resize(k.size);
+    if (!k.find_text.isEmpty()) find_bar()->set_text(k.find_text);
     for (size_t i = 0; i < tables_.size() && i < k.tables.size(); ++i) {
         Table& t = *tables_[i];
         const Kept::Table& kt = k.tables[i];
-        for (int c = 0; c < t.grid.column_total() && c < static_cast<int>(kt.widths.size()); ++c)
-            if (kt.widths[c] >= 0 && !t.view->isColumnHidden(c)) t.view->setColumnWidth(c, kt.widths[c]);
+        t.view->set_column_widths(kt.widths);
         t.place = kt.place;
         if (t.copied != nullptr) *t.copied = kt.copied;
     }
@@ -321,7 +321,7 @@ void RuleTableDialog::restore_rows() {
             // The columns as the dialog left them: titles, widths, lists.
             for (int c = 0; c < rows.column_total() && c < t->grid.column_total(); ++c)
                 rows.column(c) = t->grid.column(c);
-            t->view->grid_model()->replace_rows(std::move(rows));
+            t->view->replace_rows(std::move(rows));
             t->released = false;
             any = true;
         }
@@ -335,7 +335,7 @@ void RuleTableDialog::restore_rows() {
 bool RuleTableDialog::Show_Data() {
     loaded_ = false;
     prepared_ = false;
-    find_bar_->hide();
+    if (find_bar_ != nullptr) find_bar_->hide();
     restore_rows();
     try {
         const TableUndo::Scope reading(*undo_);
@@ -351,6 +351,8 @@ bool RuleTableDialog::Show_Data() {
     loaded_ = true;
     prepared_ = true;
     shown_ = cell_values();
+    // The cells the checks refuse in what was read, whether or not a grid has its model yet.
+    refusal_timer_->start();
     return true;
 }
 
@@ -369,8 +371,12 @@ void RuleTableDialog::setVisible(bool visible) {
             return;
         }
         center_on_screen();
-        // The dialog opens in the table of its page, where the work is.
-        if (GridView* v = view(current_tab())) v->setFocus();
+        // The dialog opens in the table of its page, where the work is. Its grid is made
+        // while the dialog is still hidden, which costs less than once shown.
+        if (GridView* v = view(current_tab())) {
+            v->make_model_now();
+            v->setFocus();
+        }
     }
     QDialog::setVisible(visible);
     // Laid out now: a place kept from a closed dialog scrolls its table, before any painting.
@@ -400,7 +406,7 @@ void RuleTableDialog::reject() {
 
 void RuleTableDialog::done(int result) {
     undo_->clear();
-    find_bar_->hide();
+    if (find_bar_ != nullptr) find_bar_->hide();
     QDialog::done(result);
 }
 
@@ -435,9 +441,14 @@ void RuleTableDialog::open_find() {
     const int tab = current_tab();
     if (tab < 0 || tab >= static_cast<int>(tables_.size())) return;
     commit_edits();
-    find_bar_->Set_Lang();
+    find_bar()->Set_Lang();
     place_find_bar();
     find_bar_->open_on(view(tab));
+}
+
+FindBar* RuleTableDialog::find_bar() {
+    if (find_bar_ == nullptr) find_bar_ = new FindBar(ctx_.texts, this);
+    return find_bar_;
 }
 
 void RuleTableDialog::place_find_bar() {
@@ -455,7 +466,8 @@ void RuleTableDialog::resizeEvent(QResizeEvent* event) {
 
 void RuleTableDialog::keyPressEvent(QKeyEvent* event) {
     // While the find bar is open, Escape closes it and nothing else.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && find_bar_->isVisible()) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && find_bar_ != nullptr &&
+        find_bar_->isVisible()) {
         find_bar_->close_bar();
         event->accept();
         return;
@@ -538,9 +550,8 @@ void RuleTableDialog::show_refusals() {
     const ProjectTables tables = collect_tables();
     for (const auto& t : tables_) {
         const auto refused = refused_cell(*t->table_desc, tables);
-        t->view->grid_model()->set_refused(refused ? refused->first : CellPos{},
-                                           refused ? to_q(refused->second) : QString());
-        t->view->viewport()->update();
+        t->view->set_refused(refused ? refused->first : CellPos{},
+                             refused ? to_q(refused->second) : QString());
     }
 }
 

@@ -23,6 +23,8 @@
 //      before dropping changes. The dialog opens in the table of its page; Ctrl+PageDown
 //      and Ctrl+PageUp turn the pages; Tab past the last cell and Ctrl+Tab leave a table for
 //      the buttons. Each table is named for screen readers after its tab (name_tables()).
+//      A table's grid (model, columns) is made when its tab is first shown: what the frame
+//      sets meanwhile (current cell, refused cell, rows) waits for it.
 //      OK saves holding the folder's lock, and asks before overwriting a file that another
 //      program changed since the reading (written_files()).
 //   5. Every table trades with spreadsheets: Export and Import of a CSV file
@@ -133,7 +135,8 @@ public:
     QUndoStack& undo_stack() { return undo_->stack(); }
     // Opens the find bar over the grid on screen.
     void open_find();
-    FindBar* find_bar() const { return find_bar_; }
+    // Made when first asked for (Ctrl+F): most showings never open it.
+    FindBar* find_bar();
     // Ctrl+C and Ctrl+V of a table: the row operations and the system clipboard agreed.
     void copy_shortcut();
     void paste_shortcut();

@@ -170,17 +170,22 @@ TableUndo::Base TableUndo::base_of(const Grid& grid) {
 }
 
 void TableUndo::add_table(Grid* grid, GridView* view) {
-    tables_.push_back({grid, view, base_of(*grid), false, {}});
+    // The base is taken by reset(), after the reading.
+    tables_.push_back({grid, view, {}, false, {}});
     // An edit through the model is a step of its own; changes inside a Scope wait for its end.
     const int table = static_cast<int>(tables_.size()) - 1;
-    connect(view->grid_model(), &QAbstractItemModel::dataChanged, this,
-            [this, table](const QModelIndex& from, const QModelIndex& to) {
-                if (busy_ != 0 || !record()) return;
-                if (from == to) last_edit_ = Where{table, {GridModel::grid_row(from), from.column()}};
-            });
+    // The model of a tab not yet shown comes later: until then nothing can edit through it.
+    view->with_model([this, table](GridModel& model) {
+        connect(&model, &QAbstractItemModel::dataChanged, this,
+                [this, table](const QModelIndex& from, const QModelIndex& to) {
+                    if (busy_ != 0 || !record()) return;
+                    if (from == to) last_edit_ = Where{table, {GridModel::grid_row(from), from.column()}};
+                });
+    });
 }
 
 void TableUndo::reset() {
+    based_ = true;
     stack_.clear();
     last_edit_.reset();
     for (Table& t : tables_) {
@@ -259,6 +264,8 @@ std::optional<TableUndo::RowShift> TableUndo::shift_of(int table) {
 }
 
 bool TableUndo::record(std::optional<Where> amend_edit_of) {
+    // Before the first reset() the tables are not read yet: nothing to record.
+    if (!based_) return false;
     // The first cell that differs names the step, whatever it keeps.
     std::optional<Where> first;
     for (int i = 0; i < static_cast<int>(tables_.size()) && !first; ++i) {
@@ -373,7 +380,7 @@ void TableUndo::apply(const StepData& step, bool undoing) {
     }
     for (size_t i = 0; i < tables_.size(); ++i)
         if (touched[i].second >= touched[i].first)
-            tables_[i].view->grid_model()->refresh_rows(touched[i].first, touched[i].second);
+            tables_[i].view->refresh_rows(touched[i].first, touched[i].second);
     --busy_;
     if (applied_) applied_(step.first);
 }

@@ -11,7 +11,8 @@
 // their cells, and which cells the shift changes; then, as cells, only what still differs
 // (what names the rows by number). Undo and redo give back the same cells either way.
 //
-//   - add_table() for each table, in tab order; reset() after the tables were read.
+//   - add_table() for each table, in tab order; reset() after the tables were read. Before
+//     the first reset() nothing is recorded.
 //   - A cell edit, check box or list choice reaching a model is recorded by itself.
 //   - Actions that change grids directly run inside a Scope: changes made meanwhile are not
 //     recorded one by one but as one step when the outermost Scope ends. An amending Scope
@@ -134,7 +135,8 @@ private:
     QUndoStack stack_;
     std::vector<Table> tables_;
     std::function<void(Where)> applied_;
-    int busy_ = 0;  // nesting of Scopes and of applying a step
+    int busy_ = 0;        // nesting of Scopes and of applying a step
+    bool based_ = false;  // reset() ran: the bases are taken
     // The cell of the last step when an edit through a model made it.
     std::optional<Where> last_edit_;
 };

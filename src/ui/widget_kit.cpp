@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "ui/icons.h"
 #include "ui/qt_text.h"
 
 namespace varnisto {
@@ -123,13 +125,21 @@ QString dialog_font_family() {
 
 QFont dialog_font() { return QFont(dialog_font_family(), 8); }
 
-void warm_up_dialog_type() {
+void warm_up_dialog_type(const QString& code) {
     QFont title = dialog_font();
     title.setPixelSize(32);
     QFont bold = dialog_font();
     bold.setBold(true);
     // Loading a font's engine is what its first use pays once per process.
     for (const QFont& font : {title, bold}) (void)QFontMetrics(font).height();
+    // The title's large type draws only the product code, from a whole pixel as a label does.
+    QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setFont(title);
+    painter.drawText(QPoint(0, 6), code);
+    painter.end();
+    // The find bar's pictures, drawn once per process.
+    for (QIcon (*icon)() : {previous_icon, next_icon, dismiss_icon}) (void)icon();
 }
 
 void style_title_labels(QLabel* code, QLabel* desc) {

@@ -43,10 +43,13 @@ QString first_installed(const QStringList& preferred, const QStringList& install
 // not installed makes every font made of it search fontconfig's fallbacks again.
 QString dialog_font_family();
 
-// Loads, once per process, the two fonts the first dialog shown would otherwise load on the
-// click: the title's 32-pixel type and the bold type (the column titles are measured in bold).
-// Nothing is kept but Qt's process-wide font cache.
-void warm_up_dialog_type();
+// Does, once per process, what the first dialog shown would otherwise do on the click: loads
+// the title's 32-pixel type and the bold type (the column titles are measured in bold), draws
+// the product `code` in the title's type, and the find bar's pictures. Nothing is kept but Qt's
+// process-wide font and glyph caches and those pictures. (Drawing every character of the tables
+// in both types as well saved 2.5-3 M instructions on the click for 26 M of idle work and more
+// memory held: not done.)
+void warm_up_dialog_type(const QString& code);
 
 // The title panel every dialog carries: the product code in large grey type (L_SW_Code)
 // over a bold grey description (L_SW_Desc).

@@ -157,6 +157,56 @@ private slots:
         QVERIFY(p.prompts.errors().empty());
     }
 
+    // A page left for another and not opened at the next showing still comes back as the user
+    // left it two showings before: its grid is made only when its page is shown.
+    void pageNotOpenedInBetweenKeepsWhereTheUserWas() {
+        Program p;
+        int width = 0;
+        GridView::Place where;
+        p.step("Btn_DALI_Access", [&](QDialog* dlg) {
+            test::click_tab(child<QTabWidget>(dlg, "PC_DALI"), TFDALI_Access::Page_Set_Access);
+            GridView* v = child<GridView>(dlg, "ASG");
+            QTRY_VERIFY(v->isVisible() && v->viewport()->height() > 0);
+            QHeaderView* h = v->horizontalHeader();
+            const int edge = h->sectionViewportPosition(Acc_Mnemonic) + h->sectionSize(Acc_Mnemonic) - 1;
+            const int y = h->height() / 2;
+            QTest::mousePress(h->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+            QTest::mouseMove(h->viewport(), QPoint(edge + 40, y));
+            QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, y));
+            width = v->columnWidth(Acc_Mnemonic);
+            test::click_row_number(v, 200);
+            test::click_row_number(v, 202, Qt::ShiftModifier);
+            where = v->place();
+            // Back on the devices' page before closing: the next showing opens there.
+            test::click_tab(child<QTabWidget>(dlg, "PC_DALI"), TFDALI_Access::Page_Select_Device);
+            click(dlg, "Btn_Cancel");
+        });
+        QVERIFY(where.down > 0);
+        QVERIFY(width > 0);
+        int tab = -1;
+        p.step("Btn_DALI_Access", [&](QDialog* dlg) {
+            tab = child<QTabWidget>(dlg, "PC_DALI")->currentIndex();
+            click(dlg, "Btn_Cancel");
+        });
+        QCOMPARE(tab, int(TFDALI_Access::Page_Select_Device));
+        int width_again = 0;
+        GridView::Place again;
+        p.step("Btn_DALI_Access", [&](QDialog* dlg) {
+            test::click_tab(child<QTabWidget>(dlg, "PC_DALI"), TFDALI_Access::Page_Set_Access);
+            GridView* v = child<GridView>(dlg, "ASG");
+            QTRY_VERIFY(v->isVisible() && v->viewport()->height() > 0);
+            QTRY_COMPARE(v->verticalScrollBar()->value(), where.down);
+            again = v->place();
+            width_again = v->columnWidth(Acc_Mnemonic);
+            click(dlg, "Btn_Cancel");
+        });
+        QCOMPARE(width_again, width);
+        QCOMPARE(again.current, where.current);
+        QCOMPARE(again.selected, where.selected);
+        QCOMPARE(again.down, where.down);
+        QVERIFY(p.prompts.errors().empty());
+    }
+
     // Closed with the find bar and a cell editor open, Set Access opens again with neither, the
     // rows read from the file, the find text kept; Undo has nothing of the last showing.
     void setAccessClosedWhileEditingAndFindingOpensClean() {

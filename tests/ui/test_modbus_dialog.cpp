@@ -221,6 +221,8 @@ private slots:
             QCOMPARE(b->text(), QString::fromLatin1(captions[i]));
             QCOMPARE(b->geometry(), QRect(16 + 118 * i, 6, 110, 28));
         }
+        // The write table as its tab shows it (its grid is made when the tab is first opened).
+        click_tab(1);
         GridView* w = dlg->write_view();
         QVERIFY(w->isColumnHidden(WrOnChange));
         QVERIFY(w->isColumnHidden(WrOnCMD));

@@ -160,10 +160,16 @@ private slots:
         for (const auto& [name, d] : dialogs) {
             d->show();
             QVERIFY(QTest::qWaitForWindowExposed(d));
+            // Every page, as the user turns them: a table's grid is made when its tab is first
+            // shown. Back on the first after.
+            for (auto* pages : d->findChildren<QTabWidget*>()) {
+                for (int i = pages->count() - 1; i >= 0; --i) pages->setCurrentIndex(i);
+            }
             QStringList texts = shown_texts(d);
             if (auto* rules = qobject_cast<RuleTableDialog*>(d)) {
-                // The find bar with a match and without one, and the spreadsheet menu.
-                GridView* grid = rules->findChildren<GridView*>().front();
+                // The find bar with a match and without one, and the spreadsheet menu, on the
+                // grid on screen.
+                GridView* grid = rules->findChild<QTabWidget*>()->currentWidget()->findChild<GridView*>();
                 grid->setFocus();
                 QTest::keyClick(d, Qt::Key_F, Qt::ControlModifier);
                 auto* field = d->findChild<QLineEdit*>(QStringLiteral("E_Find"));

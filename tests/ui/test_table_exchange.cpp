@@ -438,6 +438,32 @@ private slots:
         QVERIFY(cell.data(Qt::ForegroundRole).value<QColor>() != QColor(Qt::red));
     }
 
+    // A table whose tab was not opened yet: opened, it shows the cell the check refuses, read
+    // with the file, in red with its message and its first cell current; an edit there is
+    // checked again and is a step of undo, as on the tab the dialog opened on.
+    void tabOpenedLaterShowsItsRefusalAndRecordsItsEdits() {
+        std::string file = modbus_file;
+        file.replace(file.find("Slave_ID=\"6\""), 12, "Slave_ID=\"999\"");
+        test::write_text(dir->path() / "ModbusM_SetAccess.xml", file);
+        auto dlg = modbus();
+        show(dlg.get());
+        click_tab(dlg->findChild<QTabWidget*>(QStringLiteral("PC_Access")), 1);
+        GridView* w = dlg->write_view();
+        QVERIFY(w->current_cell() == (CellPos{1, 1}));
+        const QModelIndex bad = w->grid_model()->index(1, WrSlaveID);
+        QCOMPARE(bad.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        const QString why = bad.data(Qt::ToolTipRole).toString();
+        QVERIFY(!why.isEmpty());
+        click_cell(w, 2, WrSlaveID);
+        QTest::keyClick(w, Qt::Key_7);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(dlg->write_table().text(2, WrSlaveID), std::string("7"));
+        QTRY_VERIFY(!bad.data(Qt::ToolTipRole).isValid());
+        key(w, Qt::Key_Z);
+        QCOMPARE(dlg->write_table().text(2, WrSlaveID), std::string("999"));
+        QTRY_COMPARE(bad.data(Qt::ToolTipRole).toString(), why);
+    }
+
     void copySelectedRowsAsTabSeparatedText() {
         test::write_text(dir->path() / "ModbusM_SetAccess.xml", modbus_file);
         auto dlg = modbus();

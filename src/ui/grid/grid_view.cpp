@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "tables/row_operations.h"
 #include "ui/grid/grid_delegate.h"
@@ -49,14 +50,10 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
                     QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setVerticalHeader(new RowNumberHeader(this));
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     horizontalHeader()->setMinimumSectionSize(8);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     connect(horizontalHeader(), &QHeaderView::customContextMenuRequested, this, &GridView::on_header_menu);
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int col) {
         if (dbl_click_rule_ && Grid_Header_Dbl_Click(dbl_click_rule_(), 0, col)) fit_column(col);
@@ -67,9 +64,72 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
 }
 
 void GridView::set_grid(Grid* grid) {
-    QAbstractItemModel* old_model = model();
     grid_ = grid;
-    model_ = new GridModel(grid, this);
+    make_model();
+}
+
+void GridView::set_grid_when_shown(Grid* grid) {
+    if (model_ != nullptr) {
+        set_grid(grid);
+        return;
+    }
+    grid_ = grid;
+}
+
+GridModel* GridView::grid_model() const {
+    // Asked for, the model is made: what asks may go on to use the view as shown.
+    if (model_ == nullptr && grid_ != nullptr) const_cast<GridView*>(this)->make_model();
+    return model_;
+}
+
+void GridView::make_model_now() {
+    if (model_ == nullptr && grid_ != nullptr) make_model();
+}
+
+void GridView::with_model(std::function<void(GridModel&)> f) {
+    if (model_ != nullptr)
+        f(*model_);
+    else
+        model_users_.push_back(std::move(f));
+}
+
+void GridView::replace_rows(Grid rows) {
+    if (model_ != nullptr)
+        model_->replace_rows(std::move(rows));
+    else if (grid_ != nullptr)
+        *grid_ = std::move(rows);
+}
+
+void GridView::refresh_rows(int first, int last) {
+    if (model_ != nullptr) model_->refresh_rows(first, last);
+}
+
+void GridView::set_refused(CellPos cell, const QString& why) {
+    if (model_ == nullptr) {
+        waiting_refused_ = cell;
+        waiting_refused_why_ = why;
+        return;
+    }
+    model_->set_refused(cell, why);
+    viewport()->update();
+}
+
+void GridView::showEvent(QShowEvent* event) {
+    if (model_ == nullptr && grid_ != nullptr) make_model();
+    QTableView::showEvent(event);
+}
+
+void GridView::make_model() {
+    // The row numbers' header comes with the first model: a grid never shown needs none.
+    if (!row_header_made_) {
+        row_header_made_ = true;
+        setVerticalHeader(new RowNumberHeader(this));
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+        verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    }
+    QAbstractItemModel* old_model = model();
+    model_ = new GridModel(grid_, this);
     model_->set_row_format(fixed_column_ ? row_format_ : QString());
     auto* old_delegate = delegate_;
     delegate_ = new GridDelegate(model_, this);
@@ -82,6 +142,28 @@ void GridView::set_grid(Grid* grid) {
     delete old_delegate;
     if (old_model != nullptr && old_model->parent() == this) delete old_model;
     apply_columns();
+    model_->set_refused(waiting_refused_, waiting_refused_why_);
+    if (!waiting_widths_.empty()) set_column_widths(std::exchange(waiting_widths_, {}));
+    for (auto& f : std::exchange(model_users_, {})) f(*model_);
+    if (const std::optional<CellPos> current = std::exchange(waiting_current_, std::nullopt))
+        set_current_cell(*current);
+    if (const std::optional<Place> kept = std::exchange(waiting_place_, std::nullopt)) restore_place(*kept);
+}
+
+std::vector<int> GridView::column_widths() const {
+    if (model_ == nullptr || grid_ == nullptr) return waiting_widths_;
+    std::vector<int> widths;
+    for (int c = 0; c < grid_->column_total(); ++c) widths.push_back(isColumnHidden(c) ? -1 : columnWidth(c));
+    return widths;
+}
+
+void GridView::set_column_widths(const std::vector<int>& widths) {
+    if (model_ == nullptr || grid_ == nullptr) {
+        waiting_widths_ = widths;
+        return;
+    }
+    for (int c = 0; c < grid_->column_total() && c < static_cast<int>(widths.size()); ++c)
+        if (widths[c] >= 0 && !isColumnHidden(c)) setColumnWidth(c, widths[c]);
 }
 
 void GridView::set_fixed_column(bool fixed) {
@@ -102,7 +184,7 @@ int GridView::title_width(int col) const {
 }
 
 void GridView::apply_columns() {
-    if (grid_ == nullptr) return;
+    if (model_ == nullptr) return;  // applied when the model is made
     verticalHeader()->setVisible(fixed_column_);
     if (fixed_column_) verticalHeader()->setFixedWidth(grid_->column(0).width);
     for (int c = 0; c < grid_->column_total(); ++c) {
@@ -121,12 +203,20 @@ void GridView::refresh() {
 }
 
 CellPos GridView::current_cell() const {
+    if (model_ == nullptr) return waiting_current_.value_or(CellPos{});
     const QModelIndex i = currentIndex();
     if (!i.isValid()) return {};
     return {GridModel::grid_row(i), i.column()};
 }
 
 GridView::Place GridView::place() const {
+    if (model_ == nullptr) {
+        // A place waiting for the model is still where the user was.
+        if (!waiting_place_) return Place{current_cell(), {}, 0, 0};
+        Place p = *waiting_place_;
+        p.current = current_cell();
+        return p;
+    }
     Place p{current_cell(), {}, horizontalScrollBar()->value(), verticalScrollBar()->value()};
     // Never shown since it was restored: the scrolling it is to take.
     if (unpainted_scroll_) {
@@ -140,7 +230,13 @@ GridView::Place GridView::place() const {
 }
 
 void GridView::restore_place(const Place& place) {
-    if (model_ == nullptr || grid_ == nullptr) return;
+    if (grid_ == nullptr) return;
+    if (model_ == nullptr) {
+        // Selection and scrolling wait for the model, made when the view is first shown.
+        waiting_place_ = place;
+        set_current_cell(place.current);
+        return;
+    }
     if (grid_->valid_cell(place.current.row, place.current.col)) {
         selectionModel()->setCurrentIndex(model_->index(place.current.row - 1, place.current.col),
                                           QItemSelectionModel::NoUpdate);
@@ -180,7 +276,11 @@ bool GridView::viewportEvent(QEvent* event) {
 }
 
 void GridView::set_current_cell(CellPos pos) {
-    if (model_ == nullptr || grid_ == nullptr || !grid_->valid_cell(pos.row, pos.col)) return;
+    if (grid_ == nullptr || !grid_->valid_cell(pos.row, pos.col)) return;
+    if (model_ == nullptr) {
+        waiting_current_ = pos;
+        return;
+    }
     const QModelIndex i = model_->index(pos.row - 1, pos.col);
     setCurrentIndex(i);
     scrollTo(i);
@@ -188,11 +288,13 @@ void GridView::set_current_cell(CellPos pos) {
 
 void GridView::select_grid_row(int row) {
     if (grid_ == nullptr || row < 1 || row > grid_->data_rows()) return;
+    if (model_ == nullptr) make_model();
     selectRow(row - 1);
 }
 
 void GridView::fit_column(int col) {
     if (grid_ == nullptr || col < 0 || col >= grid_->column_total()) return;
+    if (model_ == nullptr) make_model();
     resizeColumnToContents(col);
     setColumnWidth(col, columnWidth(col) + Fit_Margin);
 }
@@ -412,7 +514,7 @@ GridView* add_grid_page(QTabWidget* tabs, const char* page_name, const char* vie
     layout->setContentsMargins(margin, margin, margin, margin);
     auto* view = new GridView(page);
     view->setObjectName(QString::fromLatin1(view_name));
-    view->set_grid(grid);
+    view->set_grid_when_shown(grid);
     layout->addWidget(view);
     tabs->addTab(page, QString());
     return view;

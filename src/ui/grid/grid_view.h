@@ -10,8 +10,9 @@
 //      the editor opens, so a list can follow other cells of the row). Per-cell colours and
 //      read-only flags live in GridCell; a check box whose state is kept apart from the text is
 //      a cell with `has_check` (the check-box family of row operations).
-//   2. view->set_grid(&grid): the view builds its model and applies widths and hidden columns.
-//      Titles, hints or widths changed later (Set_Lang): view->apply_columns().
+//   2. view->set_grid(&grid): the view builds its model and applies widths and hidden columns;
+//      set_grid_when_shown(&grid) waits to do so until the view is first shown or its model
+//      asked for. Titles, hints or widths changed later (Set_Lang): view->apply_columns().
 //   3. After changing cells in the core (loading, row operations): view->refresh().
 //   4. Reactions: itemChosen(row, col, text) fires when an item is picked from a list (not when
 //      text is typed); headerMenuRequested(col, pos) on a right click on a title, or
@@ -51,8 +52,24 @@ public:
 
     // Shows `grid` (owned by the caller, must outlive the view or be replaced first).
     void set_grid(Grid* grid);
+    // The same, but the model is made only when the view is first shown or its model first
+    // asked for: a table on a tab not yet opened costs nothing to make. Until then what is set
+    // for the view (current cell, refused cell, columns) waits for the model.
+    void set_grid_when_shown(Grid* grid);
     Grid* grid() const { return grid_; }
-    GridModel* grid_model() const { return model_; }
+    // The view's model; made now when set_grid_when_shown left it for later.
+    GridModel* grid_model() const;
+    // Makes the model now if it waits: cheapest before the view is shown, while hidden.
+    void make_model_now();
+    // Runs `f` with the view's model now when it is made, else as soon as it is.
+    void with_model(std::function<void(GridModel&)> f);
+    // What GridModel does of the same name, waiting for the model when it is not made yet.
+    void replace_rows(Grid rows);
+    void refresh_rows(int first, int last);
+    void set_refused(CellPos cell, const QString& why);
+    // The columns' widths, -1 for a hidden one; set before the model is made, they wait for it.
+    std::vector<int> column_widths() const;
+    void set_column_widths(const std::vector<int>& widths);
 
     // Re-applies titles, widths and hidden flags of the columns.
     void apply_columns();
@@ -111,12 +128,15 @@ signals:
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
+    // Builds the model over grid_ and applies what waited for it.
+    void make_model();
     void on_header_menu(const QPoint& pos);
     bool apply_enter_rule();
     // True when the current cell is the last (forward) or first cell that Tab reaches.
@@ -132,6 +152,7 @@ private:
     GridModel* model_ = nullptr;
     GridDelegate* delegate_ = nullptr;
     bool fixed_column_ = true;
+    bool row_header_made_ = false;  // the row numbers' header, made with the first model
     QHash<int, QPointer<QMenu>> header_menus_;
     std::function<bool()> enter_rule_;
     std::function<bool()> dbl_click_rule_;
@@ -143,10 +164,19 @@ private:
     QPersistentModelIndex popup_for_;  // list cell whose list opens with its editor
     QString row_format_;
     CellCheck cell_check_;
+    // Waiting for the model (set_grid_when_shown).
+    std::vector<std::function<void(GridModel&)>> model_users_;
+    std::optional<CellPos> waiting_current_;
+    std::optional<Place> waiting_place_;
+    std::vector<int> waiting_widths_;
+    CellPos waiting_refused_;
+    QString waiting_refused_why_;
 };
 
 // A tab page named `page_name` holding one GridView named `view_name` over `grid`, `margin`
-// pixels from the page's edges; the page is added to `tabs` with an empty caption.
+// pixels from the page's edges; the page is added to `tabs` with an empty caption. The view
+// makes its model when first shown (set_grid_when_shown): its columns are then applied once,
+// with the dialog's texts, and a tab never opened costs nothing more.
 GridView* add_grid_page(QTabWidget* tabs, const char* page_name, const char* view_name, Grid* grid,
                         int margin);
 
