@@ -41,7 +41,7 @@ public:
 };
 }  // namespace
 
-GridView::GridView(QWidget* parent) : QTableView(parent) {
+GridView::GridView(QWidget* parent) : SteadyView<QTableView>(parent) {
     setFont(dialog_font());
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
