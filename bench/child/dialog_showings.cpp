@@ -74,7 +74,13 @@ double show_and_close(QWidget& window, const char* name) {
     QApplication::instance()->installEventFilter(&seen);
     CALLGRIND_TOGGLE_COLLECT;
     const auto start = std::chrono::steady_clock::now();
-    QTimer::singleShot(0, &window, [&] {
+    // From a timer, as a click comes from outside the queue of posted events: a wait nested in
+    // a posted call (what singleShot(0) makes) holds back the events posted before it, among
+    // them the updates Qt posts the controls it shows, until after the exposure, and they then
+    // paint the dialog again, which a user's click does not.
+    QTimer at_dialog;
+    at_dialog.setSingleShot(true);
+    QObject::connect(&at_dialog, &QTimer::timeout, &window, [&] {
         auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (d == nullptr) return;
         // As the baselines do: the pending events (the window's exposure), then the painting.
@@ -91,6 +97,7 @@ double show_and_close(QWidget& window, const char* name) {
         stop_counting();
         d->reject();
     });
+    at_dialog.start(0);
     button->click();
     stop_counting();
     QApplication::instance()->removeEventFilter(&seen);

@@ -11,6 +11,7 @@
 #include "dali/rule_tables.h"
 #include "modbus/modbus_file.h"
 #include "report/configuration_report.h"
+#include "ui/grid/steady_view.h"
 #include "ui/qt_text.h"
 #include "ui/widget_kit.h"
 
@@ -50,7 +51,7 @@ TFDataMap::TFDataMap(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
         auto* h = new QHBoxLayout;
         v->addLayout(h, 1);
 
-        auto* grid = new QTableWidget(page);
+        QTableWidget* grid = new SteadyView<QTableWidget>(page);
         grid->setObjectName(QStringLiteral("ACG_Map_%1").arg(QLatin1String(area_names[a])));
         grid->setColumnCount(Bytes_A_Line);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -65,7 +66,7 @@ TFDataMap::TFDataMap(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
         h->addWidget(grid, 0);
         grids_[static_cast<size_t>(a)] = grid;
 
-        auto* legend = new QTableWidget(page);
+        QTableWidget* legend = new SteadyView<QTableWidget>(page);
         legend->setObjectName(QStringLiteral("ACG_Map_Legend_%1").arg(QLatin1String(area_names[a])));
         legend->setColumnCount(3);
         legend->setEditTriggers(QAbstractItemView::NoEditTriggers);

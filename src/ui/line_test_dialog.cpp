@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "formats/par_gen_format.h"
+#include "ui/grid/steady_view.h"
 #include "ui/line_result_model.h"
 #include "ui/qt_text.h"
 #include "ui/serial_port_list.h"
@@ -151,7 +152,7 @@ TFLineTest::TFLineTest(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
     layout->addWidget(body);
 
     model_ = new LineResultModel(ctx_.texts, this);
-    ACG_Results_ = new QTableView(this);
+    ACG_Results_ = new SteadyView<QTableView>(this);
     ACG_Results_->setObjectName(QStringLiteral("ACG_Results"));
     ACG_Results_->setModel(model_);
     ACG_Results_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -4,13 +4,20 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
+#include <QVBoxLayout>
+#include <functional>
 
 #include "tables/grid.h"
 #include "ui/grid/grid_delegate.h"
 #include "ui/grid/grid_model.h"
 #include "ui/grid/grid_view.h"
+#include "ui/grid/steady_view.h"
 
 using namespace varnisto;
 
@@ -38,6 +45,23 @@ Grid make_grid() {
         "Event", "", 120, CellEditor::EditableList, false, false, std::nullopt, {"Pressed", "Released"}, {}};
     return Grid(512, cols);
 }
+
+// What a widget's viewport painted since the last clear().
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QWidget* watched) { watched->installEventFilter(this); }
+    QRegion painted;
+    void clear() { painted = QRegion(); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// The window's pixels as its backing store holds them, what the screen shows.
+QImage shown(QWidget& window) { return window.screen()->grabWindow(window.winId()).toImage(); }
 
 }  // namespace
 
@@ -363,6 +387,95 @@ private slots:
         option = true;
         emit view->horizontalHeader()->sectionDoubleClicked(ColText);
         QVERIFY(view->columnWidth(ColText) > 150);
+    }
+
+    // A change of focus or of the active window changes the look of the current cell (its
+    // focus frame) and, where the palette's inactive colours differ, of the selected cells:
+    // the screen shows what painting the whole table afresh shows, and where those colours
+    // are alike only the cells that change are painted again, not the whole table.
+    void focusAndActivationRepaintWhatTheyChange() {
+        for (const bool alike : {true, false}) {
+            for (const bool grid_view : {true, false}) {
+                const QByteArray name = QByteArray(grid_view ? "GridView" : "QTableWidget") +
+                                        (alike ? ", alike colours" : ", inactive colours");
+                Grid cells = make_grid();
+                QWidget window;
+                auto* layout = new QVBoxLayout(&window);
+                QAbstractItemView* table = nullptr;
+                if (grid_view) {
+                    auto* v = new GridView;
+                    v->set_grid(&cells);
+                    table = v;
+                } else {
+                    auto* w = new SteadyView<QTableWidget>(30, 4);
+                    for (int r = 0; r < 30; ++r)
+                        for (int c = 0; c < 4; ++c)
+                            w->setItem(r, c, new QTableWidgetItem(QStringLiteral("%1.%2").arg(r).arg(c)));
+                    table = w;
+                }
+                QPalette colours = table->palette();
+                for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                    const auto r = static_cast<QPalette::ColorRole>(role);
+                    colours.setBrush(QPalette::Inactive, r, colours.brush(QPalette::Active, r));
+                }
+                colours.setColor(QPalette::Active, QPalette::Highlight, QColor(0x30, 0x8c, 0xc6));
+                colours.setColor(QPalette::Inactive, QPalette::Highlight,
+                                 alike ? QColor(0x30, 0x8c, 0xc6) : QColor(0xc0, 0xc0, 0xc0));
+                table->setPalette(colours);
+                auto* button = new QPushButton(QStringLiteral("OK"));
+                layout->addWidget(table);
+                layout->addWidget(button);
+                window.resize(600, 400);
+                window.show();
+                window.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&window));
+                QWidget other;
+                other.resize(100, 100);
+                table->setFocus(Qt::TabFocusReason);
+                // A current cell and a block of cells selected from it, as the keys make them.
+                QTest::keyClick(table, Qt::Key_Down);
+                QTest::keyClick(table, Qt::Key_Right);
+                QTest::keyClick(table, Qt::Key_Down, Qt::ShiftModifier);
+                QTest::keyClick(table, Qt::Key_Right, Qt::ShiftModifier);
+                QCoreApplication::processEvents();
+                QCOMPARE(table->selectionModel()->selectedIndexes().size(), 4);
+                PaintLog log(table->viewport());
+                const std::pair<const char*, std::function<void()>> steps[] = {
+                    {"focus to the button", [&] { button->setFocus(Qt::TabFocusReason); }},
+                    {"focus back to the table", [&] { table->setFocus(Qt::BacktabFocusReason); }},
+                    {"another window active",
+                     [&] {
+                         other.show();
+                         other.activateWindow();
+                         QVERIFY(QTest::qWaitForWindowActive(&other));
+                     }},
+                    {"the window active again",
+                     [&] {
+                         window.activateWindow();
+                         QVERIFY(QTest::qWaitForWindowActive(&window));
+                     }},
+                };
+                for (const auto& [what, step] : steps) {
+                    const QByteArray where = name + ", " + what;
+                    log.clear();
+                    step();
+                    QCoreApplication::processEvents();
+                    QCoreApplication::processEvents();
+                    const QRegion painted = log.painted;
+                    const QImage screen = shown(window);
+                    table->repaint();
+                    table->viewport()->repaint();
+                    QVERIFY2(screen == shown(window), where.constData());
+                    if (!alike) continue;
+                    // The current cell and the selected block with the grid lines inside it.
+                    QRegion changing = table->visualRect(table->currentIndex());
+                    for (const QItemSelectionRange& r : table->selectionModel()->selection())
+                        changing += table->visualRect(r.topLeft()).united(table->visualRect(r.bottomRight()));
+                    QVERIFY2(!painted.isEmpty(), where.constData());
+                    QVERIFY2((painted - changing).isEmpty(), where.constData());
+                }
+            }
+        }
     }
 
     void enterKeyFollowsOption() {

@@ -42,7 +42,7 @@ public:
 };
 }  // namespace
 
-GridView::GridView(QWidget* parent) : QTableView(parent) {
+GridView::GridView(QWidget* parent) : SteadyView<QTableView>(parent) {
     setFont(dialog_font());
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -272,7 +272,7 @@ void GridView::apply_pending_place() {
 
 bool GridView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Paint) painted_ = true;
-    return QTableView::viewportEvent(event);
+    return SteadyView<QTableView>::viewportEvent(event);
 }
 
 void GridView::set_current_cell(CellPos pos) {

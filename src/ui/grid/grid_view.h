@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "tables/grid.h"
+#include "ui/grid/steady_view.h"
 
 class QMenu;
 class QTabWidget;
@@ -44,7 +45,7 @@ namespace varnisto {
 class GridModel;
 class GridDelegate;
 
-class GridView : public QTableView {
+class GridView : public SteadyView<QTableView> {
     Q_OBJECT
 public:
     explicit GridView(QWidget* parent = nullptr);
