@@ -1,5 +1,6 @@
 #include "util/atomic_file.h"
 
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -55,6 +56,32 @@ bool lies_in(const std::filesystem::path& inner, const std::filesystem::path& fo
     return !rel.empty() && *rel.begin() != "..";
 }
 
+// Whether `target` is named below `folder` by plain names through folders that are no links,
+// and is no link itself: then it lies in the folder wherever the folder leads, which is told
+// without resolving either (the usual save, a file of the configuration or of its bin folder).
+bool plainly_in(const std::filesystem::path& target, const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    auto t = target.begin();
+    for (const fs::path& part : folder) {
+        if (part.empty()) continue;  // the end of "folder/"
+        if (t == target.end() || *t != part) return false;
+        ++t;
+    }
+    if (t == target.end()) return false;
+    fs::path at = folder;
+    for (; t != target.end(); ++t) {
+        if (t->empty() || *t == "." || *t == "..") return false;
+        at /= *t;
+        std::error_code ec;
+        const fs::file_type type = fs::symlink_status(at, ec).type();
+        const bool last = std::next(t) == target.end();
+        if (last ? type == fs::file_type::symlink || type == fs::file_type::none
+                 : type != fs::file_type::directory)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 SaveLimits project_file_limits(const std::filesystem::path& file) {
@@ -66,7 +93,7 @@ SaveLimits project_file_limits(const std::filesystem::path& file) {
 std::string save_refusal(const std::filesystem::path& path, const std::filesystem::path& target,
                          std::uintmax_t size, const SaveLimits& limits) {
     const std::string name = "Cannot write \"" + utf8_text(path) + "\": ";
-    if (!limits.folder.empty()) {
+    if (!limits.folder.empty() && !plainly_in(target, limits.folder)) {
         std::error_code ec;
         const std::filesystem::path folder = std::filesystem::weakly_canonical(limits.folder, ec);
         std::error_code ec2;
@@ -82,6 +109,18 @@ std::string save_refusal(const std::filesystem::path& path, const std::filesyste
         return name + "it would be " + std::to_string(size) + " bytes long, more than the " +
                std::to_string(limits.max_size) + " bytes it may have to be read again; nothing was written";
     return {};
+}
+
+std::string read_file(const std::filesystem::path& path, std::uintmax_t limit) {
+    struct StringBuffer final : ReadBuffer {
+        std::string text;
+        char* room(std::size_t size, std::size_t) override {
+            text.resize(size);
+            return text.data();
+        }
+    } buffer;
+    buffer.text.resize(read_file_into(path, buffer, limit));
+    return std::move(buffer.text);
 }
 
 #ifndef _WIN32
@@ -195,6 +234,23 @@ int create_temporary(const fs::path& path, const fs::path& target, mode_t mode, 
     fail(path, "cannot create a temporary file", EAGAIN);
 }
 
+// Swaps the written temporary with the file it replaces, then removes the old file from under
+// the temporary's name: as atomic as a rename over it, for the readers of `target`. A rename
+// over an existing file makes ext4 write the new file's data out first, which a file that is
+// made again on every use need not wait for. False where the swap is not offered (another
+// file system, an older kernel): the caller renames instead.
+bool exchanged(const fs::path& tmp, const fs::path& target) {
+#ifdef RENAME_EXCHANGE
+    if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) return false;
+    ::unlink(tmp.c_str());  // if this fails, the cleaner removes it: no save holds its lock
+    return true;
+#else
+    (void)tmp;
+    (void)target;
+    return false;
+#endif
+}
+
 }  // namespace
 
 SyncStep set_sync_step(SyncStep step) { return std::exchange(sync_step(), std::move(step)); }
@@ -235,7 +291,9 @@ void write_file_atomic(const fs::path& path, std::string_view data, Durability d
     if (durability == Durability::Flushed) {
         if (int err = sync_file(fd, path); err != 0) give_up("flush failed", err);
     }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) give_up("cannot replace the file", errno);
+    if (!(durability == Durability::Rebuildable && replacing && exchanged(tmp, target)) &&
+        ::rename(tmp.c_str(), target.c_str()) != 0)
+        give_up("cannot replace the file", errno);
     // Closing drops the lock; the name is the target's by now.
     if (::close(fd) != 0) {
         const int err = errno;
@@ -245,18 +303,17 @@ void write_file_atomic(const fs::path& path, std::string_view data, Durability d
     remove_stale_temporaries(target);
 }
 
-std::string read_file(const fs::path& path, std::uintmax_t limit) {
+std::size_t read_file_into(const fs::path& path, ReadBuffer& buffer, std::uintmax_t limit) {
     // Not blocking: a named pipe without a writer would otherwise wait for ever on open.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) cannot_read(path, std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        cannot_read(path, std::strerror(err));
-    }
+    if (::fstat(fd, &st) != 0) cannot_read(path, std::strerror(errno));
     if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
         const char* kind = S_ISDIR(st.st_mode)                          ? "a folder"
                            : S_ISFIFO(st.st_mode)                       ? "a named pipe"
                            : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
@@ -265,34 +322,31 @@ std::string read_file(const fs::path& path, std::uintmax_t limit) {
         cannot_read(path, std::string("it is ") + kind + ", not a regular file");
     }
     const auto too_large = [&](std::uintmax_t size) {
-        ::close(fd);
         cannot_read(path, "it is " + std::to_string(size) + " bytes long, more than the " +
                               std::to_string(limit) + " bytes a configuration file may have");
     };
     if (static_cast<std::uintmax_t>(st.st_size) > limit) too_large(static_cast<std::uintmax_t>(st.st_size));
     // One byte more than the file holds: the read that finds its end then needs no larger buffer.
-    std::string out(static_cast<size_t>(st.st_size) + 1, '\0');
-    size_t have = 0;
+    std::size_t size = static_cast<std::size_t>(st.st_size) + 1;
+    char* data = buffer.room(size, 0);
+    std::size_t have = 0;
     for (;;) {
         // A file that grows while it is read is read on, to the limit and no further.
-        if (have == out.size()) {
+        if (have == size) {
             if (have > limit) too_large(have);
-            out.resize(have + 4096);
+            size = have + 4096;
+            data = buffer.room(size, have);
         }
-        const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
+        const ssize_t n = ::read(fd, data + have, size - have);
         if (n < 0) {
             if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            cannot_read(path, std::strerror(err));
+            cannot_read(path, std::strerror(errno));
         }
         if (n == 0) break;
-        have += static_cast<size_t>(n);
+        have += static_cast<std::size_t>(n);
     }
     if (have > limit) too_large(have);
-    ::close(fd);
-    out.resize(have);
-    return out;
+    return have;
 }
 
 #endif  // !_WIN32
