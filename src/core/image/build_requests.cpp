@@ -34,12 +34,12 @@ ModbusRequest read_request(const RequestRow& row, bool write, const RowPlace& at
     required_number<R::Slave_ID>(r, row, at);
     required_number<R::Address>(r, row, at);
     required_number<R::NPoint>(r, row, at);
-    const std::string_view type = required(row, source_of<R::Modbus_Function>(), at);
+    const char* type = required(row, source_of<R::Modbus_Function>(), at);
     r.Modbus_Function = write ? F::builder_write_function(type, r.NPoint) : F::builder_read_function(type);
     required_number<R::PollTime>(r, row, at);
     if (write) {
         if (F::builder_yes(required(row, N::OnChange, at))) r.Request_Flags |= Request_OnChange;
-        if (F::builder_yes(row.text(N::OnCMD))) r.Request_Flags |= Request_OnCMD;
+        if (F::builder_yes(row.value(N::OnCMD))) r.Request_Flags |= Request_OnCMD;
     }
     required_number<R::MaxError>(r, row, at);
     required_number<R::Position>(r, row, at);
@@ -50,7 +50,7 @@ ModbusRequest read_request(const RequestRow& row, bool write, const RowPlace& at
         r.Bit = 0;
         r.Byte_Count = low_bits<std::uint8_t>(2 * std::int64_t{r.NPoint});
     }
-    if (F::builder_swap(row.text(N::Swap))) r.Request_Flags |= Request_Swap;
+    if (F::builder_swap(row.value(N::Swap))) r.Request_Flags |= Request_Swap;
     return r;
 }
 

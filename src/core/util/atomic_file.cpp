@@ -6,6 +6,7 @@
 
 // POSIX: the Windows build has its own part.
 #ifndef _WIN32
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -27,10 +28,8 @@ namespace varnisto {
 namespace {
 
 // What an existing target is when it is not a regular file; empty for a regular one.
-std::string odd_kind(const std::filesystem::path& target) {
+std::string odd_kind(std::filesystem::file_type t) {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_type t = fs::status(target, ec).type();
     switch (t) {
         case fs::file_type::not_found:
         case fs::file_type::none:
@@ -92,6 +91,12 @@ SaveLimits project_file_limits(const std::filesystem::path& file) {
 
 std::string save_refusal(const std::filesystem::path& path, const std::filesystem::path& target,
                          std::uintmax_t size, const SaveLimits& limits) {
+    std::error_code ec;
+    return save_refusal(path, target, std::filesystem::status(target, ec).type(), size, limits);
+}
+
+std::string save_refusal(const std::filesystem::path& path, const std::filesystem::path& target,
+                         std::filesystem::file_type type, std::uintmax_t size, const SaveLimits& limits) {
     const std::string name = "Cannot write \"" + utf8_text(path) + "\": ";
     if (!limits.folder.empty() && !plainly_in(target, limits.folder)) {
         std::error_code ec;
@@ -103,7 +108,7 @@ std::string save_refusal(const std::filesystem::path& path, const std::filesyste
             return name + "it leads to \"" + utf8_text(ec2 ? target : end) +
                    "\", outside the configuration folder \"" + utf8_text(limits.folder) + "\"";
     }
-    if (const std::string kind = odd_kind(target); !kind.empty())
+    if (const std::string kind = odd_kind(type); !kind.empty())
         return name + "it is " + kind + ", not a regular file";
     if (size > limits.max_size)
         return name + "it would be " + std::to_string(size) + " bytes long, more than the " +
@@ -196,10 +201,12 @@ void remove_stale_temporaries(const fs::path& target) {
     const std::string file_name = target.filename().string();
     fs::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path entry = it->path();
-        if (!is_temporary_of(entry.filename().string(), file_name)) continue;
+    // readdir: fewer calls than a directory_iterator, and no path made for the other names.
+    DIR* listing = ::opendir(dir.c_str());
+    if (!listing) return;
+    while (const dirent* e = ::readdir(listing)) {
+        if (!is_temporary_of(e->d_name, file_name)) continue;
+        const fs::path entry = dir / e->d_name;
         int fd = ::open(entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) continue;
         struct stat held {};
@@ -212,10 +219,24 @@ void remove_stale_temporaries(const fs::path& target) {
         }
         ::close(fd);
     }
+    ::closedir(listing);
 }
 
-// Creates and locks a new temporary beside `target` with `mode`; returns its descriptor.
-int create_temporary(const fs::path& path, const fs::path& target, mode_t mode, fs::path& tmp) {
+// The kind of file a mode tells, as std::filesystem names it.
+fs::file_type file_type_of(mode_t m) {
+    return S_ISREG(m)    ? fs::file_type::regular
+           : S_ISDIR(m)  ? fs::file_type::directory
+           : S_ISFIFO(m) ? fs::file_type::fifo
+           : S_ISCHR(m)  ? fs::file_type::character
+           : S_ISBLK(m)  ? fs::file_type::block
+           : S_ISSOCK(m) ? fs::file_type::socket
+           : S_ISLNK(m)  ? fs::file_type::symlink
+                         : fs::file_type::unknown;
+}
+
+// Creates and locks a new temporary beside `target` with `mode`; returns its descriptor and,
+// in `made`, the mode it was given.
+int create_temporary(const fs::path& path, const fs::path& target, mode_t mode, fs::path& tmp, mode_t& made) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         tmp = target;
         tmp += temp_suffix();
@@ -228,7 +249,10 @@ int create_temporary(const fs::path& path, const fs::path& target, mode_t mode, 
         // A cleaner may have taken it between the open and the lock: then it is gone (no
         // links left) and a new one is made.
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+        if (::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+            made = st.st_mode;
+            return fd;
+        }
         ::close(fd);
     }
     fail(path, "cannot create a temporary file", EAGAIN);
@@ -262,21 +286,28 @@ void write_file_atomic(const fs::path& path, std::string_view data, Durability d
 void write_file_atomic(const fs::path& path, std::string_view data, Durability durability,
                        const SaveLimits& limits) {
     const fs::path target = replaced_file(path);
-    if (std::string why = save_refusal(path, target, data.size(), limits); !why.empty())
-        throw VarnistoError(why);
+    // One look at the target serves the refusals and the mode it keeps.
     struct stat old {};
-    const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool seen = ::stat(target.c_str(), &old) == 0;
+    const fs::file_type type = seen                                  ? file_type_of(old.st_mode)
+                               : errno == ENOENT || errno == ENOTDIR ? fs::file_type::not_found
+                                                                     : fs::file_type::none;
+    if (std::string why = save_refusal(path, target, type, data.size(), limits); !why.empty())
+        throw VarnistoError(why);
+    const bool replacing = seen && S_ISREG(old.st_mode);
     // A new file gets the usual mode under the user's umask; a replaced one keeps its own.
     const mode_t mode = replacing ? (old.st_mode & 0777) : 0666;
     fs::path tmp;
-    int fd = create_temporary(path, target, replacing ? (mode & 0700) : mode, tmp);
+    mode_t made = 0;
+    int fd = create_temporary(path, target, mode, tmp, made);
     auto give_up = [&](const char* what, int err) {
         ::close(fd);
         ::unlink(tmp.c_str());
         fail(path, what, err);
     };
-    // The umask must not narrow a mode the user chose; the temporary stays private until then.
-    if (replacing && ::fchmod(fd, mode) != 0) give_up("cannot set the file's permissions", errno);
+    // The umask must not narrow a mode the user chose (the temporary holds nothing yet).
+    if (replacing && (made & 0777) != mode && ::fchmod(fd, mode) != 0)
+        give_up("cannot set the file's permissions", errno);
     const char* p = data.data();
     size_t left = data.size();
     while (left > 0) {

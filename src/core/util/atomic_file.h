@@ -51,6 +51,9 @@ SaveLimits project_file_limits(const std::filesystem::path& file);
 // when it may. `target` is where its chain of links ends.
 std::string save_refusal(const std::filesystem::path& path, const std::filesystem::path& target,
                          std::uintmax_t size, const SaveLimits& limits);
+// save_refusal where the kind of file the target is, followed through links, is known.
+std::string save_refusal(const std::filesystem::path& path, const std::filesystem::path& target,
+                         std::filesystem::file_type type, std::uintmax_t size, const SaveLimits& limits);
 
 // The step that flushes the written temporary file `fd` to disk before it is renamed over
 // `target`; returns 0 or an errno value. fsync unless a test has installed its own to see
