@@ -58,8 +58,14 @@ bool lies_in(const std::filesystem::path& inner, const std::filesystem::path& fo
 // Whether `target` is named below `folder` by plain names through folders that are no links,
 // and is no link itself: then it lies in the folder wherever the folder leads, which is told
 // without resolving either (the usual save, a file of the configuration or of its bin folder).
+// Not on Windows, where a link's own kind is not told apart from its target's here.
 bool plainly_in(const std::filesystem::path& target, const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
+#ifdef _WIN32
+    (void)target;
+    (void)folder;
+    return false;
+#else
     auto t = target.begin();
     for (const fs::path& part : folder) {
         if (part.empty()) continue;  // the end of "folder/"
@@ -79,6 +85,7 @@ bool plainly_in(const std::filesystem::path& target, const std::filesystem::path
             return false;
     }
     return true;
+#endif
 }
 
 }  // namespace
