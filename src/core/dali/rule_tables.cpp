@@ -14,9 +14,12 @@ namespace {
 using AccessRow = AttributeRow<dali2_access::AccessRuleNames>;
 using FunctionRow = AttributeRow<dali2_access::FunctionRuleNames>;
 
-// Fills rows from the element children of a section, by position; returns the surplus.
+// Fills rows from the element children of a section, by position, and clears the rest (all of
+// them without a section); returns the surplus. The rows are overwritten where they stand: new
+// tables would be fresh memory, each of its pages touched for the first time.
 template <class Row, class Fill>
-int read_section(pugi::xml_node section, std::vector<Row>& rows, Fill fill) {
+int read_section(pugi::xml_node section, std::vector<Row>& rows, int count, Fill fill) {
+    rows.resize(static_cast<std::size_t>(count));
     int surplus = 0;
     size_t k = 0;
     for (pugi::xml_node child = section.first_child(); child; child = child.next_sibling()) {
@@ -28,7 +31,32 @@ int read_section(pugi::xml_node section, std::vector<Row>& rows, Fill fill) {
             ++surplus;
         }
     }
+    for (; k < rows.size(); ++k) rows[k] = Row();
     return surplus;
+}
+
+void fill_function(pugi::xml_node node, FunctionRule& r) {
+    const FunctionRow row(node);
+    for (int t = 0; t < Function_Text_Count; ++t) {
+        const auto k = function_text_column(t);
+        r[k] = row.text(function_attribute(k));
+    }
+}
+
+void fill_access(pugi::xml_node node, AccessRule& r) {
+    const AccessRow row(node);
+    r.Enable = dali2_access::dialog_rule_enabled(row.text(dali2_access::AccessRuleNames::Enable));
+    for (int t = 0; t < Access_Text_Count; ++t) {
+        const auto k = access_text_column(t);
+        r[k] = row.text(access_attribute(k));
+    }
+    r.Event = row.text(dali2_access::AccessRuleNames::Event);
+}
+
+// Both tables cleared, in place.
+void clear_tables(RuleTables& tables) {
+    read_section(pugi::xml_node(), tables.functions, Function_Rule_Count, fill_function);
+    read_section(pugi::xml_node(), tables.access, Access_Rule_Count, fill_access);
 }
 
 template <class Rule>
@@ -107,37 +135,28 @@ RuleReadReport read_rule_tables(const std::filesystem::path& path, RuleTables& t
 }
 
 RuleReadReport read_rule_tables(const ParsedFile& file, RuleTables& tables) {
-    tables = RuleTables{};
-    const pugi::xml_document* doc = file.for_dialog();
-    return doc ? rule_tables_from_document(*doc, tables) : RuleReadReport{};
+    const pugi::xml_document* doc = nullptr;
+    try {
+        doc = file.for_dialog();
+    } catch (...) {
+        clear_tables(tables);
+        throw;
+    }
+    if (!doc) {
+        clear_tables(tables);
+        return RuleReadReport{};
+    }
+    return rule_tables_from_document(*doc, tables);
 }
 
 RuleReadReport rule_tables_from_document(const pugi::xml_document& doc, RuleTables& tables) {
-    tables = RuleTables{};
     RuleReadReport report;
+    // Without the root or a section, its table is cleared.
     pugi::xml_node root = top_level_element(doc, dali2_access::Root_Name);
-    if (!root) return report;
-    if (pugi::xml_node fun = root.child(dali2_access::Functions_Section)) {
-        report.surplus_functions =
-            read_section(fun, tables.functions, [](pugi::xml_node node, FunctionRule& r) {
-                const FunctionRow row(node);
-                for (int t = 0; t < Function_Text_Count; ++t) {
-                    const auto k = function_text_column(t);
-                    r[k] = std::string(row.text(function_attribute(k)));
-                }
-            });
-    }
-    if (pugi::xml_node acc = root.child(dali2_access::Access_Section)) {
-        report.surplus_access = read_section(acc, tables.access, [](pugi::xml_node node, AccessRule& r) {
-            const AccessRow row(node);
-            r.Enable = dali2_access::dialog_rule_enabled(row.text(dali2_access::AccessRuleNames::Enable));
-            for (int t = 0; t < Access_Text_Count; ++t) {
-                const auto k = access_text_column(t);
-                r[k] = std::string(row.text(access_attribute(k)));
-            }
-            r.Event = std::string(row.text(dali2_access::AccessRuleNames::Event));
-        });
-    }
+    report.surplus_functions = read_section(root.child(dali2_access::Functions_Section), tables.functions,
+                                            Function_Rule_Count, fill_function);
+    report.surplus_access =
+        read_section(root.child(dali2_access::Access_Section), tables.access, Access_Rule_Count, fill_access);
     return report;
 }
 

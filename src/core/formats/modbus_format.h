@@ -99,17 +99,21 @@ bool builder_takes_row(const char* enable);  // null: the row has no Enable
 // Builder: OnChange and OnCMD read yes as dialog_yes does; a missing OnCMD is no (a missing
 // OnChange stops the build).
 bool builder_yes(std::string_view text);
+bool builder_yes(const char* value);  // null: no attribute
 
 // Builder: Swap is yes only when it is "Y" exactly, where the dialog's check box also shows " y ".
 bool builder_swap(std::string_view text);
+bool builder_swap(const char* value);  // null: no attribute
 
 // Builder: the read function of a Type; any text not in the list reads input registers (4),
 // where the dialog's check passes any text that is not empty.
 std::uint8_t builder_read_function(std::string_view type);
+std::uint8_t builder_read_function(const char* type);
 
 // Builder: the write function of a Type and NPoint; any text other than "Coil Status" writes
 // registers, one (6) or several (16).
 std::uint8_t builder_write_function(std::string_view type, std::uint16_t npoint);
+std::uint8_t builder_write_function(const char* type, std::uint16_t npoint);
 
 // Dialog's check: whether a read or a write Type addresses bits, so that NPoint, Start Bit and
 // the bytes occupied follow the bit rules; it agrees with the builder's functions.

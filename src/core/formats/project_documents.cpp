@@ -13,8 +13,9 @@ ParsedFile ParsedFile::read(const fs::path& path) {
     std::error_code ec;
     // The dialogs read a file that exists; the build reads whatever is under the name, so
     // that a name it cannot look at stops it instead of building defaults.
-    f.exists_ = fs::exists(path, ec);
-    if (fs::status(path, ec).type() == fs::file_type::not_found) return f;
+    const fs::file_status status = fs::status(path, ec);
+    f.exists_ = fs::exists(status);
+    if (status.type() == fs::file_type::not_found) return f;
     try {
         f.doc_ = load_xml_file(path);
     } catch (...) {
@@ -42,19 +43,32 @@ const pugi::xml_document* ParsedFile::for_build() const {
 
 const pugi::xml_document* ParsedFile::for_dialog() const { return exists_ ? for_build() : nullptr; }
 
+namespace {
+
+ProjectDocuments with_rows(ProjectDocuments docs) {
+    // A file that cannot be parsed has no rows: each reader meets its error instead.
+    if (!docs.ModbusM_SetAccess.failed())
+        if (const pugi::xml_document* doc = docs.ModbusM_SetAccess.for_build())
+            docs.modbus_rows = ModbusRows::of(*doc);
+    return docs;
+}
+
+}  // namespace
+
 ProjectDocuments ProjectDocuments::read(const ProjectFiles& files) {
-    return {files, ParsedFile::read(files.ParGen_File), ParsedFile::read(files.DALI_Access_File),
-            ParsedFile::read(files.DALI2_Access_File), ParsedFile::read(files.ModbusM_SetAccess_File)};
+    return with_rows({files, ParsedFile::read(files.ParGen_File), ParsedFile::read(files.DALI_Access_File),
+                      ParsedFile::read(files.DALI2_Access_File),
+                      ParsedFile::read(files.ModbusM_SetAccess_File), std::nullopt});
 }
 
 ProjectDocuments ProjectDocuments::parse(const ProjectFiles& names, const std::optional<std::string>& par_gen,
                                          const std::optional<std::string>& dali_access,
                                          const std::optional<std::string>& dali2_access,
                                          const std::optional<std::string>& modbus) {
-    return {names, ParsedFile::parse(par_gen, names.ParGen_File),
-            ParsedFile::parse(dali_access, names.DALI_Access_File),
-            ParsedFile::parse(dali2_access, names.DALI2_Access_File),
-            ParsedFile::parse(modbus, names.ModbusM_SetAccess_File)};
+    return with_rows({names, ParsedFile::parse(par_gen, names.ParGen_File),
+                      ParsedFile::parse(dali_access, names.DALI_Access_File),
+                      ParsedFile::parse(dali2_access, names.DALI2_Access_File),
+                      ParsedFile::parse(modbus, names.ModbusM_SetAccess_File), std::nullopt});
 }
 
 bool ProjectDocuments::all_parsed() const {

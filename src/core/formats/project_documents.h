@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include "formats/modbus_rows.h"
 #include "formats/project_files.h"
 
 namespace varnisto {
@@ -37,6 +38,9 @@ private:
 struct ProjectDocuments {
     ProjectFiles names;
     ParsedFile ParGen, DALI_Access, DALI2_Access, ModbusM_SetAccess;
+    // The rows of ModbusM_SetAccess.xml, found once for the dialog's reader and the build;
+    // none when that file is not there or could not be parsed.
+    std::optional<ModbusRows> modbus_rows;
 
     // Reads the four files; never throws for a file's content (each step meets its error).
     static ProjectDocuments read(const ProjectFiles& files);

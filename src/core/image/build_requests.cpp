@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "formats/modbus_format.h"
+#include "formats/modbus_rows.h"
 #include "image/build_support.h"
 #include "image/image_fields.h"
 #include "util/int_text.h"
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 namespace F = modbus_format;
-using RequestRow = AttributeRow<F::Names>;
+using RequestRow = ModbusRows::Row;
 
 // A number no taken row may lack, from the attribute its field is declared with.
 template <RequestField Field>
@@ -33,12 +34,12 @@ ModbusRequest read_request(const RequestRow& row, bool write, const RowPlace& at
     required_number<R::Slave_ID>(r, row, at);
     required_number<R::Address>(r, row, at);
     required_number<R::NPoint>(r, row, at);
-    const std::string_view type = required(row, source_of<R::Modbus_Function>(), at);
+    const char* type = required(row, source_of<R::Modbus_Function>(), at);
     r.Modbus_Function = write ? F::builder_write_function(type, r.NPoint) : F::builder_read_function(type);
     required_number<R::PollTime>(r, row, at);
     if (write) {
         if (F::builder_yes(required(row, N::OnChange, at))) r.Request_Flags |= Request_OnChange;
-        if (F::builder_yes(row.text(N::OnCMD))) r.Request_Flags |= Request_OnCMD;
+        if (F::builder_yes(row.value(N::OnCMD))) r.Request_Flags |= Request_OnCMD;
     }
     required_number<R::MaxError>(r, row, at);
     required_number<R::Position>(r, row, at);
@@ -49,7 +50,7 @@ ModbusRequest read_request(const RequestRow& row, bool write, const RowPlace& at
         r.Bit = 0;
         r.Byte_Count = low_bits<std::uint8_t>(2 * std::int64_t{r.NPoint});
     }
-    if (F::builder_swap(row.text(N::Swap))) r.Request_Flags |= Request_Swap;
+    if (F::builder_swap(row.value(N::Swap))) r.Request_Flags |= Request_Swap;
     return r;
 }
 
@@ -65,29 +66,30 @@ void Load_Requests(const fs::path& path, std::array<ModbusRequest, Request_Recor
 void Load_Requests(const pugi::xml_document& doc, const std::string& file,
                    std::array<ModbusRequest, Request_Records>& requests, ParameterBlock& params,
                    std::vector<std::string>& warnings) {
+    Load_Requests(ModbusRows::of(doc), file, requests, params, warnings);
+}
+
+void Load_Requests(const ModbusRows& rows, const std::string& file,
+                   std::array<ModbusRequest, Request_Records>& requests, ParameterBlock& params,
+                   std::vector<std::string>& warnings) {
     std::size_t count = 0;
     params.Request_Count = 0;
-    pugi::xml_node root = document_root(doc);
-    pugi::xml_node reads = root.child(F::Read_Section);
-    pugi::xml_node writes = root.child(F::Write_Section);
-    if (!reads) missing_element(file, F::Read_Section, root.name());
-    if (!writes) missing_element(file, F::Write_Section, root.name());
+    if (!rows.read_section) missing_element(file, F::Read_Section, rows.root.name());
+    if (!rows.write_section) missing_element(file, F::Write_Section, rows.root.name());
 
     std::size_t wanted = 0;
-    auto take_section = [&](pugi::xml_node section, const char* name, bool write) {
+    auto take_section = [&](const std::vector<RequestRow>& section, const char* name, bool write) {
         std::size_t row_number = 0;
-        for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
-            if (node.type() != pugi::node_element) continue;
+        for (const RequestRow& row : section) {
             ++row_number;
-            const RequestRow row(node);
             if (!F::builder_takes_row(row.value(F::Names::Enable))) continue;
             ++wanted;
             if (count == Request_Records) continue;  // no room: left out, reported below
             requests[count++] = read_request(row, write, RowPlace{file, name, row_number});
         }
     };
-    take_section(reads, F::Read_Section, false);
-    take_section(writes, F::Write_Section, true);
+    take_section(rows.read, F::Read_Section, false);
+    take_section(rows.write, F::Write_Section, true);
     if (wanted > count)
         warnings.push_back(left_out(file, wanted, "requests are enabled", count, "request table"));
     params.Request_Count = static_cast<std::uint32_t>(count);

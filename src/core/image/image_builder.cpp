@@ -57,8 +57,12 @@ BuildResult Build_Image(const ImageDocuments& docs) {
         functions = Load_Functions(*dali2_access, name, s->functions, decimal_separator(), result.warnings);
     }
     if (modbus) {
-        Load_Requests(*modbus, docs.names.ModbusM_SetAccess_File.string(), s->requests, s->params,
-                      result.warnings);
+        const std::string name = docs.names.ModbusM_SetAccess_File.string();
+        // The rows the documents found, which the dialog's reader of the same command takes too.
+        if (docs.modbus_rows)
+            Load_Requests(*docs.modbus_rows, name, s->requests, s->params, result.warnings);
+        else
+            Load_Requests(*modbus, name, s->requests, s->params, result.warnings);
     }
     s->params.Request_Table_Addr = Request_Table_Addr;
     s->params.DALI_Section_Addr = DALI_Section_Addr;
@@ -85,14 +89,18 @@ void Save_Image(const fs::path& conf_path, const std::vector<std::uint8_t>& imag
     }
     fs::path bin = file.parent_path();
     std::error_code ec;
-    fs::create_directories(bin, ec);
-    if (ec || !fs::is_directory(bin)) {
-        throw VarnistoError(
-            "Cannot create the folder " + quoted(bin.string()) +
-            (ec ? " (" + ec.message() + ")" : std::string(" (a file of that name is in the way)")));
+    // Made only when it is not there yet: one look in the usual case.
+    if (!fs::is_directory(fs::status(bin, ec))) {
+        ec.clear();
+        fs::create_directories(bin, ec);
+        if (ec || !fs::is_directory(bin)) {
+            throw VarnistoError(
+                "Cannot create the folder " + quoted(bin.string()) +
+                (ec ? " (" + ec.message() + ")" : std::string(" (a file of that name is in the way)")));
+        }
     }
     // The image is made again from the project files at every update, so it need not wait for
-    // the disk: the rename alone keeps a reader from ever seeing half an image.
+    // the disk: the swap or rename alone keeps a reader from ever seeing half an image.
     write_file_atomic(file, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()),
                       Durability::Rebuildable, SaveLimits{Max_Read_Size, conf_path});
 }

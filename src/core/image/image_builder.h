@@ -68,6 +68,10 @@ void Load_Requests(const std::filesystem::path& file, std::array<ModbusRequest, 
 void Load_Requests(const pugi::xml_document& doc, const std::string& file_name,
                    std::array<ModbusRequest, Request_Records>& requests, ParameterBlock& params,
                    std::vector<std::string>& warnings);
+// Load_Requests from the rows of a parsed document.
+void Load_Requests(const ModbusRows& rows, const std::string& file_name,
+                   std::array<ModbusRequest, Request_Records>& requests, ParameterBlock& params,
+                   std::vector<std::string>& warnings);
 
 // Reads ParGen.xml into the parameter block with the builder's fallbacks; a missing file
 // leaves the block as it is.

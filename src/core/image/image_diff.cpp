@@ -423,7 +423,7 @@ DiffSide load_diff_side(const fs::path& path, BadChecksum bad_checksum) {
         side.image = Build_Image(docs).image;
         FolderTexts texts;
         read_rule_tables(docs.DALI2_Access, texts.rules);
-        Load_Modbus_Access(docs.ModbusM_SetAccess, texts.modbus);
+        Load_Modbus_Access(docs, texts.modbus);
         side.folder = std::move(texts);
         return side;
     }

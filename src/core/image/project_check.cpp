@@ -443,7 +443,7 @@ DialogChecks run_dialog_checks(const ProjectDocuments& docs, const StringTable& 
     });
     r.dialogs[2].failure = run_step([&]() -> std::optional<std::string> {
         ProjectTables& tables = kept.tables;
-        const ModbusLoadReport report = Load_Modbus_Access(docs.ModbusM_SetAccess, tables.modbus);
+        const ModbusLoadReport report = Load_Modbus_Access(docs, tables.modbus);
         kept.modbus = true;
         if (report.read_rows_dropped > 0 || report.write_rows_dropped > 0) {
             // The dialog's own words when it opens such a file.

@@ -28,6 +28,8 @@ ModbusLoadReport modbus_tables_from_document(const pugi::xml_document& doc, Modb
 ModbusLoadReport Load_Modbus_Access(const std::filesystem::path& path, ModbusTables& tables);
 // Load_Modbus_Access of a file already read.
 ModbusLoadReport Load_Modbus_Access(const ParsedFile& file, ModbusTables& tables);
+// Load_Modbus_Access of the documents' file, from the rows they found.
+ModbusLoadReport Load_Modbus_Access(const ProjectDocuments& docs, ModbusTables& tables);
 
 // The document text of both tables: root EtherNetIP_to_Modbus, the version comment, then
 // Modbus_Read and Modbus_Write with one row per rule in use, every attribute in file order

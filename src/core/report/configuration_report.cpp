@@ -394,7 +394,7 @@ ConfigurationReport make_report(const ProjectDocuments& docs, const std::string&
     const ParGen params = read.params ? *read.params : Load_ParGen(docs.ParGen);
     if (!read.devices) read.tables.devices = read_device_table(docs.DALI_Access);
     if (!read.rules) read_rule_tables(docs.DALI2_Access, read.tables.rules);
-    if (!read.modbus) Load_Modbus_Access(docs.ModbusM_SetAccess, read.tables.modbus);
+    if (!read.modbus) Load_Modbus_Access(docs, read.tables.modbus);
     const DeviceTable& devices = read.tables.devices;
     const RuleTables& rules = read.tables.rules;
     const ModbusTables& modbus = read.tables.modbus;

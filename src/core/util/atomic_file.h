@@ -1,8 +1,10 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace varnisto {
@@ -10,7 +12,8 @@ namespace varnisto {
 // Whether a replaced file must also survive a power cut right after the save.
 enum class Durability {
     Flushed,     // flushed to disk before the rename: what the user typed
-    Rebuildable  // left to the system's write-back: derived files made again on every use
+    Rebuildable  // left to the system's write-back: derived files made again on every use (swapped
+                 // with the old file where the system can, which writes nothing out at once)
 };
 
 // Replaces `path` with `data` so that readers see either the old file whole or the new one:
@@ -48,6 +51,9 @@ SaveLimits project_file_limits(const std::filesystem::path& file);
 // when it may. `target` is where its chain of links ends.
 std::string save_refusal(const std::filesystem::path& path, const std::filesystem::path& target,
                          std::uintmax_t size, const SaveLimits& limits);
+// save_refusal where the kind of file the target is, followed through links, is known.
+std::string save_refusal(const std::filesystem::path& path, const std::filesystem::path& target,
+                         std::filesystem::file_type type, std::uintmax_t size, const SaveLimits& limits);
 
 // The step that flushes the written temporary file `fd` to disk before it is renamed over
 // `target`; returns 0 or an errno value. fsync unless a test has installed its own to see
@@ -61,6 +67,20 @@ SyncStep set_sync_step(SyncStep step);
 // about 24 MiB. A file refused here costs no memory; one just below it some 10 times its size
 // once parsed.
 inline constexpr std::uintmax_t Max_Read_Size = std::uintmax_t{32} << 20;
+
+// The memory read_file_into reads into.
+class ReadBuffer {
+public:
+    // Room for `size` bytes whose first `kept` are those of the room given before.
+    virtual char* room(std::size_t size, std::size_t kept) = 0;
+
+protected:
+    ~ReadBuffer() = default;
+};
+
+// read_file into `buffer`, with the same refusals; returns how many bytes were read.
+std::size_t read_file_into(const std::filesystem::path& path, ReadBuffer& buffer,
+                           std::uintmax_t limit = Max_Read_Size);
 
 // Reads a whole regular file of at most `limit` bytes. Throws VarnistoError naming the file
 // when it cannot be read, is not a regular file (a folder, a named pipe, a device; a link is

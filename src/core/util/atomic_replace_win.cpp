@@ -92,7 +92,7 @@ void write_file_atomic(const std::filesystem::path& path, std::string_view data,
 
 SyncStep set_sync_step(SyncStep step) { return std::exchange(sync_step(), std::move(step)); }
 
-std::string read_file(const std::filesystem::path& path, std::uintmax_t limit) {
+std::size_t read_file_into(const std::filesystem::path& path, ReadBuffer& buffer, std::uintmax_t limit) {
     namespace fs = std::filesystem;
     // The same refusals, in the same words, as the POSIX reader.
     auto refuse = [&](const std::string& why) {
@@ -131,25 +131,36 @@ std::string read_file(const std::filesystem::path& path, std::uintmax_t limit) {
     if (static_cast<std::uintmax_t>(size.QuadPart) > limit)
         too_large(static_cast<std::uintmax_t>(size.QuadPart));
     // One byte more than the file holds: the read that finds its end then needs no larger buffer.
-    std::string out(static_cast<std::size_t>(size.QuadPart) + 1, '\0');
+    std::size_t room = static_cast<std::size_t>(size.QuadPart) + 1;
+    char* data = nullptr;
+    try {
+        data = buffer.room(room, 0);
+    } catch (...) {
+        ::CloseHandle(file);
+        throw;
+    }
     std::size_t have = 0;
     for (;;) {
         // A file that grows while it is read is read on, to the limit and no further.
-        if (have == out.size()) {
+        if (have == room) {
             if (have > limit) too_large(have);
-            out.resize(have + 4096);
+            room = have + 4096;
+            try {
+                data = buffer.room(room, have);
+            } catch (...) {
+                ::CloseHandle(file);
+                throw;
+            }
         }
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(out.size() - have, 1u << 30));
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(room - have, 1u << 30));
         DWORD n = 0;
-        if (!::ReadFile(file, out.data() + have, chunk, &n, nullptr))
-            give_up(win::error_text(::GetLastError()));
+        if (!::ReadFile(file, data + have, chunk, &n, nullptr)) give_up(win::error_text(::GetLastError()));
         if (n == 0) break;
         have += n;
     }
     if (have > limit) too_large(have);
     ::CloseHandle(file);
-    out.resize(have);
-    return out;
+    return have;
 }
 
 }  // namespace varnisto

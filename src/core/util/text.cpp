@@ -25,6 +25,8 @@ std::string to_upper_ascii(std::string_view s) {
 
 bool iequals_ascii(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
+    // Texts as the lists write them are the usual case: compared whole before by letter.
+    if (a == b) return true;
     for (size_t i = 0; i < a.size(); ++i) {
         if (upper(a[i]) != upper(b[i])) return false;
     }

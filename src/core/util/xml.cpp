@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <new>
 #include <sstream>
+#include <utility>
 
 #include "util/atomic_file.h"
 #include "util/errors.h"
@@ -28,12 +31,7 @@ std::string position_of(const std::string& text, std::ptrdiff_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-}  // namespace
-
-std::size_t xml_texts_parsed() { return texts_parsed.load(std::memory_order_relaxed); }
-
-pugi::xml_document load_xml_text(const std::string& text, const std::string& source) {
-    texts_parsed.fetch_add(1, std::memory_order_relaxed);
+pugi::xml_document parse_text(const std::string& text, const std::string& source) {
     pugi::xml_document doc;
     pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), parse_options, pugi::encoding_auto);
     if (!r) {
@@ -43,10 +41,50 @@ pugi::xml_document load_xml_text(const std::string& text, const std::string& sou
     return doc;
 }
 
+// Memory of pugixml's own, which a document takes over and frees.
+class ParserBuffer final : public ReadBuffer {
+public:
+    ParserBuffer() = default;
+    ParserBuffer(const ParserBuffer&) = delete;
+    ParserBuffer& operator=(const ParserBuffer&) = delete;
+    ~ParserBuffer() {
+        if (data_) pugi::get_memory_deallocation_function()(data_);
+    }
+    char* room(std::size_t size, std::size_t kept) override {
+        auto* p = static_cast<char*>(pugi::get_memory_allocation_function()(size));
+        if (!p) throw std::bad_alloc();
+        if (kept > 0) std::memcpy(p, data_, kept);
+        if (data_) pugi::get_memory_deallocation_function()(data_);
+        data_ = p;
+        return p;
+    }
+    char* release() { return std::exchange(data_, nullptr); }
+
+private:
+    char* data_ = nullptr;
+};
+
+}  // namespace
+
+std::size_t xml_texts_parsed() { return texts_parsed.load(std::memory_order_relaxed); }
+
+pugi::xml_document load_xml_text(const std::string& text, const std::string& source) {
+    texts_parsed.fetch_add(1, std::memory_order_relaxed);
+    return parse_text(text, source);
+}
+
 pugi::xml_document load_xml_file(const std::filesystem::path& path) {
-    // read_file refuses what is not a plain file of a sane size before anything is parsed:
+    texts_parsed.fetch_add(1, std::memory_order_relaxed);
+    // read_file_into refuses what is not a plain file of a sane size before anything is parsed:
     // a named pipe would hang a reader, a device or a huge file would take all memory.
-    return load_xml_text(read_file(path), path.string());
+    ParserBuffer buffer;
+    const std::size_t size = read_file_into(path, buffer);
+    // Parsed where it was read, with no copy; the document owns the buffer, parsed or not.
+    pugi::xml_document doc;
+    if (doc.load_buffer_inplace_own(buffer.release(), size, parse_options, pugi::encoding_auto)) return doc;
+    // The parse wrote into the text it refused: the message's line and column are counted on
+    // the file read again.
+    return parse_text(read_file(path), path.string());
 }
 
 pugi::xml_node document_root(const pugi::xml_document& doc) { return doc.document_element(); }

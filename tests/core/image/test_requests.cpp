@@ -85,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     0},
         RequestCase{"register_row_with_empty_bit", false, {{"Bit", ""}}, 3, 0, 2, 0},
+        RequestCase{"read_a_list_type_with_more_after_it", false, {{"Type", "Coil Statuses"}}, 4, 0, 2, 0},
         RequestCase{"read_swap", false, {{"Swap", "Y"}}, 3, 0, 2, 0x04},
+        RequestCase{"read_swap_with_more_after_it_is_no", false, {{"Swap", "YY"}}, 3, 0, 2, 0},
         RequestCase{"read_swap_lower_case_is_no", false, {{"Swap", "y"}}, 3, 0, 2, 0},
         RequestCase{"read_swap_missing_is_no", false, {{"Swap", omit}}, 3, 0, 2, 0},
         RequestCase{
@@ -106,6 +108,15 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"write_flags", true, {{"OnChange", " y"}, {"OnCMD", "Y"}, {"Swap", "Y"}}, 6, 0, 2, 0x15},
         RequestCase{"write_swap_lower_case_is_no", true, {{"OnChange", "Y"}, {"Swap", "y"}}, 6, 0, 2, 0x01},
         RequestCase{"write_on_cmd_missing_is_no", true, {{"OnCMD", omit}, {"OnChange", "N"}}, 6, 0, 2, 0},
+        RequestCase{
+            "write_yes_with_more_after_it_is_no", true, {{"OnChange", "YN"}, {"OnCMD", "Yes"}}, 6, 0, 2, 0},
+        RequestCase{"write_a_list_type_with_more_after_it",
+                    true,
+                    {{"Type", "Coil Status 2"}, {"NPoint", "1"}, {"Bit", "7"}},
+                    6,
+                    0,
+                    2,
+                    0},
         RequestCase{"write_on_cmd_normalised", true, {{"OnCMD", "y "}}, 6, 0, 2, 0x10}),
     [](const auto& p) { return std::string(p.param.label); });
 

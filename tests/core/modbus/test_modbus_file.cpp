@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "formats/project_documents.h"
 #include "modbus/modbus_file.h"
 #include "modbus/modbus_rules.h"
 #include "test_files.h"
@@ -130,4 +131,39 @@ TEST_F(ModbusFile, FailedSaveThrowsAndKeepsOldFile) {
     std::filesystem::create_directory(dir / "a_folder");
     EXPECT_THROW(Save_Modbus_Access(dir / "a_folder", t), VarnistoError);
     EXPECT_EQ(test::read_text(file), "old");
+}
+
+// The documents of a command find the rows once; their tables are those the file gives, into
+// tables that held other rows before (row numbers included), for every shape of file.
+TEST_F(ModbusFile, TheDocumentsRowsLoadAsTheFile) {
+    const std::string cases[] = {
+        "<EtherNetIP_to_Modbus>" + rows_xml("Modbus_Read", 515) + rows_xml("Modbus_Write", 3) +
+            "</EtherNetIP_to_Modbus>",
+        "<Other><Modbus_Write><x Slave_ID=\"3\" OnCMD=\"Y\" Slave_ID=\"4\"/><!--c--><y Enable=\"N\"/>"
+        "</Modbus_Write></Other>",
+        "<EtherNetIP_to_Modbus/>",
+        "<!--first--><Root><Modbus_Read/></Root>",
+    };
+    for (const std::string& xml : cases) {
+        test::write_text(file, xml);
+        ModbusTables from_file;
+        const ModbusLoadReport want = Load_Modbus_Access(file, from_file);
+        const ProjectDocuments docs = ProjectDocuments::read(ProjectFiles::in_folder(dir.path()));
+        ModbusTables t2;
+        t2.read[2].texts[0] = std::string("3");
+        t2.write[1][WrSlaveID] = "stale";
+        t2.read[88][RdMnemonic] = "stale";
+        const ModbusLoadReport got = Load_Modbus_Access(docs, t2);
+        EXPECT_EQ(got.file_found, want.file_found) << xml;
+        EXPECT_EQ(got.read_rows_dropped, want.read_rows_dropped) << xml;
+        EXPECT_EQ(got.write_rows_dropped, want.write_rows_dropped) << xml;
+        EXPECT_TRUE(t2.read == from_file.read) << xml;
+        EXPECT_TRUE(t2.write == from_file.write) << xml;
+    }
+    // No file: cleared tables, none found.
+    std::filesystem::remove(file);
+    const ProjectDocuments docs = ProjectDocuments::read(ProjectFiles::in_folder(dir.path()));
+    t.read[0][RdSlaveID] = std::string("x");
+    EXPECT_FALSE(Load_Modbus_Access(docs, t).file_found);
+    EXPECT_TRUE(t.read == ModbusTables().read);
 }

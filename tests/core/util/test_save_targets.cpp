@@ -9,8 +9,11 @@
 #endif
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "image/image_builder.h"
 #include "modbus/modbus_file.h"
@@ -153,4 +156,30 @@ TEST(SaveTarget, AResultItsReaderWouldRefuseIsNotWritten) {
         << big;
     EXPECT_EQ(test::read_text(file), before);
     EXPECT_EQ(entries(dir.path()), 2u);
+}
+
+// Replacing the image takes the name only: another name of the old file keeps the old bytes, the
+// permissions the user gave stay, no temporary is left and a reader that had the old one open
+// reads it whole.
+TEST(SaveTarget, ReplacingTheImageTakesItsNameOnly) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a file open for reading cannot be replaced on Windows, and hard links need NTFS";
+#else
+    test::TempDir dir;
+    const fs::path image = image_path(dir.path());
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    image::Save_Image(dir.path(), std::vector<std::uint8_t>(image::Image_Size, 0x5A));
+    fs::permissions(image, mode);
+    fs::create_hard_link(image, dir / "old.bin");
+    std::ifstream reader(image, std::ios::binary);
+    image::Save_Image(dir.path(), std::vector<std::uint8_t>(image::Image_Size, 0xA5));
+
+    EXPECT_EQ(test::read_text(image), std::string(image::Image_Size, '\xA5'));
+    EXPECT_EQ(entries(image.parent_path()), 1u);
+    EXPECT_EQ(fs::status(image).permissions(), mode);
+    EXPECT_EQ(fs::hard_link_count(image), 1u);
+    EXPECT_EQ(test::read_text(dir / "old.bin"), std::string(image::Image_Size, '\x5A'));
+    const std::string seen((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(seen, std::string(image::Image_Size, '\x5A'));
+#endif
 }

@@ -96,6 +96,24 @@ TEST(Xml, NotWellFormedNamesFileAndLine) {
     }
 }
 
+// The place of an error is counted in the file as written, whatever the parser changed in the
+// text it read (line breaks in attributes become blanks, names and texts are cut).
+TEST(Xml, ErrorPlaceCountsTheLinesAsWritten) {
+    test::TempDir dir;
+    auto p = dir / "ModbusM_SetAccess.xml";
+    test::write_text(p,
+                     "<EtherNetIP_to_Modbus>\n<Modbus_Read><row Mnemonic=\"a\nb\r\nc\"\n"
+                     "Enable=\"Y\"/></Modbus_Read>\n<Modbus_Write></Modbus_Read>\n</EtherNetIP_to_Modbus>");
+    try {
+        load_xml_file(p);
+        FAIL() << "no error";
+    } catch (const VarnistoError& e) {
+        const std::string m = e.what();
+        EXPECT_NE(m.find("ModbusM_SetAccess.xml"), std::string::npos) << m;
+        EXPECT_NE(m.find("at line 6, column 17"), std::string::npos) << m;
+    }
+}
+
 TEST(Xml, ProjectDocumentHasCommentAfterRootAndNoDeclaration) {
     pugi::xml_document doc;
     auto root = start_project_document(doc, "Par_Gen");
