@@ -85,6 +85,16 @@ void type_into(GridView* view, int row, int col, const QString& text) {
     QTest::keyClick(f != nullptr ? f : view, Qt::Key_Return);
 }
 
+// Widens column `col` by `by` pixels, dragging its edge in the header.
+void widen_column(GridView* view, int col, int by) {
+    QHeaderView* h = view->horizontalHeader();
+    const int edge = h->sectionViewportPosition(col) + h->sectionSize(col) - 1;
+    const int y = h->height() / 2;
+    QTest::mousePress(h->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    QTest::mouseMove(h->viewport(), QPoint(edge + by, y));
+    QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, QPoint(edge + by, y));
+}
+
 }  // namespace
 
 class TestClosedDialogs : public QObject {
@@ -106,13 +116,7 @@ private slots:
             type_into(v, 3, Acc_Mnemonic, QStringLiteral("hall"));
             QTRY_COMPARE(QString::fromStdString(dali->access_grid().text(3, Acc_Mnemonic)),
                          QStringLiteral("hall"));
-            // A column widened by dragging its edge in the header.
-            QHeaderView* h = v->horizontalHeader();
-            const int edge = h->sectionViewportPosition(Acc_Mnemonic) + h->sectionSize(Acc_Mnemonic) - 1;
-            const int y = h->height() / 2;
-            QTest::mousePress(h->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
-            QTest::mouseMove(h->viewport(), QPoint(edge + 40, y));
-            QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, y));
+            widen_column(v, Acc_Mnemonic, 40);
             width = v->columnWidth(Acc_Mnemonic);
             // Further down, a block of rows selected by their numbers.
             test::click_row_number(v, 200);
@@ -167,12 +171,7 @@ private slots:
             test::click_tab(child<QTabWidget>(dlg, "PC_DALI"), TFDALI_Access::Page_Set_Access);
             GridView* v = child<GridView>(dlg, "ASG");
             QTRY_VERIFY(v->isVisible() && v->viewport()->height() > 0);
-            QHeaderView* h = v->horizontalHeader();
-            const int edge = h->sectionViewportPosition(Acc_Mnemonic) + h->sectionSize(Acc_Mnemonic) - 1;
-            const int y = h->height() / 2;
-            QTest::mousePress(h->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
-            QTest::mouseMove(h->viewport(), QPoint(edge + 40, y));
-            QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, y));
+            widen_column(v, Acc_Mnemonic, 40);
             width = v->columnWidth(Acc_Mnemonic);
             test::click_row_number(v, 200);
             test::click_row_number(v, 202, Qt::ShiftModifier);

@@ -135,17 +135,8 @@ RuleReadReport read_rule_tables(const std::filesystem::path& path, RuleTables& t
 }
 
 RuleReadReport read_rule_tables(const ParsedFile& file, RuleTables& tables) {
-    const pugi::xml_document* doc = nullptr;
-    try {
-        doc = file.for_dialog();
-    } catch (...) {
-        clear_tables(tables);
-        throw;
-    }
-    if (!doc) {
-        clear_tables(tables);
-        return RuleReadReport{};
-    }
+    const pugi::xml_document* doc = file.for_dialog_or_cleared([&tables] { clear_tables(tables); });
+    if (!doc) return RuleReadReport{};
     return rule_tables_from_document(*doc, tables);
 }
 

@@ -25,6 +25,20 @@ public:
     // The document as a dialog reads it: null when no file exists there (a name that cannot be
     // looked at counts as missing too); otherwise as for_build.
     const pugi::xml_document* for_dialog() const;
+    // for_dialog for a reader that fills tables: `clear` empties them first when there is no
+    // document or the file cannot be read, so that nothing of an earlier reading stays.
+    template <class Clear>
+    const pugi::xml_document* for_dialog_or_cleared(Clear&& clear) const {
+        const pugi::xml_document* doc = nullptr;
+        try {
+            doc = for_dialog();
+        } catch (...) {
+            clear();
+            throw;
+        }
+        if (doc == nullptr) clear();
+        return doc;
+    }
     bool failed() const { return error_ != nullptr; }
 
 private:

@@ -86,17 +86,8 @@ ModbusLoadReport Load_Modbus_Access(const std::filesystem::path& path, ModbusTab
 
 ModbusLoadReport Load_Modbus_Access(const ParsedFile& file, ModbusTables& tables) {
     ModbusLoadReport report;
-    const pugi::xml_document* doc = nullptr;
-    try {
-        doc = file.for_dialog();
-    } catch (...) {
-        clear_tables(tables);
-        throw;
-    }
-    if (!doc) {
-        clear_tables(tables);
-        return report;
-    }
+    const pugi::xml_document* doc = file.for_dialog_or_cleared([&tables] { clear_tables(tables); });
+    if (!doc) return report;
     report = modbus_tables_from_document(*doc, tables);
     report.file_found = true;
     return report;
