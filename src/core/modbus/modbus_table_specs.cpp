@@ -1,6 +1,7 @@
 #include "modbus/modbus_table_specs.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "formats/project_files.h"
 #include "modbus/modbus_file.h"
@@ -17,7 +18,11 @@ using Cells = std::vector<std::string>;
 std::vector<std::string> numbers(int from, int to) {
     std::vector<std::string> out;
     out.reserve(static_cast<size_t>(to - from + 1));
-    for (int i = from; i <= to; ++i) out.push_back(std::to_string(i));
+    // Made at every start (the write table lists 1540 places): written in place, without
+    // std::to_string's own string for each.
+    char digits[12];
+    for (int i = from; i <= to; ++i)
+        out.emplace_back(digits, std::to_chars(digits, digits + sizeof digits, i).ptr);
     return out;
 }
 
