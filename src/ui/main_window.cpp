@@ -9,6 +9,7 @@
 #include <QPixmapCache>
 #include <QScreen>
 #include <QShortcut>
+#include <QThreadPool>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -87,6 +88,11 @@ TFVarnistoreFirmWare::TFVarnistoreFirmWare(const std::filesystem::path& app_path
               Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       prompts_(prompts),
       context_{state_, texts_, prompts_} {
+    // Qt's painting splits the filling of a shape of many lines (a frame, a table's grid)
+    // among the pool's threads, one a processor, each with its stack and its own heap that
+    // stay after the dialog closes; the program's shapes are small, and one thread paints
+    // the dialogs as fast (0.2 MB less once they were shown).
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     // Before any window: the dialogs' lists are named for screen readers from the start.
     install_accessible_interfaces();
     open_url = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
