@@ -39,19 +39,6 @@ struct Program {
     long long instructions = 0;
 };
 
-// Instructions of one run, counted by callgrind (0 when valgrind is missing).
-long long instructions(const Program& p, const fs::path& tmp) {
-    std::vector<std::string> vg{"/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"};
-    if (!fs::exists(vg[0])) return 0;
-    vg.insert(vg.end(), p.args.begin(), p.args.end());
-    const fs::path log = tmp / "callgrind.log";
-    run(vg, {}, log.c_str(), nullptr, p.expected);
-    const std::string text = test::read_text(log);
-    const std::string key = "Collected : ";
-    const size_t at = text.find(key);
-    return at == std::string::npos ? 0 : std::atoll(text.c_str() + at + key.size());
-}
-
 double ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
 
 }  // namespace
@@ -91,7 +78,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rounds; ++r)
         for (Program& p : programs) p.samples.push_back(run(p.args, {}, err.c_str(), nullptr, p.expected));
     if (count)
-        for (Program& p : programs) p.instructions = instructions(p, dir.path());
+        for (Program& p : programs) p.instructions = bench::instructions(p.args, {}, dir.path(), p.expected);
 
     std::printf("%d interleaved rounds; each row against its baseline\n", rounds);
     std::printf("%-24s %9s %17s %8s %17s %7s", "program", "median ms", "range ms", "CPU ms", "CPU range ms",

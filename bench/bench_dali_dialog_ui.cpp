@@ -66,7 +66,9 @@ Fixture& fixture() {
     return f;
 }
 
-void BM_ShowFilled(benchmark::State& st) {
+// Shows the dialog on its rule tab again and again; `release` gives back its rows when hidden,
+// as the main window did when it kept the dialog.
+void show_filled(benchmark::State& st, bool release) {
     Fixture& f = fixture();
     f.dialog.findChild<QTabWidget*>(QStringLiteral("PC_DALI"))
         ->setCurrentIndex(TFDALI_Access::Page_Set_Access);
@@ -75,27 +77,17 @@ void BM_ShowFilled(benchmark::State& st) {
         QCoreApplication::processEvents();
         st.PauseTiming();
         f.dialog.hide();
+        if (release) f.dialog.release_contents();
         QCoreApplication::processEvents();
         st.ResumeTiming();
     }
 }
+
+void BM_ShowFilled(benchmark::State& st) { show_filled(st, false); }
 BENCHMARK(BM_ShowFilled)->Unit(benchmark::kMillisecond)->Repetitions(9)->DisplayAggregatesOnly(true);
 
 // As the main window shows it again: closed, the dialog gave back its rows, made again here.
-void BM_ShowFilledAfterRelease(benchmark::State& st) {
-    Fixture& f = fixture();
-    f.dialog.findChild<QTabWidget*>(QStringLiteral("PC_DALI"))
-        ->setCurrentIndex(TFDALI_Access::Page_Set_Access);
-    for (auto _ : st) {
-        f.dialog.show();
-        QCoreApplication::processEvents();
-        st.PauseTiming();
-        f.dialog.hide();
-        f.dialog.release_contents();
-        QCoreApplication::processEvents();
-        st.ResumeTiming();
-    }
-}
+void BM_ShowFilledAfterRelease(benchmark::State& st) { show_filled(st, true); }
 BENCHMARK(BM_ShowFilledAfterRelease)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)

@@ -50,7 +50,9 @@ struct Setup {
     }
 };
 
-void BM_ShowDialogFull(benchmark::State& st) {
+// Shows the full dialog again and again; `release` gives back its rows when hidden, as the
+// main window did when it kept the dialog.
+void show_dialog_full(benchmark::State& st, bool release) {
     Setup s;
     TFSetAccess dlg(s.ctx);
     for (auto _ : st) {
@@ -60,29 +62,17 @@ void BM_ShowDialogFull(benchmark::State& st) {
         dlg.repaint();  // the full grid is drawn, not only scheduled
         st.PauseTiming();
         dlg.hide();
+        if (release) dlg.release_contents();
         QApplication::processEvents();
         st.ResumeTiming();
     }
     if (!s.prompts.messages.empty()) st.SkipWithError("unexpected message");
 }
 
+void BM_ShowDialogFull(benchmark::State& st) { show_dialog_full(st, false); }
+
 // As the main window shows it again: closed, the dialog gave back its rows, made again here.
-void BM_ShowDialogFullAfterRelease(benchmark::State& st) {
-    Setup s;
-    TFSetAccess dlg(s.ctx);
-    for (auto _ : st) {
-        dlg.Show_Data();
-        dlg.show();
-        QApplication::processEvents();
-        dlg.repaint();
-        st.PauseTiming();
-        dlg.hide();
-        dlg.release_contents();
-        QApplication::processEvents();
-        st.ResumeTiming();
-    }
-    if (!s.prompts.messages.empty()) st.SkipWithError("unexpected message");
-}
+void BM_ShowDialogFullAfterRelease(benchmark::State& st) { show_dialog_full(st, true); }
 
 // As the main window shows it again now: closed, the dialog was deleted and a new one is made,
 // taking what the user left in the last one.

@@ -10,9 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,23 +24,6 @@ using bench::run;
 using bench::Sample;
 
 namespace {
-
-// Instructions of one run, counted by callgrind (0 when valgrind is missing).
-long long instructions(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                       const fs::path& tmp) {
-    std::vector<std::string> vg{"/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"};
-    if (!fs::exists(vg[0])) return 0;
-    vg.insert(vg.end(), args.begin(), args.end());
-    const fs::path log = tmp / "callgrind.log";
-    run(vg, env, log.c_str());
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::smatch m;
-    const std::string t = text.str();
-    if (!std::regex_search(t, m, std::regex("Collected : ([0-9]+)"))) return 0;
-    return std::stoll(m[1]);
-}
 
 struct Program {
     const char* name;
@@ -85,7 +65,7 @@ int main(int argc, char** argv) {
         for (Program& p : programs) p.samples.push_back(run(p.args, env));
     }
     if (count) {
-        for (Program& p : programs) p.instructions = instructions(p.args, env, dir.path());
+        for (Program& p : programs) p.instructions = bench::instructions(p.args, env, dir.path());
     }
 
     const Program& label = programs[1];

@@ -10,6 +10,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -69,6 +72,22 @@ inline Sample run(std::vector<std::string> args, const std::vector<std::string>&
         std::exit(1);
     }
     return s;
+}
+
+// Instructions of one whole run of `args`, counted by callgrind from the process's first
+// instruction (0 when valgrind is missing); `log_dir` holds callgrind's log.
+inline long long instructions(const std::vector<std::string>& args, const std::vector<std::string>& extra_env,
+                              const std::filesystem::path& log_dir, int expected = 0) {
+    std::vector<std::string> vg{"/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"};
+    if (!std::filesystem::exists(vg[0])) return 0;
+    vg.insert(vg.end(), args.begin(), args.end());
+    const std::filesystem::path log = log_dir / "callgrind.log";
+    run(vg, extra_env, log.c_str(), nullptr, expected);
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string key = "Collected : ";
+    const size_t at = text.find(key);
+    return at == std::string::npos ? 0 : std::atoll(text.c_str() + at + key.size());
 }
 
 inline double median(std::vector<double> v) {

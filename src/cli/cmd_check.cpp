@@ -40,9 +40,8 @@ int check(const fs::path& folder, bool lenient, std::ostream& out, std::ostream&
 
 const CommandRegistration check_reg{
     {"check", "check FOLDER [--lenient]",
-     "run the data checks of the parameters, DALI and Modbus dialogs and the image build on the files of "
-     "FOLDER, "
-     "without writing anything",
+     "run the data checks of the parameters, DALI and Modbus dialogs and the image build on the files "
+     "of FOLDER, without writing anything",
      [](CLI::App& sub) -> Action {
          auto folder = std::make_shared<std::string>();
          auto lenient = std::make_shared<bool>(false);

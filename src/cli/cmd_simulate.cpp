@@ -165,9 +165,8 @@ int simulate(const fs::path& folder, const LineOptions& o, std::ostream& out, st
 
 const CommandRegistration simulate_reg{
     {"simulate", "simulate FOLDER --port DEVICE [--values FILE.csv] [--baud B] [--parity N|E|O] [--stop 1|2]",
-     "answer on a serial port as the slaves of FOLDER's Modbus tables would, with a log line per request, "
-     "until "
-     "Ctrl+C",
+     "answer on a serial port as the slaves of FOLDER's Modbus tables would, with a log line per "
+     "request, until Ctrl+C",
      [](CLI::App& sub) -> Action {
          auto folder = std::make_shared<std::string>();
          auto o = std::make_shared<LineOptions>();

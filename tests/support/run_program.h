@@ -16,6 +16,14 @@ struct ProgramRun {
 // error are captured whole.
 ProgramRun run_program(const std::filesystem::path& program, const std::vector<std::string>& args);
 
+#ifndef _WIN32
+// Starts `program` with `args` (no shell), its input from /dev/null, its output to `out` and its
+// errors to `err`, or to `out` as well when `err` is empty; its process id, or -1 when it did not
+// start. The caller waits for it.
+int spawn_program(const std::filesystem::path& program, const std::vector<std::string>& args,
+                  const std::filesystem::path& out, const std::filesystem::path& err);
+#endif
+
 // The varnisto-cli under test: VARNISTO_CLI, else the path built into the test.
 std::filesystem::path cli_program(const char* built_in = nullptr);
 

@@ -1,8 +1,6 @@
 #include "serial_line.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,19 +50,7 @@ std::string serial_tools_missing() {
 }
 
 Child::Child(const fs::path& program, const std::vector<std::string>& args, const fs::path& log) : log_(log) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<std::string> all{program.string()};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) pid_ = pid;
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = spawn_program(program, args, log, {});
 }
 
 Child::~Child() {
@@ -153,22 +139,9 @@ ProgramRun run_cli_bounded(const std::vector<std::string>& args, std::chrono::mi
     ProgramRun r;
     {
         // stdout and stderr apart: the JSON is read from stdout alone.
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
         const fs::path out = io / "out", err = io / "err";
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const fs::path program = cli_under_test();
-        std::vector<std::string> all{program.string()};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) return r;
+        const pid_t pid = spawn_program(cli_under_test(), args, out, err);
+        if (pid < 0) return r;
         const auto end = std::chrono::steady_clock::now() + limit;
         int status = 0;
         for (;;) {
